@@ -1,0 +1,39 @@
+// The two financial functions every repayment plan rests on.
+//
+// Symbols: r is the interest rate of one period as a fraction (5 % a year paid monthly
+// is 0.05 / 12, never a percentage); n the number of periods; pv the present value
+// (the amount borrowed); fv the balance that is to remain after the last instalment;
+// t is 0 when instalments fall due at the end of each period and 1 at the start.
+//
+// Sign convention, from the borrower's side: money received is positive, money paid
+// out is negative. A loan enters as a positive pv; the instalment and its interest
+// come out negative, and callers negate them to show positive amounts.
+//
+// Both functions are evaluated in a form that stays accurate where the textbook
+// formulas lose their digits or overflow (long plans at high rates): powers of (1 + r)
+// are taken as exp(n * log1p(r)), and the balance is the present value of what is
+// still to be paid. When the result has no finite value they return NaN.
+#pragma once
+
+namespace loan {
+
+enum class PaymentTiming {
+    EndOfPeriod = 0,   // annuity-immediate
+    StartOfPeriod = 1, // annuity-due
+};
+
+// The constant instalment that repays pv in n periods (n may be fractional):
+//   r = 0:  -(pv + fv) / n
+//   else:   -(pv * g + fv) * r / ((1 + r * t) * (g - 1)),  g = (1 + r)^n
+// NaN when n is 0, r <= -1, or the result is not finite.
+double AnnuityPayment(double rate, double periods, double presentValue, double futureValue,
+                      PaymentTiming timing);
+
+// The interest contained in instalment k (counted from 1) of the plan of n periods
+// whose instalment is AnnuityPayment(r, n, pv, fv, t): r times the balance outstanding
+// during the period that instalment k closes; 0 for the first instalment of a plan
+// paid at the start of each period, and 0 for every k when r = 0.
+double InterestPortion(double rate, double period, double periods, double presentValue,
+                       double futureValue, PaymentTiming timing);
+
+} // namespace loan
