@@ -36,4 +36,24 @@ double AnnuityPayment(double rate, double periods, double presentValue, double f
 double InterestPortion(double rate, double period, double periods, double presentValue,
                        double futureValue, PaymentTiming timing);
 
+// InterestPortion for every instalment of one plan, with the work that the instalments
+// share (the plan's own instalment, log1p of the rate) done once.
+class PlanInterest {
+public:
+    PlanInterest(double rate, double periods, double presentValue, double futureValue,
+                 PaymentTiming timing);
+
+    // Same result as InterestPortion(rate, period, periods, pv, fv, timing).
+    double portion(double period) const;
+
+private:
+    double rate_;
+    double periods_;
+    double presentValue_;
+    double futureValue_;
+    PaymentTiming timing_;
+    double logGrowth_; // log1p(rate)
+    double payment_;   // the plan's instalment, positive for a positive loan
+};
+
 } // namespace loan

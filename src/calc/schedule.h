@@ -17,8 +17,8 @@ enum class ScheduleKind { Semestrale, Annuale, Mensile };
 
 struct ScheduleConstants {
     double periodsPerYear;
-    double rateDivisor;         // annual percentage -> rate of one period
-    double monthlyDivisor;      // instalment -> its monthly equivalent
+    double rateDivisor;    // annual percentage -> rate of one period
+    double monthlyDivisor; // instalment -> its monthly equivalent
 };
 
 // The constants of a kind: 2, 200, 6 / 1, 100, 12 / 12, 1200, 1.
@@ -60,8 +60,7 @@ struct ScheduleResult {
 // A plan that cannot be shown (no positive number of periods, more than
 // kMaxInstalments instalments, a rate of -100 % a period or less, or any result that
 // is not a finite number) gives numeroRate 0, all values 0, no rows and four empty texts.
-ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind,
-                               PaymentTiming timing, const LoanPanel &previous,
-                               std::string_view decimalSeparator = ".");
+ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind, PaymentTiming timing,
+                               const LoanPanel &previous, std::string_view decimalSeparator = ".");
 
 } // namespace loan

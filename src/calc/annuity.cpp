@@ -1,0 +1,95 @@
+#include "calc/annuity.h"
+
+#include <cmath>
+#include <limits>
+
+namespace loan {
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+double finiteOrNoValue(double value) {
+    return std::isfinite(value) ? value : kNoValue;
+}
+
+double timingFactor(double rate, PaymentTiming timing) {
+    return timing == PaymentTiming::StartOfPeriod ? 1 + rate : 1;
+}
+
+} // namespace
+
+double AnnuityPayment(double rate, double periods, double presentValue, double futureValue,
+                      PaymentTiming timing) {
+    if (!(periods != 0) || !(rate > -1)) {
+        return kNoValue; // no plan of zero periods; (1 + r)^n has no real value
+    }
+    if (rate == 0) {
+        return finiteOrNoValue(-(presentValue + futureValue) / periods);
+    }
+    const double exponent = periods * std::log1p(rate); // g = (1 + r)^n = e^exponent
+    double payment;
+    if (exponent > 0) {
+        // g > 1: divided through by g, so that a g beyond the range of a double
+        // leaves the instalment at its limit, pv * r / (1 + r t).
+        const double inverseG = std::exp(-exponent);
+        const double oneMinusInverseG = -std::expm1(-exponent);
+        payment = -(presentValue + futureValue * inverseG) * rate /
+                  (timingFactor(rate, timing) * oneMinusInverseG);
+    } else {
+        // g < 1 (a negative rate): g can only shrink towards 0.
+        const double g = std::exp(exponent);
+        payment = -(presentValue * g + futureValue) * rate /
+                  (timingFactor(rate, timing) * std::expm1(exponent));
+    }
+    return finiteOrNoValue(payment);
+}
+
+PlanInterest::PlanInterest(double rate, double periods, double presentValue, double futureValue,
+                           PaymentTiming timing)
+    : rate_(rate)
+    , periods_(periods)
+    , presentValue_(presentValue)
+    , futureValue_(futureValue)
+    , timing_(timing)
+    , logGrowth_(std::log1p(rate))
+    , payment_(-AnnuityPayment(rate, periods, presentValue, futureValue, timing)) {}
+
+// The interest of instalment k is r times the balance outstanding during the period
+// that k closes. For a positive rate that balance is taken as the present value of
+// what is still to be paid, which loses no digits however long the plan or high the
+// rate: with v = 1 / (1 + r) and m = n - k + 1 instalments left,
+//   paid at the end of each period:   I(k) = A (1 - v^m) - r fv v^m
+//   paid at the start of each period: I(k) = A (1 - v^m) - r fv v^(m+1), I(1) = 0.
+// For a negative rate v^m grows without bound, while the balance carried forward from
+// the loan, pv (1 + r)^j - A ((1 + r)^j - 1) / r, only shrinks; that form is used then.
+double PlanInterest::portion(double period) const {
+    if (rate_ == 0) {
+        return 0;
+    }
+    const bool atStart = timing_ == PaymentTiming::StartOfPeriod;
+    if (atStart && period == 1) {
+        return 0; // paid the day the loan is taken up: no time has run
+    }
+    double interest;
+    if (logGrowth_ > 0) {
+        const double remaining = periods_ - period + 1;
+        const double discount = std::exp(-remaining * logGrowth_); // v^m
+        const double futureTerm = atStart ? discount / (1 + rate_) : discount;
+        interest =
+            payment_ * -std::expm1(-remaining * logGrowth_) - rate_ * futureValue_ * futureTerm;
+    } else {
+        // Balance after j = k - 1 instalments, times r.
+        const double paid = period - 1;
+        const double loanGrowth = std::exp((atStart ? paid - 1 : paid) * logGrowth_);
+        interest = rate_ * presentValue_ * loanGrowth - payment_ * std::expm1(paid * logGrowth_);
+    }
+    return finiteOrNoValue(-interest);
+}
+
+double InterestPortion(double rate, double period, double periods, double presentValue,
+                       double futureValue, PaymentTiming timing) {
+    return PlanInterest(rate, periods, presentValue, futureValue, timing).portion(period);
+}
+
+} // namespace loan

@@ -1,0 +1,87 @@
+#include "calc/schedule.h"
+
+#include "common/number_text.h"
+
+#include <cmath>
+
+namespace loan {
+
+namespace {
+
+constexpr ScheduleConstants kConstants[] = {
+    /* Semestrale */ {2, 200, 6},
+    /* Annuale    */ {1, 100, 12},
+    /* Mensile    */ {12, 1200, 1},
+};
+
+bool allFinite(std::initializer_list<double> values) {
+    for (double v : values) {
+        if (!std::isfinite(v)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What a command shows for a plan it cannot compute: nothing, and no instalments.
+ScheduleResult nothingToShow(const LoanPanel &previous) {
+    ScheduleResult result;
+    result.panel.quotaInteressi = previous.quotaInteressi;
+    return result;
+}
+
+} // namespace
+
+const ScheduleConstants &ConstantsOf(ScheduleKind kind) {
+    return kConstants[static_cast<int>(kind)];
+}
+
+ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind, PaymentTiming timing,
+                               const LoanPanel &previous, std::string_view decimalSeparator) {
+    const ScheduleConstants &k = ConstantsOf(kind);
+    const double amount = ParseNumber(inputs.amount);
+    const double rate = ParseNumber(inputs.rate) / k.rateDivisor;
+    // The instalment and the totals belong to a plan of exactly this many periods, which
+    // may be fractional; the schedule has the rounded count of rows.
+    const double periods = ParseNumber(inputs.years) * k.periodsPerYear;
+    const std::optional<std::int16_t> count = RoundToInt16(periods);
+    if (!(periods > 0) || !count || *count > kMaxInstalments) {
+        return nothingToShow(previous);
+    }
+
+    ScheduleResult result;
+    LoanPanel &p = result.panel;
+    p.numeroRate = *count;
+    p.rata = -AnnuityPayment(rate, periods, amount, 0, timing);
+    p.alMese = p.rata / k.monthlyDivisor;
+    p.totale = periods * p.rata;
+    p.interessi = p.totale - amount;
+    p.quotaInteressi = previous.quotaInteressi;
+    if (!allFinite({p.rata, p.alMese, p.totale, p.interessi})) {
+        return nothingToShow(previous);
+    }
+
+    const PlanInterest plan(rate, p.numeroRate, amount, 0, timing);
+    result.rows.reserve(static_cast<std::size_t>(p.numeroRate));
+    for (int n = 1; n <= p.numeroRate; ++n) {
+        p.quotaInteressi = -plan.portion(n);
+        const double principal = p.rata - p.quotaInteressi;
+        p.capitaleRestituito = (p.capitaleRestituito + p.rata) - p.quotaInteressi;
+        const double owed = amount - p.capitaleRestituito;
+        if (!allFinite({p.quotaInteressi, principal, p.capitaleRestituito, owed})) {
+            return nothingToShow(previous);
+        }
+        result.rows.push_back({IntegerText(static_cast<std::int16_t>(n)),
+                               FormatAmount(p.quotaInteressi, decimalSeparator),
+                               FormatAmount(principal, decimalSeparator),
+                               FormatAmount(p.capitaleRestituito, decimalSeparator),
+                               FormatAmount(owed, decimalSeparator)});
+    }
+
+    result.results = {
+        FormatAmount(p.rata, decimalSeparator), FormatAmount(p.alMese, decimalSeparator),
+        FormatAmount(p.totale, decimalSeparator), FormatAmount(p.interessi, decimalSeparator)};
+    return result;
+}
+
+} // namespace loan

@@ -1,0 +1,146 @@
+#include "common/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace loan {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Appends the decimal digits of n.
+void appendDigits(std::string &out, std::uint64_t n) {
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
+    (void)ec; // 24 characters always hold a 64-bit number
+    out.append(buffer, end);
+}
+
+// |value| * 100 rounded to the nearest integer, a half away from zero, computed from
+// the exact binary value: value = m * 2^e with a 53-bit m, so m * 100 fits in 64 bits
+// and one shift with a rounding bit gives the exact answer. No value when the cents
+// do not fit in 64 bits.
+std::optional<std::uint64_t> exactCents(double value) {
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0) {
+        return 0;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent); // in [0.5, 1)
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent; // magnitude = mantissa * 2^-shift
+    const std::uint64_t scaled = mantissa * 100;
+    if (shift <= 0) {
+        if (shift < -3) { // scaled * 2^-shift would pass 2^63
+            return std::nullopt;
+        }
+        return scaled << -shift;
+    }
+    if (shift >= 64) {
+        return 0; // below 2^-11, far from half a cent
+    }
+    const std::uint64_t quotient = scaled >> shift;
+    const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    return quotient + (remainder >= half ? 1 : 0);
+}
+
+template <typename Int> std::optional<Int> roundTo(double value) {
+    const double rounded = std::nearbyint(value); // to nearest, ties to even
+    if (!(rounded >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+          rounded <= static_cast<double>(std::numeric_limits<Int>::max()))) {
+        return std::nullopt; // out of range, or NaN
+    }
+    return static_cast<Int>(rounded);
+}
+
+} // namespace
+
+double ParseNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // The longest run of digits with at most one point.
+    const std::size_t start = i;
+    bool seenPoint = false;
+    bool seenDigit = false;
+    bool wholePartNonZero = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (isDigit(c)) {
+            seenDigit = true;
+            wholePartNonZero = wholePartNonZero || (c != '0' && !seenPoint);
+        } else if (c == '.' && !seenPoint) {
+            seenPoint = true;
+        } else {
+            break;
+        }
+    }
+    if (!seenDigit) {
+        return 0;
+    }
+    double value = 0;
+    const auto result =
+        std::from_chars(text.data() + start, text.data() + i, value, std::chars_format::fixed);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Too many digits for a double, or a fraction too small to be anything but zero.
+        value = wholePartNonZero ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (result.ec != std::errc{}) {
+        value = 0;
+    }
+    return negative ? -value : value;
+}
+
+std::string FormatAmount(double value, std::string_view decimalSeparator) {
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    std::string out;
+    if (const auto cents = exactCents(value)) {
+        if (*cents != 0 && value < 0) {
+            out += '-';
+        }
+        appendDigits(out, *cents / 100);
+        out += decimalSeparator;
+        const auto fraction = static_cast<unsigned>(*cents % 100);
+        out += static_cast<char>('0' + fraction / 10);
+        out += static_cast<char>('0' + fraction % 10);
+        return out;
+    }
+    // Beyond 2^63 cents every double is a whole number: its digits, then ".00".
+    char buffer[400];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
+    (void)ec; // 400 characters hold any finite double without decimals
+    out.assign(buffer, end);
+    out += decimalSeparator;
+    out += "00";
+    return out;
+}
+
+std::string IntegerText(std::int16_t value) {
+    std::string out(value < 0 ? "-" : " ");
+    appendDigits(out, static_cast<std::uint64_t>(std::abs(static_cast<int>(value))));
+    return out;
+}
+
+std::optional<std::int16_t> RoundToInt16(double value) {
+    return roundTo<std::int16_t>(value);
+}
+
+std::optional<std::int32_t> RoundToInt32(double value) {
+    return roundTo<std::int32_t>(value);
+}
+
+} // namespace loan
