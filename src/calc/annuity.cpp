@@ -74,10 +74,11 @@ double PlanInterest::portion(double period) const {
     double interest;
     if (logGrowth_ > 0) {
         const double remaining = periods_ - period + 1;
-        const double discount = std::exp(-remaining * logGrowth_); // v^m
-        const double futureTerm = atStart ? discount / (1 + rate_) : discount;
-        interest =
-            payment_ * -std::expm1(-remaining * logGrowth_) - rate_ * futureValue_ * futureTerm;
+        interest = payment_ * -std::expm1(-remaining * logGrowth_);
+        if (futureValue_ != 0) {
+            const double discount = std::exp(-remaining * logGrowth_); // v^m
+            interest -= rate_ * futureValue_ * (atStart ? discount / (1 + rate_) : discount);
+        }
     } else {
         // Balance after j = k - 1 instalments, times r.
         const double paid = period - 1;

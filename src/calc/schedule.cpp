@@ -71,11 +71,12 @@ ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind, Pay
         if (!allFinite({p.quotaInteressi, principal, p.capitaleRestituito, owed})) {
             return nothingToShow(previous);
         }
-        result.rows.push_back({IntegerText(static_cast<std::int16_t>(n)),
-                               FormatAmount(p.quotaInteressi, decimalSeparator),
-                               FormatAmount(principal, decimalSeparator),
-                               FormatAmount(p.capitaleRestituito, decimalSeparator),
-                               FormatAmount(owed, decimalSeparator)});
+        ScheduleRow &row = result.rows.emplace_back();
+        row[0] = IntegerText(static_cast<std::int16_t>(n));
+        AppendAmount(row[1], p.quotaInteressi, decimalSeparator);
+        AppendAmount(row[2], principal, decimalSeparator);
+        AppendAmount(row[3], p.capitaleRestituito, decimalSeparator);
+        AppendAmount(row[4], owed, decimalSeparator);
     }
 
     result.results = {

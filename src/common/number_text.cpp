@@ -1,5 +1,7 @@
 #include "common/number_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +10,9 @@
 namespace loan {
 
 namespace {
+
+// Longest decimal separator written by the fast path (a few UTF-8 code units).
+constexpr std::size_t kMaxSeparator = 8;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -22,19 +27,22 @@ void appendDigits(std::string &out, std::uint64_t n) {
 }
 
 // |value| * 100 rounded to the nearest integer, a half away from zero, computed from
-// the exact binary value: value = m * 2^e with a 53-bit m, so m * 100 fits in 64 bits
-// and one shift with a rounding bit gives the exact answer. No value when the cents
-// do not fit in 64 bits.
+// the exact binary value: |value| = m * 2^-shift with a 53-bit m, so m * 100 fits in
+// 64 bits and one shift with a rounding bit gives the exact answer. No value when the
+// cents do not fit in 64 bits. `value` is finite.
 std::optional<std::uint64_t> exactCents(double value) {
-    const double magnitude = std::fabs(value);
-    if (magnitude == 0) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    int shift = 1074; // subnormal: |value| = mantissa * 2^-1074
+    if (biasedExponent != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        shift = 1075 - biasedExponent;
+    }
+    if (mantissa == 0) {
         return 0;
     }
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent); // in [0.5, 1)
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent; // magnitude = mantissa * 2^-shift
-    const std::uint64_t scaled = mantissa * 100;
+    const std::uint64_t scaled = mantissa * 100; // below 2^60
     if (shift <= 0) {
         if (shift < -3) { // scaled * 2^-shift would pass 2^63
             return std::nullopt;
@@ -42,7 +50,7 @@ std::optional<std::uint64_t> exactCents(double value) {
         return scaled << -shift;
     }
     if (shift >= 64) {
-        return 0; // below 2^-11, far from half a cent
+        return 0; // below 2^-4 cents, far from half a cent
     }
     const std::uint64_t quotient = scaled >> shift;
     const std::uint64_t remainder = scaled & ((std::uint64_t{1} << shift) - 1);
@@ -102,30 +110,51 @@ double ParseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
-std::string FormatAmount(double value, std::string_view decimalSeparator) {
+void AppendAmount(std::string &out, double value, std::string_view decimalSeparator) {
     if (!std::isfinite(value)) {
-        return {};
+        return;
     }
-    std::string out;
-    if (const auto cents = exactCents(value)) {
+    const auto cents = exactCents(value);
+    if (cents && decimalSeparator.size() > kMaxSeparator) {
+        std::string withPoint;
+        AppendAmount(withPoint, value, ".");
+        const auto point = withPoint.find('.');
+        out.append(withPoint, 0, point).append(decimalSeparator).append(withPoint, point + 1);
+        return;
+    }
+    if (cents) {
+        // Whole part written backwards, then separator and cents forwards, into one
+        // buffer that is appended at once: this runs for every cell of a schedule.
+        char buffer[32 + kMaxSeparator];
+        char *first = buffer + 24;
+        std::uint64_t whole = *cents / 100;
+        do {
+            *--first = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
         if (*cents != 0 && value < 0) {
-            out += '-';
+            *--first = '-';
         }
-        appendDigits(out, *cents / 100);
-        out += decimalSeparator;
+        char *last = std::copy(decimalSeparator.begin(), decimalSeparator.end(), buffer + 24);
         const auto fraction = static_cast<unsigned>(*cents % 100);
-        out += static_cast<char>('0' + fraction / 10);
-        out += static_cast<char>('0' + fraction % 10);
-        return out;
+        *last++ = static_cast<char>('0' + fraction / 10);
+        *last++ = static_cast<char>('0' + fraction % 10);
+        out.append(first, last);
+        return;
     }
     // Beyond 2^63 cents every double is a whole number: its digits, then ".00".
     char buffer[400];
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
     (void)ec; // 400 characters hold any finite double without decimals
-    out.assign(buffer, end);
+    out.append(buffer, end);
     out += decimalSeparator;
     out += "00";
+}
+
+std::string FormatAmount(double value, std::string_view decimalSeparator) {
+    std::string out;
+    AppendAmount(out, value, decimalSeparator);
     return out;
 }
 

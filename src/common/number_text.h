@@ -33,6 +33,9 @@ double ParseNumber(std::string_view text);
 // written "0.00", never "-0.00". A value that is not finite gives the empty text.
 std::string FormatAmount(double value, std::string_view decimalSeparator = ".");
 
+// FormatAmount written at the end of `out`, for callers that fill many texts in place.
+void AppendAmount(std::string &out, double value, std::string_view decimalSeparator = ".");
+
 // A 16-bit integer as text: a blank before a value that is not negative, "-" before
 // one that is (1 gives " 1", -3 gives "-3").
 std::string IntegerText(std::int16_t value);

@@ -1,0 +1,448 @@
+// The annuity formulas and the panel calculation, against worked examples and against
+// figures computed offline at high precision (tests/exact_plans.py).
+#include "calc/annuity.h"
+#include "calc/schedule.h"
+#include "common/number_text.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace loan;
+
+Q_DECLARE_METATYPE(loan::ScheduleKind)
+Q_DECLARE_METATYPE(loan::PaymentTiming)
+
+namespace {
+
+constexpr auto End = PaymentTiming::EndOfPeriod;
+constexpr auto Start = PaymentTiming::StartOfPeriod;
+
+QString q(const std::string &s) {
+    return QString::fromStdString(s);
+}
+
+QStringList texts(const ScheduleResult &r) {
+    QStringList out;
+    for (const auto &t : r.results) {
+        out << q(t);
+    }
+    return out;
+}
+
+ScheduleResult compute(const char *amount, const char *rate, const char *years, ScheduleKind kind,
+                       PaymentTiming timing, const LoanPanel &previous = {},
+                       std::string_view separator = ".") {
+    return ComputeSchedule({amount, rate, years}, kind, timing, previous, separator);
+}
+
+} // namespace
+
+class TestCalc : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formulas_data();
+    void formulas();
+    void scheduleConstants();
+    void workedExamples_data();
+    void workedExamples();
+    void fractionalPlan();
+    void fractionalCountRounding_data();
+    void fractionalCountRounding();
+    void wholePlanAddsUp_data();
+    void wholePlanAddsUp();
+    void hardPlansMatchExactFigures_data();
+    void hardPlansMatchExactFigures();
+    void nothingToShow_data();
+    void nothingToShow();
+    void secondCommandReplacesFirst();
+    void regionalSeparator();
+    void noTextIsEverNanInfOrNegativeZero();
+};
+
+void TestCalc::formulas_data() {
+    QTest::addColumn<bool>("payment"); // AnnuityPayment, else InterestPortion
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<double>("period");
+    QTest::addColumn<double>("periods");
+    QTest::addColumn<double>("pv");
+    QTest::addColumn<PaymentTiming>("timing");
+    QTest::addColumn<double>("expected");
+
+    const double m = 0.05 / 12;
+    QTest::newRow("payment, monthly, end")
+        << true << m << 0.0 << 240.0 << 1e5 << End << -659.955739;
+    QTest::newRow("payment, monthly, start")
+        << true << m << 0.0 << 240.0 << 1e5 << Start << -657.217334;
+    QTest::newRow("interest 1, end") << false << m << 1.0 << 240.0 << 1e5 << End << -416.666667;
+    QTest::newRow("interest 2, end") << false << m << 2.0 << 240.0 << 1e5 << End << -415.652962;
+    QTest::newRow("interest 240, end") << false << m << 240.0 << 240.0 << 1e5 << End << -2.738406;
+    QTest::newRow("interest 1, start") << false << m << 1.0 << 240.0 << 1e5 << Start << 0.0;
+    QTest::newRow("interest 2, start") << false << m << 2.0 << 240.0 << 1e5 << Start << -413.928261;
+    QTest::newRow("interest 240, start")
+        << false << m << 240.0 << 240.0 << 1e5 << Start << -2.727043;
+    QTest::newRow("payment 3 %, 6, end")
+        << true << 0.03 << 0.0 << 6.0 << 1e4 << End << -1845.975005;
+    QTest::newRow("payment 3 %, 6, start")
+        << true << 0.03 << 0.0 << 6.0 << 1e4 << Start << -1792.208742;
+    QTest::newRow("fractional periods, end")
+        << true << 0.05 << 0.0 << 2.5 << 1e5 << End << -43542.679118;
+    QTest::newRow("fractional periods, start")
+        << true << 0.05 << 0.0 << 2.5 << 1e5 << Start << -41469.218208;
+    QTest::newRow("two periods") << true << 0.05 << 0.0 << 2.0 << 1e5 << End << -53780.487805;
+    QTest::newRow("interest of its own plan")
+        << false << 0.05 << 2.0 << 2.0 << 1e5 << End << -2560.975610;
+    QTest::newRow("zero rate, end") << true << 0.0 << 0.0 << 3.0 << 12000.0 << End << -4000.0;
+    QTest::newRow("zero rate, start") << true << 0.0 << 0.0 << 3.0 << 12000.0 << Start << -4000.0;
+    for (int k = 1; k <= 3; ++k) {
+        for (PaymentTiming t : {End, Start}) {
+            QTest::addRow("zero rate, interest %d, %s", k, t == End ? "end" : "start")
+                << false << 0.0 << double(k) << 3.0 << 12000.0 << t << 0.0;
+        }
+    }
+}
+
+void TestCalc::formulas() {
+    QFETCH(bool, payment);
+    QFETCH(double, rate);
+    QFETCH(double, period);
+    QFETCH(double, periods);
+    QFETCH(double, pv);
+    QFETCH(PaymentTiming, timing);
+    QFETCH(double, expected);
+    const double got = payment ? AnnuityPayment(rate, periods, pv, 0, timing)
+                               : InterestPortion(rate, period, periods, pv, 0, timing);
+    QVERIFY2(std::fabs(got - expected) < 1e-6, qPrintable(QString::number(got, 'f', 9)));
+}
+
+void TestCalc::scheduleConstants() {
+    const ScheduleConstants &s = ConstantsOf(ScheduleKind::Semestrale);
+    const ScheduleConstants &a = ConstantsOf(ScheduleKind::Annuale);
+    const ScheduleConstants &m = ConstantsOf(ScheduleKind::Mensile);
+    QCOMPARE(QList<double>({s.periodsPerYear, s.rateDivisor, s.monthlyDivisor}),
+             QList<double>({2, 200, 6}));
+    QCOMPARE(QList<double>({a.periodsPerYear, a.rateDivisor, a.monthlyDivisor}),
+             QList<double>({1, 100, 12}));
+    QCOMPARE(QList<double>({m.periodsPerYear, m.rateDivisor, m.monthlyDivisor}),
+             QList<double>({12, 1200, 1}));
+}
+
+void TestCalc::workedExamples_data() {
+    QTest::addColumn<QByteArray>("amount");
+    QTest::addColumn<QByteArray>("rate");
+    QTest::addColumn<QByteArray>("years");
+    QTest::addColumn<ScheduleKind>("kind");
+    QTest::addColumn<PaymentTiming>("timing");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QList<QStringList>>("rows"); // grid row number first, then 5 cells
+
+    const auto M = ScheduleKind::Mensile;
+    const auto S = ScheduleKind::Semestrale;
+    const auto A = ScheduleKind::Annuale;
+    QTest::newRow("Mensile1") << QByteArray("100000") << QByteArray("5") << QByteArray("20") << M
+                              << End << 240
+                              << QStringList{"659.96", "659.96", "158389.38", "58389.38"}
+                              << QList<QStringList>{
+                                     {"2", " 1", "416.67", "243.29", "243.29", "99756.71"},
+                                     {"3", " 2", "415.65", "244.30", "487.59", "99512.41"},
+                                     {"241", " 240", "2.74", "657.22", "100000.00", "0.00"}};
+    QTest::newRow("Mensile2") << QByteArray("100000") << QByteArray("5") << QByteArray("20") << M
+                              << Start << 240
+                              << QStringList{"657.22", "657.22", "157732.16", "57732.16"}
+                              << QList<QStringList>{
+                                     {"2", " 1", "0.00", "657.22", "657.22", "99342.78"},
+                                     {"3", " 2", "413.93", "243.29", "900.51", "99099.49"},
+                                     {"241", " 240", "2.73", "654.49", "100000.00", "0.00"}};
+    QTest::newRow("Semestrale1") << QByteArray("10000") << QByteArray("6") << QByteArray("3") << S
+                                 << End << 6
+                                 << QStringList{"1845.98", "307.66", "11075.85", "1075.85"}
+                                 << QList<QStringList>{
+                                        {"2", " 1", "300.00", "1545.98", "1545.98", "8454.02"},
+                                        {"7", " 6", "53.77", "1792.21", "10000.00", "0.00"}};
+    QTest::newRow("Semestrale2") << QByteArray("10000") << QByteArray("6") << QByteArray("3") << S
+                                 << Start << 6
+                                 << QStringList{"1792.21", "298.70", "10753.25", "753.25"}
+                                 << QList<QStringList>{
+                                        {"2", " 1", "0.00", "1792.21", "1792.21", "8207.79"},
+                                        {"7", " 6", "52.20", "1740.01", "10000.00", "0.00"}};
+    QTest::newRow("Annuale1, fractional count")
+        << QByteArray("100000") << QByteArray("5") << QByteArray("2.5") << A << End << 2
+        << QStringList{"43542.68", "3628.56", "108856.70", "8856.70"}
+        << QList<QStringList>{{"2", " 1", "5000.00", "38542.68", "38542.68", "61457.32"},
+                              {"3", " 2", "2560.98", "40981.70", "79524.38", "20475.62"}};
+    QTest::newRow("Annuale1, zero rate")
+        << QByteArray("12000") << QByteArray("0") << QByteArray("3") << A << End << 3
+        << QStringList{"4000.00", "333.33", "12000.00", "0.00"}
+        << QList<QStringList>{{"2", " 1", "0.00", "4000.00", "4000.00", "8000.00"},
+                              {"3", " 2", "0.00", "4000.00", "8000.00", "4000.00"},
+                              {"4", " 3", "0.00", "4000.00", "12000.00", "0.00"}};
+}
+
+void TestCalc::workedExamples() {
+    QFETCH(QByteArray, amount);
+    QFETCH(QByteArray, rate);
+    QFETCH(QByteArray, years);
+    QFETCH(ScheduleKind, kind);
+    QFETCH(PaymentTiming, timing);
+    QFETCH(int, count);
+    QFETCH(QStringList, results);
+    QFETCH(QList<QStringList>, rows);
+
+    const ScheduleResult r = ComputeSchedule(
+        {amount.constData(), rate.constData(), years.constData()}, kind, timing, {});
+    QCOMPARE(int(r.panel.numeroRate), count);
+    QCOMPARE(int(r.rows.size()), count);
+    QCOMPARE(texts(r), results);
+    for (const QStringList &row : rows) {
+        const int gridRow = row.first().toInt();
+        const ScheduleRow &cells = r.rows.at(gridRow - 2); // instalment k in grid row k + 1
+        QStringList got;
+        for (const auto &c : cells) {
+            got << q(c);
+        }
+        QCOMPARE(got, row.mid(1));
+    }
+}
+
+void TestCalc::fractionalPlan() {
+    // 2.5 annual periods: the instalment and totals belong to 2.5 periods, the rows to 2.
+    const ScheduleResult r = compute("100000", "5", "2.5", ScheduleKind::Annuale, End);
+    QCOMPARE(r.panel.totale, 2.5 * r.panel.rata);
+    QCOMPARE(q(FormatAmount(100000 - r.panel.capitaleRestituito)), QString("20475.62"));
+    QCOMPARE(r.panel.quotaInteressi, -InterestPortion(0.05, 2, 2, 100000, 0, End));
+}
+
+void TestCalc::fractionalCountRounding_data() {
+    QTest::addColumn<QByteArray>("years");
+    QTest::addColumn<int>("count");
+    QTest::newRow("1.25 years: 2.5 periods go to 2") << QByteArray("1.25") << 2;
+    QTest::newRow("1.75 years: 3.5 periods go to 4") << QByteArray("1.75") << 4;
+    QTest::newRow("0.25 years: 0.5 periods go to 0") << QByteArray("0.25") << 0;
+}
+
+void TestCalc::fractionalCountRounding() {
+    QFETCH(QByteArray, years);
+    QFETCH(int, count);
+    const ScheduleResult r =
+        compute("10000", "6", years.constData(), ScheduleKind::Semestrale, End);
+    QCOMPARE(int(r.panel.numeroRate), count);
+    QCOMPARE(int(r.rows.size()), count);
+    QVERIFY(!r.results[0].empty()); // a plan of a fraction of a period still has an instalment
+}
+
+void TestCalc::wholePlanAddsUp_data() {
+    QTest::addColumn<QByteArray>("rate");
+    QTest::addColumn<QByteArray>("years");
+    QTest::addColumn<ScheduleKind>("kind");
+    QTest::addColumn<PaymentTiming>("timing");
+    const struct {
+        const char *rate, *years;
+    } plans[] = {{"5", "20"},   {"0", "7"},      {"12.5", "30"},
+                 {"100", "40"}, {"1000", "100"}, {"0.001", "50"}};
+    for (const auto &p : plans) {
+        for (ScheduleKind kind :
+             {ScheduleKind::Semestrale, ScheduleKind::Annuale, ScheduleKind::Mensile}) {
+            for (PaymentTiming t : {End, Start}) {
+                QTest::addRow("%s %% over %s years, kind %d, %s", p.rate, p.years, int(kind),
+                              t == End ? "end" : "start")
+                    << QByteArray(p.rate) << QByteArray(p.years) << kind << t;
+            }
+        }
+    }
+}
+
+void TestCalc::wholePlanAddsUp() {
+    QFETCH(QByteArray, rate);
+    QFETCH(QByteArray, years);
+    QFETCH(ScheduleKind, kind);
+    QFETCH(PaymentTiming, timing);
+    const double amount = 250000;
+    const ScheduleResult r = compute("250000", rate.constData(), years.constData(), kind, timing);
+    QVERIFY(r.panel.numeroRate > 0);
+    // The principal portions add up to the amount, and nothing is owed at the end.
+    QVERIFY(std::fabs(r.panel.capitaleRestituito - amount) <= 1e-9 * amount);
+    QCOMPARE(q(r.rows.back()[4]), QString("0.00"));
+    QCOMPARE(q(r.rows.back()[3]), QString("250000.00"));
+    QCOMPARE(r.panel.interessi, r.panel.totale - amount);
+}
+
+void TestCalc::hardPlansMatchExactFigures_data() {
+    QTest::addColumn<QByteArray>("rate");
+    QTest::addColumn<QByteArray>("years");
+    QTest::addColumn<PaymentTiming>("timing");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<double>("instalment");
+    QTest::addColumn<double>("interest");
+    QTest::addColumn<double>("repaid");
+    QTest::addColumn<double>("owed");
+
+    // Amount 100000, monthly; printed by tests/exact_plans.py. The literal formulas lose
+    // the first plan's interest by tens of thousands and overflow on the second.
+    const struct {
+        const char *rate, *years;
+        ScheduleKind kind;
+        PaymentTiming timing;
+        int k;
+        double instalment, interest, repaid, owed;
+    } rows[] = {
+        // clang-format off
+        {"100", "40", ScheduleKind::Mensile, End, 1, 8333.3333333333339, 8333.3333333333321, 1.7179390417088746e-13, 100000},
+        {"100", "40", ScheduleKind::Mensile, End, 2, 8333.3333333333339, 8333.3333333333321, 3.5790396702268223e-13, 100000},
+        {"100", "40", ScheduleKind::Mensile, End, 240, 8333.3333333333339, 8333.3332984071476, 0.00045404039812888019, 99999.999545959596},
+        {"100", "40", ScheduleKind::Mensile, End, 479, 8333.3333333333339, 1232.7416173570018, 92307.692307692312, 7692.3076923076924},
+        {"100", "40", ScheduleKind::Mensile, End, 480, 8333.3333333333339, 641.02564102564099, 100000, 0},
+        {"1000", "100", ScheduleKind::Mensile, End, 1, 83333.333333333343, 83333.333333333343, 1.0742293759653847e-311, 100000},
+        {"1000", "100", ScheduleKind::Mensile, End, 600, 83333.333333333343, 83333.333333333343, 1.1353744981980128e-153, 100000},
+        {"1000", "100", ScheduleKind::Mensile, End, 1199, 83333.333333333343, 58539.944903581272, 54545.454545454544, 45454.545454545456},
+        {"1000", "100", ScheduleKind::Mensile, End, 1200, 83333.333333333343, 37878.78787878788, 100000, 1.4724865196500505e-279},
+        {"1000", "100", ScheduleKind::Mensile, Start, 2, 45454.545454545456, 45454.545454545456, 45454.545454545456, 54545.454545454544},
+        {"1000", "100", ScheduleKind::Mensile, Start, 600, 45454.545454545456, 45454.545454545456, 45454.545454545456, 54545.454545454544},
+        {"1000", "100", ScheduleKind::Mensile, Start, 1200, 45454.545454545456, 20661.157024793389, 100000, -1.029628320561781e-280},
+        {"5", "2730.4", ScheduleKind::Mensile, End, 1, 416.66666666666669, 416.66666666666669, 2.8384721252836073e-57, 100000},
+        {"5", "2730.4", ScheduleKind::Mensile, End, 16000, 416.66666666666669, 416.66666666666669, 5.3180023805915123e-26, 100000},
+        {"5", "2730.4", ScheduleKind::Mensile, End, 32764, 416.66666666666669, 3.4506407717957104, 99585.062240663901, 414.93775933609959},
+        {"5", "2730.4", ScheduleKind::Mensile, End, 32765, 416.66666666666669, 1.7289073305670815, 100000, -7.7308950759839395e-56},
+        {"5", "2730.4", ScheduleKind::Mensile, Start, 2, 414.93775933609959, 414.93775933609959, 414.93775933609959, 99585.062240663901},
+        {"5", "2730.4", ScheduleKind::Mensile, Start, 32765, 414.93775933609959, 1.7217334412286289, 100000, -7.698816673179027e-56},
+        // clang-format on
+    };
+    for (const auto &r : rows) {
+        QTest::addRow("%s %% over %s years, %s, instalment %d", r.rate, r.years,
+                      r.timing == End ? "end" : "start", r.k)
+            << QByteArray(r.rate) << QByteArray(r.years) << r.timing << r.k << r.instalment
+            << r.interest << r.repaid << r.owed;
+    }
+}
+
+void TestCalc::hardPlansMatchExactFigures() {
+    QFETCH(QByteArray, rate);
+    QFETCH(QByteArray, years);
+    QFETCH(PaymentTiming, timing);
+    QFETCH(int, k);
+    QFETCH(double, instalment);
+    QFETCH(double, interest);
+    QFETCH(double, repaid);
+    QFETCH(double, owed);
+
+    const double amount = 100000;
+    const double tolerance = 1e-9 * amount;
+    const ScheduleResult r =
+        compute("100000", rate.constData(), years.constData(), ScheduleKind::Mensile, timing);
+    const int n = r.panel.numeroRate;
+    QVERIFY(n >= k);
+    QVERIFY(std::fabs(r.panel.rata - instalment) <= tolerance);
+
+    const double periodRate = ParseNumber(rate.constData()) / 1200;
+    const double got = -InterestPortion(periodRate, k, n, amount, 0, timing);
+    QVERIFY2(std::fabs(got - interest) <= tolerance, qPrintable(QString::number(got, 'g', 17)));
+
+    // The grid shows the exact figures, rounded to the cent.
+    const ScheduleRow &row = r.rows.at(k - 1);
+    QCOMPARE(q(row[1]), q(FormatAmount(interest)));
+    QCOMPARE(q(row[3]), q(FormatAmount(repaid)));
+    QCOMPARE(q(row[4]), q(FormatAmount(owed)));
+    if (k == n) {
+        QVERIFY(std::fabs(r.panel.quotaInteressi - interest) <= tolerance);
+        QVERIFY(std::fabs(r.panel.capitaleRestituito - repaid) <= tolerance);
+    }
+}
+
+void TestCalc::nothingToShow_data() {
+    QTest::addColumn<QByteArray>("amount");
+    QTest::addColumn<QByteArray>("rate");
+    QTest::addColumn<QByteArray>("years");
+    const QByteArray nines(400, '9');
+    QTest::newRow("empty years") << QByteArray("100000") << QByteArray("5") << QByteArray("");
+    QTest::newRow("zero years") << QByteArray("100000") << QByteArray("5") << QByteArray("0");
+    QTest::newRow("negative years") << QByteArray("100000") << QByteArray("5") << QByteArray("-5");
+    QTest::newRow("32766 instalments")
+        << QByteArray("100000") << QByteArray("5") << QByteArray("2730.5");
+    QTest::newRow("beyond any count") << QByteArray("100000") << QByteArray("5") << nines;
+    QTest::newRow("rate of -100 % a month")
+        << QByteArray("100000") << QByteArray("-1200") << QByteArray("20");
+    QTest::newRow("rate below -100 % a month")
+        << QByteArray("100000") << QByteArray("-5000") << QByteArray("20");
+    QTest::newRow("infinite amount") << nines << QByteArray("5") << QByteArray("20");
+    QTest::newRow("infinite rate") << QByteArray("100000") << nines << QByteArray("20");
+    QTest::newRow("total beyond a double")
+        << QByteArray("1" + QByteArray(307, '0')) << QByteArray("5") << QByteArray("2000");
+}
+
+void TestCalc::nothingToShow() {
+    QFETCH(QByteArray, amount);
+    QFETCH(QByteArray, rate);
+    QFETCH(QByteArray, years);
+    LoanPanel previous;
+    previous.quotaInteressi = 12.5;
+    previous.numeroRate = 240;
+    previous.rata = 659.96;
+    const ScheduleResult r =
+        ComputeSchedule({amount.constData(), rate.constData(), years.constData()},
+                        ScheduleKind::Mensile, End, previous);
+    QCOMPARE(int(r.panel.numeroRate), 0);
+    QVERIFY(r.rows.empty());
+    QCOMPARE(texts(r), QStringList({"", "", "", ""}));
+    QCOMPARE(r.panel.rata, 0.0);
+    QCOMPARE(r.panel.totale, 0.0);
+    QCOMPARE(r.panel.quotaInteressi, 12.5); // only a written row changes it
+}
+
+void TestCalc::secondCommandReplacesFirst() {
+    const ScheduleResult first = compute("100000", "5", "20", ScheduleKind::Mensile, End);
+    const ScheduleResult second =
+        compute("100000", "5", "20", ScheduleKind::Annuale, End, first.panel);
+    QCOMPARE(int(second.panel.numeroRate), 20);
+    QCOMPARE(int(second.rows.size()), 20);
+    QCOMPARE(q(second.rows.back()[0]), QString(" 20"));
+    QVERIFY(std::fabs(second.panel.capitaleRestituito - 100000) < 1e-6);
+}
+
+void TestCalc::regionalSeparator() {
+    const ScheduleResult r =
+        compute("100000", "5", "20", ScheduleKind::Mensile, End, {}, std::string_view(","));
+    QCOMPARE(texts(r), QStringList({"659,96", "659,96", "158389,38", "58389,38"}));
+    QCOMPARE(q(r.rows.front()[1]), QString("416,67"));
+    QCOMPARE(q(r.rows.front()[0]), QString(" 1"));
+}
+
+void TestCalc::noTextIsEverNanInfOrNegativeZero() {
+    const char *amounts[] = {
+        "0", "1", "100000", "-100000", "1e308", "0.001", "99999999999999999999"};
+    const char *rates[] = {"0", "5", "-5", "100", "1000", "-1199.99", "-1200", "99999", "1e-300"};
+    const char *years[] = {"0.2", "0.3", "1", "2.5", "40", "100", "-1"};
+    int shown = 0;
+    for (const char *a : amounts) {
+        for (const char *rt : rates) {
+            for (const char *y : years) {
+                for (ScheduleKind kind :
+                     {ScheduleKind::Semestrale, ScheduleKind::Annuale, ScheduleKind::Mensile}) {
+                    for (PaymentTiming t : {End, Start}) {
+                        const ScheduleResult r = compute(a, rt, y, kind, t);
+                        QCOMPARE(int(r.rows.size()), std::max(0, int(r.panel.numeroRate)));
+                        shown += r.results[0].empty() ? 0 : 1;
+                        auto check = [&](const std::string &text) {
+                            const QString s = q(text);
+                            if (s.contains("nan") || s.contains("inf") || s == "-0.00") {
+                                QFAIL(qPrintable(QString("%1 for %2 / %3 / %4").arg(s, a, rt, y)));
+                            }
+                        };
+                        for (const auto &text : r.results) {
+                            check(text);
+                        }
+                        for (const auto &row : r.rows) {
+                            for (const auto &text : row) {
+                                check(text);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    QVERIFY(shown > 0);
+}
+
+QTEST_APPLESS_MAIN(TestCalc)
+#include "tst_calc.moc"
