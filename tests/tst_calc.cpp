@@ -239,8 +239,13 @@ void TestCalc::wholePlanAddsUp_data() {
     QTest::addColumn<PaymentTiming>("timing");
     const struct {
         const char *rate, *years;
-    } plans[] = {{"5", "20"},   {"0", "7"},      {"12.5", "30"},
-                 {"100", "40"}, {"1000", "100"}, {"0.001", "50"}};
+    } plans[] = {{"5", "20"},
+                 {"0", "7"},
+                 {"12.5", "30"},
+                 {"100", "40"},
+                 {"1000", "100"},
+                 {"0.001", "50"},
+                 {"6270002702700027000", "64"}}; // instalments far above the amount
     for (const auto &p : plans) {
         for (ScheduleKind kind :
              {ScheduleKind::Semestrale, ScheduleKind::Annuale, ScheduleKind::Mensile}) {

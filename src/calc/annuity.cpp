@@ -60,32 +60,34 @@ PlanInterest::PlanInterest(double rate, double periods, double presentValue, dou
 // what is still to be paid, which loses no digits however long the plan or high the
 // rate: with v = 1 / (1 + r) and m = n - k + 1 instalments left,
 //   paid at the end of each period:   I(k) = A (1 - v^m) - r fv v^m
-//   paid at the start of each period: I(k) = A (1 - v^m) - r fv v^(m+1), I(1) = 0.
+//   paid at the start of each period: I(k) = A (1 - v^m) - r fv v^(m+1), I(1) = 0,
+// and the principal, P - I(k) for an instalment P, is (P - A) + A v^m + r fv v^(m or m+1).
 // For a negative rate v^m grows without bound, while the balance carried forward from
 // the loan, pv (1 + r)^j - A ((1 + r)^j - 1) / r, only shrinks; that form is used then.
-double PlanInterest::portion(double period) const {
-    if (rate_ == 0) {
-        return 0;
-    }
+PlanInterest::Parts PlanInterest::split(double period, double instalment) const {
     const bool atStart = timing_ == PaymentTiming::StartOfPeriod;
-    if (atStart && period == 1) {
-        return 0; // paid the day the loan is taken up: no time has run
+    if (rate_ == 0 || (atStart && period == 1)) {
+        return {0, instalment}; // no rate, or paid the day the loan is taken up
     }
-    double interest;
     if (logGrowth_ > 0) {
         const double remaining = periods_ - period + 1;
-        interest = payment_ * -std::expm1(-remaining * logGrowth_);
-        if (futureValue_ != 0) {
-            const double discount = std::exp(-remaining * logGrowth_); // v^m
-            interest -= rate_ * futureValue_ * (atStart ? discount / (1 + rate_) : discount);
-        }
-    } else {
-        // Balance after j = k - 1 instalments, times r.
-        const double paid = period - 1;
-        const double loanGrowth = std::exp((atStart ? paid - 1 : paid) * logGrowth_);
-        interest = rate_ * presentValue_ * loanGrowth - payment_ * std::expm1(paid * logGrowth_);
+        const double discount = std::exp(-remaining * logGrowth_); // v^m
+        const double future = futureValue_ == 0 ? 0
+                                                : rate_ * futureValue_ *
+                                                      (atStart ? discount / (1 + rate_) : discount);
+        return {payment_ * -std::expm1(-remaining * logGrowth_) - future,
+                (instalment - payment_) + payment_ * discount + future};
     }
-    return finiteOrNoValue(-interest);
+    // Balance after j = k - 1 instalments, times r.
+    const double paid = period - 1;
+    const double loanGrowth = std::exp((atStart ? paid - 1 : paid) * logGrowth_);
+    const double interest =
+        rate_ * presentValue_ * loanGrowth - payment_ * std::expm1(paid * logGrowth_);
+    return {interest, instalment - interest};
+}
+
+double PlanInterest::portion(double period) const {
+    return finiteOrNoValue(-split(period, payment_).interest);
 }
 
 double InterestPortion(double rate, double period, double periods, double presentValue,

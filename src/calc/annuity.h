@@ -36,8 +36,8 @@ double AnnuityPayment(double rate, double periods, double presentValue, double f
 double InterestPortion(double rate, double period, double periods, double presentValue,
                        double futureValue, PaymentTiming timing);
 
-// InterestPortion for every instalment of one plan, with the work that the instalments
-// share (the plan's own instalment, log1p of the rate) done once.
+// The interest and principal of each instalment of one plan, with the work that the
+// instalments share (the plan's own instalment, log1p of the rate) done once.
 class PlanInterest {
 public:
     PlanInterest(double rate, double periods, double presentValue, double futureValue,
@@ -45,6 +45,17 @@ public:
 
     // Same result as InterestPortion(rate, period, periods, pv, fv, timing).
     double portion(double period) const;
+
+    // Instalment `period` split into its interest and the principal it repays, both
+    // positive for a positive loan, when `instalment` is what is paid: the plan's own
+    // instalment, or that of a plan of a fractional count of periods, whose rows
+    // follow this plan. The principal is worked out on its own rather than as
+    // instalment - interest, which would lose its digits when the two are close.
+    struct Parts {
+        double interest;
+        double principal;
+    };
+    Parts split(double period, double instalment) const;
 
 private:
     double rate_;

@@ -64,9 +64,10 @@ ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind, Pay
     const PlanInterest plan(rate, p.numeroRate, amount, 0, timing);
     result.rows.reserve(static_cast<std::size_t>(p.numeroRate));
     for (int n = 1; n <= p.numeroRate; ++n) {
-        p.quotaInteressi = -plan.portion(n);
-        const double principal = p.rata - p.quotaInteressi;
-        p.capitaleRestituito = (p.capitaleRestituito + p.rata) - p.quotaInteressi;
+        const PlanInterest::Parts parts = plan.split(n, p.rata);
+        p.quotaInteressi = parts.interest;
+        const double principal = parts.principal; // the instalment less its interest
+        p.capitaleRestituito += principal;
         const double owed = amount - p.capitaleRestituito;
         if (!allFinite({p.quotaInteressi, principal, p.capitaleRestituito, owed})) {
             return nothingToShow(previous);
