@@ -20,6 +20,7 @@ packages=(
 if [ "$mode" = test ]; then
     packages+=(
         libbenchmark-dev poppler-utils
+        clang libclang-rt-14-dev
     )
 fi
 
@@ -52,5 +53,26 @@ if [ "$mode" = run ]; then
     exit 0
 fi
 
+step() { printf '\n=== %s\n' "$*"; }
+
+step "Build and run the test suite"
 build build
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+step "The test suite again, under the address and undefined-behaviour sanitizers"
+build build-asan -DPIANORATE_SANITIZE=ON -DPIANORATE_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+step "Fuzzing the calculation for ${FUZZ_SECONDS:=60} s"
+CC=clang CXX=clang++ build build-fuzz -DPIANORATE_GUI=OFF -DPIANORATE_TESTS=OFF \
+    -DPIANORATE_BENCH=OFF -DPIANORATE_FUZZ=ON
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+if ! build-fuzz/tests/fuzz/fuzz_schedule -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+    -artifact_prefix="$corpus/" "$corpus" tests/fuzz/seeds >"$corpus/log" 2>&1; then
+    tail -n 40 "$corpus/log"
+    echo "The fuzzer found a fault; the input is printed above (Base64)." >&2
+    exit 1
+fi
+grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss))' "$corpus/log"
