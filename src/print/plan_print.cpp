@@ -1,10 +1,129 @@
-// Placeholder until the printed plan is built: prints nothing and reports success.
 #include "print/plan_print.h"
+
+#include "common/number_text.h"
+#include "common/program_info.h"
+#include "print/print_surface.h"
+#include "print/printer_surface.h"
+
+#include <QLocale>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 namespace print {
 
-QString PlanDescription(const PlanSheet &) { return {}; }
+namespace {
 
-bool PrintPlanOn(QPrinter &, const PlanSheet &) { return true; }
+// Positions in cells: every line begins at kLeft, the four amounts of an instalment
+// line at kAmountColumns, and the first line of a page at kTop.
+constexpr double kLeft = 4;
+constexpr double kTop = 4;
+constexpr std::array<double, 4> kAmountColumns = {20, 40, 60, 80};
+
+// A new page begins before every instalment that is a multiple of this; the first page
+// also holds the title line, so it takes one instalment less.
+constexpr int kInstalmentsPerPage = 60;
+
+// One text of 143 characters, spaced to fall roughly over the columns in a face as wide
+// as PlanFont(); the blanks between the headings are 19, 16, 20 and 11.
+const QString kHeaderLine = QStringLiteral("Rata n°                   Quota interessi"
+                                           "                Quota Capitale"
+                                           "                    Capitale restituito"
+                                           "           Capitale da restituire");
+const QString kPageEndMark = QStringLiteral("continua...");
+
+QString FromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString TitleLine() {
+    return FromStd(loan::kProgramName) + u' ' + FromStd(loan::kAuthorCredit) +
+           QStringLiteral(" - ") + FromStd(loan::kWebAddress);
+}
+
+// Panel 1 pays at the end of each period, panel 2 at the start.
+QString ClosingPhrase(int panel) {
+    return panel == 2 ? QStringLiteral(" %, pagamento ad inizio  periodo.")
+                      : QStringLiteral(" %, pagamento a fine periodo.");
+}
+
+// The description, an empty line, the column header and an empty line.
+bool PrintPageHeading(PrintSurface &surface, const PlanSheet &sheet) {
+    surface.SetX(kLeft);
+    if (!surface.PrintText(PlanDescription(sheet)) || !surface.EmptyLine())
+        return false;
+    surface.SetX(kLeft);
+    return surface.PrintText(kHeaderLine) && surface.EmptyLine();
+}
+
+// The number of instalment k and its four amounts as the grid shows them (row k + 1),
+// all on one line: every text ends its line, so each amount goes back to the line's y.
+bool PrintInstalmentLine(PrintSurface &surface, const PlanSheet &sheet, int k) {
+    surface.SetX(kLeft);
+    const double lineY = surface.Y();
+    if (!surface.PrintText(FromStd(loan::IntegerText(static_cast<std::int16_t>(k)))))
+        return false;
+    for (int column = 1; column <= 4; ++column) {
+        const std::optional<QString> amount = sheet.cell ? sheet.cell(k + 1, column) : std::nullopt;
+        if (!amount)
+            return false;
+        surface.SetY(lineY);
+        surface.SetX(kAmountColumns[column - 1]);
+        if (!surface.PrintText(*amount))
+            return false;
+    }
+    return true;
+}
+
+// Closes the page with "continua..." and heads the next one.
+bool TurnPage(PrintSurface &surface, const PlanSheet &sheet) {
+    surface.SetX(kLeft);
+    if (!surface.PrintText(kPageEndMark) || !surface.NewPage())
+        return false;
+    surface.SetY(kTop);
+    surface.SetX(kLeft);
+    return PrintPageHeading(surface, sheet);
+}
+
+bool PrintDocument(PrintSurface &surface, const PlanSheet &sheet) {
+    surface.SetX(kLeft);
+    surface.SetY(kTop);
+    if (!surface.PrintText(TitleLine()) || !PrintPageHeading(surface, sheet))
+        return false;
+    const int count = sheet.values.numeroRate;
+    for (int k = 1; k <= count; ++k) {
+        if (k % kInstalmentsPerPage == 0 && !TurnPage(surface, sheet))
+            return false;
+        if (!PrintInstalmentLine(surface, sheet, k))
+            return false;
+    }
+    return surface.EndDoc();
+}
+
+} // namespace
+
+QString PlanDescription(const PlanSheet &sheet) {
+    // The instalment is written like the window's result boxes, with the user's
+    // decimal separator.
+    const std::string separator = QLocale().decimalPoint().toStdString();
+    return QStringLiteral("Piano di restituzione per ") + sheet.amountText +
+           QStringLiteral(" Euro in ") + sheet.yearsText + QStringLiteral(" anni con ") +
+           FromStd(loan::IntegerText(sheet.values.numeroRate)) + QStringLiteral(" rate di ") +
+           FromStd(loan::FormatAmount(sheet.values.rata, separator)) +
+           QStringLiteral(" Euro al tasso del ") + sheet.rateText + ClosingPhrase(sheet.panel);
+}
+
+bool PrintPlan(PrintSurface &surface, const PlanSheet &sheet) {
+    if (PrintDocument(surface, sheet))
+        return true;
+    surface.Abort();
+    return false;
+}
+
+bool PrintPlanOn(QPrinter &printer, const PlanSheet &sheet) {
+    PrinterSurface surface(printer, PlanFont());
+    return PrintPlan(surface, sheet);
+}
 
 } // namespace print

@@ -13,9 +13,11 @@ class QPrinter;
 
 namespace print {
 
+class PrintSurface;
+
 struct PlanSheet {
-    int panel = 1;        // 1: instalments at the end of each period, 2: at the start
-    QString amountText;   // the input boxes, exactly as they stand
+    int panel = 1;      // 1: instalments at the end of each period, 2: at the start
+    QString amountText; // the input boxes, exactly as they stand
     QString yearsText;
     QString rateText;
     loan::LoanPanel values; // numeroRate and rata of the last calculation
@@ -30,6 +32,12 @@ QString PlanDescription(const PlanSheet &sheet);
 // Prints the plan on the printer, which is ready (chosen and set up). Returns false
 // when a step failed; the unfinished document has then been discarded.
 bool PrintPlanOn(QPrinter &printer, const PlanSheet &sheet);
+
+// The same on any surface: the title line, then on every page the description, the
+// column header and up to 60 instalment lines (59 on the first page), each page but
+// the last closed by "continua...". Returns false when a step failed, after calling
+// the surface's Abort().
+bool PrintPlan(PrintSurface &surface, const PlanSheet &sheet);
 
 // The message shown when printing failed.
 inline const QString kPrinterNotReadyText = QStringLiteral(

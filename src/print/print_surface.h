@@ -1,0 +1,33 @@
+// A page printer addressed in character cells, the unit the printed plan is laid out
+// in: x counts twelfths of an inch to the right, y sixths of an inch downwards, both
+// from the top-left corner of the page's printable area.
+//
+// Printing a text puts the text's top-left corner at the current point and ends the
+// line: x goes back to 0 and y grows by the height of one line of the font. The plan
+// is written against this interface, so that it can be printed on paper
+// (PrinterSurface) or recorded and inspected.
+#pragma once
+
+class QString;
+
+namespace print {
+
+class PrintSurface {
+public:
+    virtual ~PrintSurface() = default;
+
+    virtual void SetX(double x) = 0;
+    virtual void SetY(double y) = 0;
+    virtual double Y() const = 0;
+
+    // Each of these returns false when the printer refuses the step.
+    virtual bool PrintText(const QString &text) = 0;
+    virtual bool EmptyLine() = 0; // ends the line without printing
+    virtual bool NewPage() = 0;   // the point goes back to the top-left corner
+    virtual bool EndDoc() = 0;    // hands the finished document to the printing system
+
+    // Throws away the unfinished document after a failed step.
+    virtual void Abort() = 0;
+};
+
+} // namespace print
