@@ -1,0 +1,590 @@
+// The printed repayment plan: its pages laid out on a recording surface, and the same
+// plan printed through QPrinter into a PDF file and read back with pdftotext.
+#include "calc/schedule.h"
+#include "common/program_info.h"
+#include "pdf_words.h"
+#include "print/plan_print.h"
+#include "print/print_surface.h"
+#include "print/printer_surface.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+QString FromStd(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString kTitle = FromStd(loan::kProgramName) + u' ' + FromStd(loan::kAuthorCredit) +
+                       QStringLiteral(" - ") + FromStd(loan::kWebAddress);
+const QString kHeader = QStringLiteral("Rata n°") + QString(19, u' ') +
+                        QStringLiteral("Quota interessi") + QString(16, u' ') +
+                        QStringLiteral("Quota Capitale") + QString(20, u' ') +
+                        QStringLiteral("Capitale restituito") + QString(11, u' ') +
+                        QStringLiteral("Capitale da restituire");
+const QString kContinua = QStringLiteral("continua...");
+
+// A printer that keeps every text with its page and position, and refuses the steps it
+// is told to refuse.
+class RecordingSurface final : public print::PrintSurface {
+public:
+    struct Placed {
+        int page;
+        double x;
+        double y;
+        QString text;
+    };
+
+    explicit RecordingSurface(double lineHeight)
+        : m_lineHeight(lineHeight) {}
+
+    int refuseText = 0;    // the n-th text (from 1) is refused; 0: none
+    int refuseNewPage = 0; // the n-th new page (from 1) is refused; 0: none
+    bool refuseEndDoc = false;
+
+    QList<Placed> texts;
+    QStringList events; // "end" for every EndDoc, "abort" for every Abort
+    int pageCount() const { return m_page + 1; }
+    double lineHeight() const { return m_lineHeight; }
+
+    void SetX(double x) override { m_x = x; }
+    void SetY(double y) override { m_y = y; }
+    double Y() const override { return m_y; }
+    bool PrintText(const QString &text) override {
+        if (++m_textsAsked == refuseText)
+            return false;
+        texts.append({m_page, m_x, m_y, text});
+        return EmptyLine();
+    }
+    bool EmptyLine() override {
+        m_x = 0;
+        m_y += m_lineHeight;
+        return true;
+    }
+    bool NewPage() override {
+        if (++m_pagesAsked == refuseNewPage)
+            return false;
+        ++m_page;
+        m_x = 0;
+        m_y = 0;
+        return true;
+    }
+    bool EndDoc() override {
+        events.append(QStringLiteral("end"));
+        return !refuseEndDoc;
+    }
+    void Abort() override { events.append(QStringLiteral("abort")); }
+
+private:
+    double m_lineHeight;
+    double m_x = 0;
+    double m_y = 0;
+    int m_page = 0;
+    int m_textsAsked = 0;
+    int m_pagesAsked = 0;
+};
+
+// A grid whose cells name their row and column, holding `instalments` instalment rows.
+std::function<std::optional<QString>(int, int)> NamedGrid(int instalments) {
+    return [instalments](int row, int column) -> std::optional<QString> {
+        if (row < 2 || row > instalments + 1 || column < 0 || column > 4)
+            return std::nullopt;
+        return QStringLiteral("r%1c%2").arg(row).arg(column);
+    };
+}
+
+// A grid showing a computed plan, as the window's grid does.
+std::function<std::optional<QString>(int, int)> GridOf(const loan::ScheduleResult &plan) {
+    return [&plan](int row, int column) -> std::optional<QString> {
+        const auto index = static_cast<std::size_t>(row - 2);
+        if (row < 2 || index >= plan.rows.size() || column < 0 || column > 4)
+            return std::nullopt;
+        return FromStd(plan.rows[index][static_cast<std::size_t>(column)]);
+    };
+}
+
+// The number of the instalment whose line these texts (in x order) make: positive for
+// a whole line, negative when the line stops after its number or after some amounts,
+// 0 when the texts are not an instalment line of the named grid.
+int InstalmentOf(const QList<RecordingSurface::Placed> &line) {
+    static const double columns[] = {4, 20, 40, 60, 80};
+    const QString &number = line.first().text;
+    if (line.first().x != 4 || !number.startsWith(u' ') || line.size() > 5)
+        return 0;
+    bool isNumber = false;
+    const int k = number.mid(1).toInt(&isNumber);
+    if (!isNumber || k < 1 || number != QStringLiteral(" %1").arg(k))
+        return 0;
+    for (int column = 1; column < line.size(); ++column) {
+        if (line[column].x != columns[column] ||
+            line[column].text != QStringLiteral("r%1c%2").arg(k + 1).arg(column))
+            return 0;
+    }
+    return line.size() == 5 ? k : -k;
+}
+
+// The pages in a few letters, pages apart by " | ", then what became of the document:
+// T title, S the sentence, H the header line, C "continua...", _ an empty line (on the
+// last page, also the lines passed over after its last text), "1-59"
+// the whole lines of instalments 1 to 59 read from the named grid, "75?" a line that
+// stops after the number of instalment 75 or after some of its amounts. A text that is
+// none of these, or not at x = 4, or off the lines, is shown as it is in brackets.
+QString Layout(const RecordingSurface &surface, const QString &sentence) {
+    std::vector<std::map<int, QList<RecordingSurface::Placed>>> pages(
+        static_cast<std::size_t>(surface.pageCount()));
+    QStringList strays;
+    for (const RecordingSurface::Placed &placed : surface.texts) {
+        const double index = (placed.y - 4) / surface.lineHeight();
+        if (index < 0 || index != std::floor(index)) {
+            strays << QStringLiteral("[%1 at y %2]").arg(placed.text).arg(placed.y);
+            continue;
+        }
+        pages[static_cast<std::size_t>(placed.page)][static_cast<int>(index)].append(placed);
+    }
+
+    QStringList pageTexts;
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        const auto &lines = pages[page];
+        // Where the last page stopped shows the empty lines after its last text.
+        const int endIndex = page + 1 < pages.size()
+                                 ? 0
+                                 : static_cast<int>((surface.Y() - 4) / surface.lineHeight());
+        QStringList tokens;
+        int first = 0;
+        int last = 0;
+        const auto closeRun = [&] {
+            if (first > 0)
+                tokens << (first == last ? QString::number(first)
+                                         : QStringLiteral("%1-%2").arg(first).arg(last));
+            first = 0;
+        };
+        int nextIndex = 0;
+        for (const auto &[index, line] : lines) {
+            for (; nextIndex < index; ++nextIndex) {
+                closeRun();
+                tokens << QStringLiteral("_");
+            }
+            nextIndex = index + 1;
+            const int k = InstalmentOf(line);
+            if (k > 0 && first > 0 && k == last + 1) {
+                last = k;
+                continue;
+            }
+            closeRun();
+            if (k > 0) {
+                first = last = k;
+            } else if (k < 0) {
+                tokens << QStringLiteral("%1?").arg(-k);
+            } else if (line.size() == 1 && line.first().x == 4 && line.first().text == kTitle) {
+                tokens << QStringLiteral("T");
+            } else if (line.size() == 1 && line.first().x == 4 && line.first().text == sentence) {
+                tokens << QStringLiteral("S");
+            } else if (line.size() == 1 && line.first().x == 4 && line.first().text == kHeader) {
+                tokens << QStringLiteral("H");
+            } else if (line.size() == 1 && line.first().x == 4 && line.first().text == kContinua) {
+                tokens << QStringLiteral("C");
+            } else {
+                for (const RecordingSurface::Placed &placed : line)
+                    tokens << QStringLiteral("[%1 at x %2]").arg(placed.text).arg(placed.x);
+            }
+        }
+        for (; nextIndex < endIndex; ++nextIndex) {
+            closeRun();
+            tokens << QStringLiteral("_");
+        }
+        closeRun();
+        pageTexts << tokens.join(u' ');
+    }
+    return pageTexts.join(QStringLiteral(" | ")) + strays.join(QString()) + QStringLiteral(" / ") +
+           surface.events.join(u' ');
+}
+
+QString PdfOutputOf(const PdfWord &word) {
+    return QStringLiteral("page %1 (%2, %3) \"%4\"")
+        .arg(word.page + 1)
+        .arg(word.xMin, 0, 'f', 2)
+        .arg(word.yMin, 0, 'f', 2)
+        .arg(word.text);
+}
+
+bool ByPlace(const PdfWord &a, const PdfWord &b) {
+    return std::tie(a.page, a.yMin, a.xMin) < std::tie(b.page, b.yMin, b.xMin);
+}
+
+// How far a text is drawn from its cell and how wide a blank is, in points.
+struct PaperMeasures {
+    QPointF origin; // the printable area's top-left corner on the page
+    double blank;
+    QFontMetricsF metrics;
+    double pointsPerPixel;
+
+    explicit PaperMeasures(QPrinter &printer)
+        : origin(printer.pageLayout().paintRectPoints().topLeft())
+        , metrics(print::PlanFont(), &printer)
+        , pointsPerPixel(72.0 / printer.logicalDpiX()) {
+        blank = metrics.horizontalAdvance(u' ') * pointsPerPixel;
+    }
+    double advance(const QString &text) const {
+        return metrics.horizontalAdvance(text) * pointsPerPixel;
+    }
+};
+
+// Compares the words of the PDF with the texts the plan puts on a recording surface
+// with the printer's own line height: every word must stand where the cells of its
+// text say (a text's words after its leading blanks and inner runs of blanks), and
+// the words of one line must share one y. Gives what differs, or nothing.
+QString CompareWithRecording(const PdfWords &pdf, const print::PlanSheet &sheet,
+                             QPrinter &printer) {
+    const print::PrinterSurface paper(printer, print::PlanFont());
+    RecordingSurface recording(paper.LineHeight());
+    if (!print::PrintPlan(recording, sheet))
+        return QStringLiteral("the plan did not print on the recording surface");
+    if (pdf.pages.size() != recording.pageCount())
+        return QStringLiteral("%1 pages, expected %2")
+            .arg(pdf.pages.size())
+            .arg(recording.pageCount());
+
+    const PaperMeasures paperMeasures(printer);
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QList<PdfWord> expected;
+    for (const RecordingSurface::Placed &placed : recording.texts) {
+        for (const QRegularExpressionMatch &m : word.globalMatch(placed.text)) {
+            const double x = paperMeasures.origin.x() + placed.x * 6 +
+                             paperMeasures.advance(placed.text.left(m.capturedStart()));
+            const double y = paperMeasures.origin.y() + placed.y * 12;
+            expected.append({placed.page, x, y, 0, 0, m.captured()});
+        }
+    }
+    QList<PdfWord> actual = pdf.words;
+    std::sort(expected.begin(), expected.end(), ByPlace);
+    std::sort(actual.begin(), actual.end(), ByPlace);
+    if (actual.size() != expected.size())
+        return QStringLiteral("%1 words, expected %2").arg(actual.size()).arg(expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        const PdfWord &a = actual[i];
+        const PdfWord &e = expected[i];
+        if (a.page != e.page || a.text != e.text || std::abs(a.xMin - e.xMin) > 0.5 ||
+            std::abs(a.yMin - e.yMin) > 0.5)
+            return QStringLiteral("found %1, expected %2").arg(PdfOutputOf(a), PdfOutputOf(e));
+        // Words of one line are sorted together; all of them share the first one's y.
+        if (i > 0 && e.page == expected[i - 1].page && e.yMin == expected[i - 1].yMin &&
+            a.yMin != actual[i - 1].yMin)
+            return QStringLiteral("%1 is not on the y of %2")
+                .arg(PdfOutputOf(a), PdfOutputOf(actual[i - 1]));
+    }
+    return {};
+}
+
+// The lines of one page of the PDF, top down, each with its words left to right.
+QList<QList<PdfWord>> LinesOfPage(const PdfWords &pdf, int page) {
+    QList<PdfWord> words;
+    for (const PdfWord &w : pdf.words) {
+        if (w.page == page)
+            words.append(w);
+    }
+    std::sort(words.begin(), words.end(), ByPlace);
+    QList<QList<PdfWord>> lines;
+    for (const PdfWord &w : words) {
+        if (lines.isEmpty() || lines.last().first().yMin != w.yMin)
+            lines.append(QList<PdfWord>());
+        lines.last().append(w);
+    }
+    return lines;
+}
+
+// A line that holds one text, read back with its blanks: the blanks before each word
+// are the gap before it divided by the width of a blank.
+QString TextOfLine(const QList<PdfWord> &line, double startX, double blank) {
+    QString text;
+    double end = startX;
+    for (const PdfWord &w : line) {
+        text += QString(qRound((w.xMin - end) / blank), u' ') + w.text;
+        end = w.xMax;
+    }
+    return text;
+}
+
+void PrintToPdf(QPrinter &printer, const QString &path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+}
+
+} // namespace
+
+class TestPrint : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void description_data();
+    void description();
+    void layout_data();
+    void layout();
+
+    void workedExampleOnPaper();
+    void failedPrintLeavesNoPaper_data();
+    void failedPrintLeavesNoPaper();
+};
+
+void TestPrint::init() {
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestPrint::cleanup() {
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestPrint::description_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("rata");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("expected");
+
+    const QLocale c = QLocale::c();
+    QTest::newRow("panel 1, end of period")
+        << 1 << "100000"
+        << "20"
+        << "5" << 240 << 659.9557 << c
+        << "Piano di restituzione per 100000 Euro in 20 anni con  240 rate di 659.96 Euro al "
+           "tasso del 5 %, pagamento a fine periodo.";
+    QTest::newRow("panel 2, start of period, two blanks before periodo")
+        << 2 << "100000"
+        << "20"
+        << "5" << 240 << 657.2173 << c
+        << "Piano di restituzione per 100000 Euro in 20 anni con  240 rate di 657.22 Euro al "
+           "tasso del 5 %, pagamento ad inizio  periodo.";
+    QTest::newRow("before the first calculation")
+        << 1 << ""
+        << ""
+        << "" << 0 << 0.0 << c
+        << "Piano di restituzione per  Euro in  anni con  0 rate di 0.00 Euro al tasso del  "
+           "%, pagamento a fine periodo.";
+    QTest::newRow("inputs edited since the calculation, old count and instalment")
+        << 1 << "2500.50"
+        << "3.5"
+        << "7.25" << 6 << 1845.9752 << c
+        << "Piano di restituzione per 2500.50 Euro in 3.5 anni con  6 rate di 1845.98 Euro al "
+           "tasso del 7.25 %, pagamento a fine periodo.";
+    QTest::newRow("decimal comma of the user's settings")
+        << 2 << "100000"
+        << "20"
+        << "5" << 240 << 657.2173 << QLocale(QLocale::Italian)
+        << "Piano di restituzione per 100000 Euro in 20 anni con  240 rate di 657,22 Euro al "
+           "tasso del 5 %, pagamento ad inizio  periodo.";
+}
+
+void TestPrint::description() {
+    QFETCH(int, panel);
+    QFETCH(QString, amount);
+    QFETCH(QString, years);
+    QFETCH(QString, rate);
+    QFETCH(int, count);
+    QFETCH(double, rata);
+    QFETCH(QLocale, locale);
+    QFETCH(QString, expected);
+
+    QLocale::setDefault(locale);
+    loan::LoanPanel values;
+    values.numeroRate = static_cast<std::int16_t>(count);
+    values.rata = rata;
+    QCOMPARE(print::PlanDescription({panel, amount, years, rate, values, NamedGrid(count)}),
+             expected);
+}
+
+void TestPrint::layout_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("gridInstalments");
+    QTest::addColumn<int>("refuseText");
+    QTest::addColumn<int>("refuseNewPage");
+    QTest::addColumn<bool>("refuseEndDoc");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("before the first calculation: headings only")
+        << 1 << 0 << 0 << 0 << 0 << false << "T S _ H _ / end";
+    QTest::newRow("59 instalments fill the first page")
+        << 1 << 59 << 59 << 0 << 0 << false << "T S _ H _ 1-59 / end";
+    QTest::newRow("60 instalments: the 60th alone on page 2")
+        << 1 << 60 << 60 << 0 << 0 << false << "T S _ H _ 1-59 C | S _ H _ 60 / end";
+    QTest::newRow("119 instalments: two full pages")
+        << 1 << 119 << 119 << 0 << 0 << false << "T S _ H _ 1-59 C | S _ H _ 60-119 / end";
+    QTest::newRow("120 instalments: the 120th alone on page 3")
+        << 1 << 120 << 120 << 0 << 0 << false
+        << "T S _ H _ 1-59 C | S _ H _ 60-119 C | S _ H _ 120 / end";
+    QTest::newRow("360 instalments: seven pages")
+        << 1 << 360 << 360 << 0 << 0 << false
+        << "T S _ H _ 1-59 C | S _ H _ 60-119 C | S _ H _ 120-179 C | S _ H _ 180-239 C | "
+           "S _ H _ 240-299 C | S _ H _ 300-359 C | S _ H _ 360 / end";
+    QTest::newRow("panel 2 prints its own sentence")
+        << 2 << 61 << 61 << 0 << 0 << false << "T S _ H _ 1-59 C | S _ H _ 60-61 / end";
+    QTest::newRow("grid cut back after an edit: fails after the first number")
+        << 1 << 240 << 0 << 0 << 0 << false << "T S _ H _ 1? / abort";
+    QTest::newRow("grid ends before instalment 75")
+        << 1 << 240 << 74 << 0 << 0 << false << "T S _ H _ 1-59 C | S _ H _ 60-74 75? / abort";
+    // Texts 1 to 3 are the headings, then five a line: instalment 10 begins with text 49.
+    QTest::newRow("printer refuses the second amount of instalment 10")
+        << 1 << 240 << 240 << 51 << 0 << false << "T S _ H _ 1-9 10? / abort";
+    QTest::newRow("printer refuses the second new page")
+        << 1 << 240 << 240 << 0 << 2 << false << "T S _ H _ 1-59 C | S _ H _ 60-119 C / abort";
+    QTest::newRow("printer refuses to end the document")
+        << 1 << 6 << 6 << 0 << 0 << true << "T S _ H _ 1-6 / end abort";
+}
+
+void TestPrint::layout() {
+    QFETCH(int, panel);
+    QFETCH(int, count);
+    QFETCH(int, gridInstalments);
+    QFETCH(int, refuseText);
+    QFETCH(int, refuseNewPage);
+    QFETCH(bool, refuseEndDoc);
+    QFETCH(QString, expected);
+
+    loan::LoanPanel values;
+    values.numeroRate = static_cast<std::int16_t>(count);
+    values.rata = 659.9557;
+    const print::PlanSheet sheet{panel, "100000", "20", "5", values, NamedGrid(gridInstalments)};
+    const QString sentence =
+        QStringLiteral("Piano di restituzione per 100000 Euro in 20 anni con  %1 rate di "
+                       "659.96 Euro al tasso del 5 %2")
+            .arg(count)
+            .arg(panel == 1 ? QStringLiteral("%, pagamento a fine periodo.")
+                            : QStringLiteral("%, pagamento ad inizio  periodo."));
+
+    // A line height that is not one cell, so that a y worked out instead of read back
+    // from the surface shows.
+    RecordingSurface surface(1.25);
+    surface.refuseText = refuseText;
+    surface.refuseNewPage = refuseNewPage;
+    surface.refuseEndDoc = refuseEndDoc;
+    const bool printed = print::PrintPlan(surface, sheet);
+
+    QCOMPARE(Layout(surface, sentence), expected);
+    QCOMPARE(printed, expected.endsWith(QStringLiteral("/ end")));
+}
+
+void TestPrint::workedExampleOnPaper() {
+    const loan::ScheduleResult plan = loan::ComputeSchedule(
+        {"100000", "5", "20"}, loan::ScheduleKind::Mensile, loan::PaymentTiming::EndOfPeriod, {});
+    QCOMPARE(int(plan.panel.numeroRate), 240);
+    const print::PlanSheet sheet{1, "100000", "20", "5", plan.panel, GridOf(plan)};
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, dir.filePath("plan.pdf"));
+    QVERIFY(print::PrintPlanOn(printer, sheet));
+
+    const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    QCOMPARE(pdf.pages.size(), 5);
+    const QString differences = CompareWithRecording(pdf, sheet, printer);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+
+    // What a reader finds on the paper, read back with its blanks.
+    const PaperMeasures paper(printer);
+    const double left = paper.origin.x() + 4 * 6;
+    const QString sentence =
+        QStringLiteral("Piano di restituzione per 100000 Euro in 20 anni con  240 rate di "
+                       "659.96 Euro al tasso del 5 %, pagamento a fine periodo.");
+    for (int page = 0; page < 5; ++page) {
+        const QList<QList<PdfWord>> lines = LinesOfPage(pdf, page);
+        const int first = page == 0 ? 1 : 0; // the title line stands on page 1 only
+        if (page == 0)
+            QCOMPARE(TextOfLine(lines[0], left, paper.blank), kTitle);
+        QCOMPARE(TextOfLine(lines[first], left, paper.blank), sentence);
+        QCOMPARE(TextOfLine(lines[first + 1], left, paper.blank), kHeader);
+        // "continua..." under the last instalment of every page but the last.
+        const int lastInstalment = page < 4 ? 60 * page + 59 : 240;
+        const qsizetype lastLine = page < 4 ? lines.size() - 2 : lines.size() - 1;
+        QCOMPARE(lines[lastLine].first().text, QString::number(lastInstalment));
+        if (page < 4) {
+            QCOMPARE(TextOfLine(lines.last(), left, paper.blank), kContinua);
+            const double step = lines.last().first().yMin - lines[lastLine].first().yMin;
+            const double lineStep = lines[lastLine].first().yMin - lines[lastLine - 1].first().yMin;
+            QVERIFY2(std::abs(step - lineStep) < 0.01,
+                     "continua... is not on the line under the last instalment");
+        }
+    }
+
+    // The last instalment alone on page 5, its five texts at x = 4, 20, 40, 60 and 80.
+    const QList<PdfWord> last = LinesOfPage(pdf, 4).last();
+    QStringList texts;
+    for (const PdfWord &w : last)
+        texts << w.text;
+    QCOMPARE(texts, QStringList({"240", "2.74", "657.22", "100000.00", "0.00"}));
+    // The number's leading blank puts its digits one blank to the right of x = 4.
+    const double cells[] = {4 + paper.blank / 6, 20, 40, 60, 80};
+    for (int i = 0; i < 5; ++i) {
+        const double cell = (last[i].xMin - paper.origin.x()) / 6;
+        QVERIFY2(std::abs(cell - cells[i]) < 0.05,
+                 qPrintable(QStringLiteral("%1 at x = %2").arg(last[i].text).arg(cell)));
+    }
+}
+
+void TestPrint::failedPrintLeavesNoPaper_data() {
+    QTest::addColumn<bool>("gridCutBack");
+    QTest::addColumn<bool>("outputFolderMissing");
+
+    QTest::newRow("grid cut back after an edit") << true << false;
+    QTest::newRow("printer cannot begin: output folder missing") << false << true;
+}
+
+// A failed print comes out neither on its own nor with the next one: the next plan
+// printed on the same printer is complete and alone.
+void TestPrint::failedPrintLeavesNoPaper() {
+    QFETCH(bool, gridCutBack);
+    QFETCH(bool, outputFolderMissing);
+
+    const loan::ScheduleResult plan = loan::ComputeSchedule(
+        {"10000", "6", "3"}, loan::ScheduleKind::Semestrale, loan::PaymentTiming::EndOfPeriod, {});
+    const print::PlanSheet sheet{1, "10000", "3", "6", plan.panel, GridOf(plan)};
+    print::PlanSheet failing = sheet;
+    failing.values.numeroRate = 240;
+    if (gridCutBack)
+        failing.cell = NamedGrid(0);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString failedPath =
+        outputFolderMissing ? dir.filePath("missing/plan.pdf") : dir.filePath("plan.pdf");
+    QFile earlier(dir.filePath("plan.pdf"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier plan");
+    earlier.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, failedPath);
+    QVERIFY(!print::PrintPlanOn(printer, failing));
+    QVERIFY(!QFile::exists(dir.filePath("missing/plan.pdf")));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("an earlier plan"));
+    earlier.close();
+
+    PrintToPdf(printer, dir.filePath("next.pdf"));
+    QVERIFY(print::PrintPlanOn(printer, sheet));
+    const PdfWords pdf = ReadPdfWords(dir.filePath("next.pdf"));
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    const QString differences = CompareWithRecording(pdf, sheet, printer);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+QTEST_MAIN(TestPrint)
+#include "tst_print.moc"
