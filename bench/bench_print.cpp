@@ -1,0 +1,63 @@
+// The largest plan (32765 instalments, 547 pages) printed into a PDF file: time per
+// print and the size of the file.
+//   build/bench/bench_print --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "calc/schedule.h"
+#include "print/plan_print.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void largestPlanToPdf(benchmark::State &state) {
+    const loan::ScheduleResult plan =
+        loan::ComputeSchedule({"100000", "5", "2730.4"}, loan::ScheduleKind::Mensile,
+                              loan::PaymentTiming::EndOfPeriod, {});
+    if (plan.panel.numeroRate != loan::kMaxInstalments) {
+        state.SkipWithError("the largest plan was not computed");
+        return;
+    }
+    const print::PlanSheet sheet{1,
+                                 "100000",
+                                 "2730.4",
+                                 "5",
+                                 plan.panel,
+                                 [&plan](int row, int column) -> std::optional<QString> {
+                                     const auto index = static_cast<std::size_t>(row - 2);
+                                     if (row < 2 || index >= plan.rows.size())
+                                         return std::nullopt;
+                                     return QString::fromStdString(
+                                         plan.rows[index][static_cast<std::size_t>(column)]);
+                                 }};
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plan.pdf");
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (!print::PrintPlanOn(printer, sheet))
+            state.SkipWithError("the plan did not print");
+    }
+    state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(largestPlanToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv); // fonts and printers need it
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
