@@ -20,6 +20,7 @@ packages=(
 if [ "$mode" = test ]; then
     packages+=(
         libbenchmark-dev poppler-utils
+        cups-daemon cups-client
         clang libclang-rt-14-dev
     )
 fi
