@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 
+#include <tuple>
+
 PdfWords ReadPdfWords(const QString &pdfPath) {
     PdfWords result;
     QProcess pdftotext;
@@ -40,4 +42,8 @@ PdfWords ReadPdfWords(const QString &pdfPath) {
     if (xml.hasError())
         result.error = QStringLiteral("unreadable pdftotext output: ") + xml.errorString();
     return result;
+}
+
+bool InReadingOrder(const PdfWord &a, const PdfWord &b) {
+    return std::tie(a.page, a.yMin, a.xMin) < std::tie(b.page, b.yMin, b.xMin);
 }

@@ -22,3 +22,6 @@ struct PdfWords {
 };
 
 PdfWords ReadPdfWords(const QString &pdfPath);
+
+// Page by page, top down, and left to right along a line.
+bool InReadingOrder(const PdfWord &a, const PdfWord &b);

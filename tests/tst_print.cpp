@@ -3,15 +3,14 @@
 #include "calc/schedule.h"
 #include "common/program_info.h"
 #include "pdf_words.h"
+#include "plan_on_paper.h"
 #include "print/plan_print.h"
-#include "print/print_surface.h"
-#include "print/printer_surface.h"
+#include "recording_surface.h"
 
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,7 +18,6 @@
 #include <cmath>
 #include <map>
 #include <string_view>
-#include <tuple>
 
 namespace {
 
@@ -36,82 +34,12 @@ const QString kHeader = QStringLiteral("Rata n°") + QString(19, u' ') +
                         QStringLiteral("Capitale da restituire");
 const QString kContinua = QStringLiteral("continua...");
 
-// A printer that keeps every text with its page and position, and refuses the steps it
-// is told to refuse.
-class RecordingSurface final : public print::PrintSurface {
-public:
-    struct Placed {
-        int page;
-        double x;
-        double y;
-        QString text;
-    };
-
-    explicit RecordingSurface(double lineHeight)
-        : m_lineHeight(lineHeight) {}
-
-    int refuseText = 0;    // the n-th text (from 1) is refused; 0: none
-    int refuseNewPage = 0; // the n-th new page (from 1) is refused; 0: none
-    bool refuseEndDoc = false;
-
-    QList<Placed> texts;
-    QStringList events; // "end" for every EndDoc, "abort" for every Abort
-    int pageCount() const { return m_page + 1; }
-    double lineHeight() const { return m_lineHeight; }
-
-    void SetX(double x) override { m_x = x; }
-    void SetY(double y) override { m_y = y; }
-    double Y() const override { return m_y; }
-    bool PrintText(const QString &text) override {
-        if (++m_textsAsked == refuseText)
-            return false;
-        texts.append({m_page, m_x, m_y, text});
-        return EmptyLine();
-    }
-    bool EmptyLine() override {
-        m_x = 0;
-        m_y += m_lineHeight;
-        return true;
-    }
-    bool NewPage() override {
-        if (++m_pagesAsked == refuseNewPage)
-            return false;
-        ++m_page;
-        m_x = 0;
-        m_y = 0;
-        return true;
-    }
-    bool EndDoc() override {
-        events.append(QStringLiteral("end"));
-        return !refuseEndDoc;
-    }
-    void Abort() override { events.append(QStringLiteral("abort")); }
-
-private:
-    double m_lineHeight;
-    double m_x = 0;
-    double m_y = 0;
-    int m_page = 0;
-    int m_textsAsked = 0;
-    int m_pagesAsked = 0;
-};
-
 // A grid whose cells name their row and column, holding `instalments` instalment rows.
 std::function<std::optional<QString>(int, int)> NamedGrid(int instalments) {
     return [instalments](int row, int column) -> std::optional<QString> {
         if (row < 2 || row > instalments + 1 || column < 0 || column > 4)
             return std::nullopt;
         return QStringLiteral("r%1c%2").arg(row).arg(column);
-    };
-}
-
-// A grid showing a computed plan, as the window's grid does.
-std::function<std::optional<QString>(int, int)> GridOf(const loan::ScheduleResult &plan) {
-    return [&plan](int row, int column) -> std::optional<QString> {
-        const auto index = static_cast<std::size_t>(row - 2);
-        if (row < 2 || index >= plan.rows.size() || column < 0 || column > 4)
-            return std::nullopt;
-        return FromStd(plan.rows[index][static_cast<std::size_t>(column)]);
     };
 }
 
@@ -211,82 +139,6 @@ QString Layout(const RecordingSurface &surface, const QString &sentence) {
            surface.events.join(u' ');
 }
 
-QString PdfOutputOf(const PdfWord &word) {
-    return QStringLiteral("page %1 (%2, %3) \"%4\"")
-        .arg(word.page + 1)
-        .arg(word.xMin, 0, 'f', 2)
-        .arg(word.yMin, 0, 'f', 2)
-        .arg(word.text);
-}
-
-bool ByPlace(const PdfWord &a, const PdfWord &b) {
-    return std::tie(a.page, a.yMin, a.xMin) < std::tie(b.page, b.yMin, b.xMin);
-}
-
-// How far a text is drawn from its cell and how wide a blank is, in points.
-struct PaperMeasures {
-    QPointF origin; // the printable area's top-left corner on the page
-    double blank;
-    QFontMetricsF metrics;
-    double pointsPerPixel;
-
-    explicit PaperMeasures(QPrinter &printer)
-        : origin(printer.pageLayout().paintRectPoints().topLeft())
-        , metrics(print::PlanFont(), &printer)
-        , pointsPerPixel(72.0 / printer.logicalDpiX()) {
-        blank = metrics.horizontalAdvance(u' ') * pointsPerPixel;
-    }
-    double advance(const QString &text) const {
-        return metrics.horizontalAdvance(text) * pointsPerPixel;
-    }
-};
-
-// Compares the words of the PDF with the texts the plan puts on a recording surface
-// with the printer's own line height: every word must stand where the cells of its
-// text say (a text's words after its leading blanks and inner runs of blanks), and
-// the words of one line must share one y. Gives what differs, or nothing.
-QString CompareWithRecording(const PdfWords &pdf, const print::PlanSheet &sheet,
-                             QPrinter &printer) {
-    const print::PrinterSurface paper(printer, print::PlanFont());
-    RecordingSurface recording(paper.LineHeight());
-    if (!print::PrintPlan(recording, sheet))
-        return QStringLiteral("the plan did not print on the recording surface");
-    if (pdf.pages.size() != recording.pageCount())
-        return QStringLiteral("%1 pages, expected %2")
-            .arg(pdf.pages.size())
-            .arg(recording.pageCount());
-
-    const PaperMeasures paperMeasures(printer);
-    static const QRegularExpression word(QStringLiteral("\\S+"));
-    QList<PdfWord> expected;
-    for (const RecordingSurface::Placed &placed : recording.texts) {
-        for (const QRegularExpressionMatch &m : word.globalMatch(placed.text)) {
-            const double x = paperMeasures.origin.x() + placed.x * 6 +
-                             paperMeasures.advance(placed.text.left(m.capturedStart()));
-            const double y = paperMeasures.origin.y() + placed.y * 12;
-            expected.append({placed.page, x, y, 0, 0, m.captured()});
-        }
-    }
-    QList<PdfWord> actual = pdf.words;
-    std::sort(expected.begin(), expected.end(), ByPlace);
-    std::sort(actual.begin(), actual.end(), ByPlace);
-    if (actual.size() != expected.size())
-        return QStringLiteral("%1 words, expected %2").arg(actual.size()).arg(expected.size());
-    for (qsizetype i = 0; i < actual.size(); ++i) {
-        const PdfWord &a = actual[i];
-        const PdfWord &e = expected[i];
-        if (a.page != e.page || a.text != e.text || std::abs(a.xMin - e.xMin) > 0.5 ||
-            std::abs(a.yMin - e.yMin) > 0.5)
-            return QStringLiteral("found %1, expected %2").arg(PdfOutputOf(a), PdfOutputOf(e));
-        // Words of one line are sorted together; all of them share the first one's y.
-        if (i > 0 && e.page == expected[i - 1].page && e.yMin == expected[i - 1].yMin &&
-            a.yMin != actual[i - 1].yMin)
-            return QStringLiteral("%1 is not on the y of %2")
-                .arg(PdfOutputOf(a), PdfOutputOf(actual[i - 1]));
-    }
-    return {};
-}
-
 // The lines of one page of the PDF, top down, each with its words left to right.
 QList<QList<PdfWord>> LinesOfPage(const PdfWords &pdf, int page) {
     QList<PdfWord> words;
@@ -294,7 +146,7 @@ QList<QList<PdfWord>> LinesOfPage(const PdfWords &pdf, int page) {
         if (w.page == page)
             words.append(w);
     }
-    std::sort(words.begin(), words.end(), ByPlace);
+    std::sort(words.begin(), words.end(), InReadingOrder);
     QList<QList<PdfWord>> lines;
     for (const PdfWord &w : words) {
         if (lines.isEmpty() || lines.last().first().yMin != w.yMin)
