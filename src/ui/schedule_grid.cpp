@@ -1,0 +1,103 @@
+#include "ui/schedule_grid.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStyledItemDelegate>
+
+namespace ui {
+
+namespace {
+
+// Draws the instalment numbers like the header row above them, in the button face
+// colours, so that they read as a fixed column.
+class FixedColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyleOptionHeader header;
+        header.initFrom(option.widget);
+        header.rect = option.rect;
+        header.state = QStyle::State_Enabled | QStyle::State_Raised;
+        header.orientation = Qt::Vertical;
+        header.position = QStyleOptionHeader::Middle;
+        header.text = index.data(Qt::DisplayRole).toString();
+        header.textAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        painter->save();
+        painter->setFont(option.font);
+        option.widget->style()->drawControl(QStyle::CE_Header, &header, painter, option.widget);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+ScheduleGrid::ScheduleGrid(QWidget *parent)
+    : QTableView(parent)
+    , model_(this) {
+    setModel(&model_);
+    setItemDelegateForColumn(0, new FixedColumnDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+}
+
+int ScheduleGrid::RowCount() const {
+    return 1 + model_.rowCount();
+}
+
+void ScheduleGrid::ShowSchedule(std::vector<loan::ScheduleRow> rows) {
+    const int count = static_cast<int>(rows.size());
+    model_.SetRows(std::move(rows));
+    if (count > 0) {
+        SetCurrentCell(count + 1, kScheduleColumns - 1);
+    }
+    scrollToTop();
+}
+
+void ScheduleGrid::CutBack() {
+    model_.Clear();
+}
+
+std::optional<QString> ScheduleGrid::CellText(int row, int column) const {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= kScheduleColumns) {
+        return std::nullopt;
+    }
+    if (row == 0) {
+        return kColumnHeaders[static_cast<std::size_t>(column)];
+    }
+    return model_.data(model_.index(row - 1, column)).toString();
+}
+
+void ScheduleGrid::SetCurrentCell(int row, int column) {
+    const int top = verticalScrollBar()->value();
+    const int left = horizontalScrollBar()->value();
+    setCurrentIndex(model_.index(row - 1, column));
+    verticalScrollBar()->setValue(top);
+    horizontalScrollBar()->setValue(left);
+}
+
+void ScheduleGrid::changeEvent(QEvent *event) {
+    // The header row is written in the grid's font, which the desktop's own header font
+    // would otherwise replace.
+    if (event->type() == QEvent::FontChange) {
+        horizontalHeader()->setFont(font());
+    }
+    QTableView::changeEvent(event);
+}
+
+void ScheduleGrid::SetColumnWidths(const std::array<int, kScheduleColumns> &pixels) {
+    for (int c = 0; c < kScheduleColumns; ++c) {
+        setColumnWidth(c, pixels[static_cast<std::size_t>(c)]);
+    }
+}
+
+} // namespace ui

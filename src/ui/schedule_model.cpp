@@ -1,0 +1,60 @@
+#include "ui/schedule_model.h"
+
+namespace ui {
+
+ScheduleModel::ScheduleModel(QObject *parent)
+    : QAbstractTableModel(parent) {}
+
+void ScheduleModel::SetRows(std::vector<loan::ScheduleRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void ScheduleModel::Clear() {
+    SetRows({});
+}
+
+int ScheduleModel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : 1 + InstalmentCount();
+}
+
+int ScheduleModel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : kScheduleColumns;
+}
+
+QVariant ScheduleModel::data(const QModelIndex &index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        if (index.row() == 0) {
+            return QString(); // the empty row under the header
+        }
+        return QString::fromStdString(rows_[static_cast<std::size_t>(index.row() - 1)]
+                                           [static_cast<std::size_t>(index.column())]);
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < kScheduleColumns) {
+        return kColumnHeaders[static_cast<std::size_t>(section)];
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ScheduleModel::flags(const QModelIndex &index) const {
+    // The instalment numbers form a fixed column: shown, never selected.
+    if (index.isValid() && index.column() == 0) {
+        return Qt::ItemIsEnabled;
+    }
+    return QAbstractTableModel::flags(index);
+}
+
+} // namespace ui

@@ -1,0 +1,51 @@
+#include "ui/startup_scaling.h"
+
+#include "common/number_text.h"
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// A single-precision property written with a double: rounded once, here.
+float Single(double value) {
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+StartupLayout ScaleToScreen(float screenWidth, float screenHeight, float windowWidth,
+                            float windowFontSize) {
+    StartupLayout layout;
+    layout.fattore = screenHeight / kReferenceScreenHeightTwips;
+    const double f = layout.fattore;
+
+    layout.window.height = Single(kWindowHeightTwips * f);
+    layout.window.width = Single(windowWidth * f);
+    layout.windowFontSize = Single(windowFontSize * f);
+    // Centred on the size just set, as read back from the window.
+    layout.window.top = Single((double{screenHeight} - layout.window.height) / 2);
+    layout.window.left = Single((double{screenWidth} - layout.window.width) / 2);
+
+    for (std::size_t c = 0; c < layout.columnWidths.size(); ++c) {
+        // Any real screen keeps these far inside the 32-bit range.
+        layout.columnWidths[c] = loan::RoundToInt32(kDesignColumnWidthsTwips[c] * f).value_or(0);
+    }
+    return layout;
+}
+
+TwipsRect Scaled(const TwipsRect &rect, double fattore) {
+    return {Single(rect.left * fattore), Single(rect.top * fattore), Single(rect.width * fattore),
+            Single(rect.height * fattore)};
+}
+
+float ScaledFontSize(float size, double fattore) {
+    return Single(size * fattore);
+}
+
+int ToPixels(double twips, double twipsPerPixel) {
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
+}
+
+} // namespace ui

@@ -1,0 +1,78 @@
+// The start-up fit of the window to screens of known sizes, worked out by hand.
+#include "ui/form_design.h"
+#include "ui/startup_scaling.h"
+
+#include <QTest>
+
+#include <array>
+
+using ColumnWidths = std::array<std::int32_t, 5>;
+Q_DECLARE_METATYPE(ColumnWidths)
+
+class TestScaling : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screens_data();
+    void screens();
+};
+
+void TestScaling::screens_data() {
+    QTest::addColumn<float>("screenWidth");
+    QTest::addColumn<float>("screenHeight");
+    QTest::addColumn<double>("fattore");
+    QTest::addColumn<float>("windowHeight");
+    QTest::addColumn<float>("windowTop");
+    QTest::addColumn<float>("windowLeft");
+    QTest::addColumn<ColumnWidths>("columnWidths");
+    QTest::addColumn<float>("label1Top");
+    QTest::addColumn<float>("fontSize");
+
+    // Widths are those of 4:3 and 16:9 screens; the window is 10575 twips wide at design.
+    QTest::newRow("768 pixels at 15 twips a pixel keep the design")
+        << 15360.f << 11520.f << 1.0 << 10500.f << 510.f << 2392.5f
+        << ColumnWidths{1000, 2100, 2000, 2200, 2600} << 240.f << 13.5f;
+    QTest::newRow("600 pixels at 15 twips a pixel; 1562.5 rounds to even")
+        << 12000.f << 9000.f << 0.78125 << 8203.125f << 398.4375f << 1869.140625f
+        << ColumnWidths{781, 1641, 1562, 1719, 2031} << 187.5f << 10.546875f;
+    QTest::newRow("1080 pixels at 15 twips a pixel; 2812.5 rounds to even")
+        << 28800.f << 16200.f << 1.40625 << 14765.625f << 717.1875f << 6964.453125f
+        << ColumnWidths{1406, 2953, 2812, 3094, 3656} << 337.5f << 18.984375f;
+    QTest::newRow("768 pixels at 12 twips a pixel")
+        << 12288.f << 9216.f << 0.8 << 8400.f << 408.f << 1914.f
+        << ColumnWidths{800, 1680, 1600, 1760, 2080} << 192.f << 10.8f;
+    QTest::newRow("a screen narrower than the window: it overhangs both sides")
+        << 6000.f << 11520.f << 1.0 << 10500.f << 510.f << -2287.5f
+        << ColumnWidths{1000, 2100, 2000, 2200, 2600} << 240.f << 13.5f;
+}
+
+void TestScaling::screens() {
+    QFETCH(float, screenWidth);
+    QFETCH(float, screenHeight);
+    QFETCH(double, fattore);
+    QFETCH(float, windowHeight);
+    QFETCH(float, windowTop);
+    QFETCH(float, windowLeft);
+    QFETCH(ColumnWidths, columnWidths);
+    QFETCH(float, label1Top);
+    QFETCH(float, fontSize);
+
+    const ui::StartupLayout layout = ui::ScaleToScreen(screenWidth, screenHeight);
+    QCOMPARE(layout.fattore, fattore);
+    QCOMPARE(layout.window.height, windowHeight);
+    QCOMPARE(layout.window.top, windowTop);
+    QCOMPARE(layout.window.left, windowLeft);
+    QCOMPARE(layout.columnWidths, columnWidths);
+
+    const ui::TwipsRect label1 = ui::Scaled(ui::kPanelDesign.labels[0].rect, layout.fattore);
+    QCOMPARE(label1.top, label1Top);
+    QCOMPARE(ui::ScaledFontSize(ui::kDesignFontSize, layout.fattore), fontSize);
+
+    // The lowest control, the bottom of panel 2's grid, stays inside the scaled window.
+    const ui::TwipsRect grid2 = ui::Scaled(ui::InPanel(ui::kPanelDesign.grid, 2), layout.fattore);
+    QCOMPARE(grid2.top + grid2.height, static_cast<float>(9855 * fattore));
+    QVERIFY(grid2.top + grid2.height < layout.window.height);
+}
+
+QTEST_APPLESS_MAIN(TestScaling)
+#include "tst_scaling.moc"

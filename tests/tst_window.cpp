@@ -1,0 +1,821 @@
+// The main window driven through its real widgets: keys, access keys, the tab order,
+// the schedule buttons, the input rules and printing into a real PDF file.
+#include "common/program_info.h"
+#include "pdf_words.h"
+#include "print/plan_print.h"
+#include "ui/form1.h"
+#include "ui/schedule_grid.h"
+#include "ui/schedule_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+using Message = std::pair<QString, QString>; // text, title
+using Row = QStringList;                     // the five texts of a grid row
+
+namespace {
+
+const QStringList kResultBoxes1 = {"Rata1", "Mese1", "Totale1", "Interessi1"};
+const QStringList kResultBoxes2 = {"Rata2", "Mese2", "Totale2", "Interessi2"};
+const QStringList kTabOrder = {"Importo1",   "Tasso1",   "Anni1",   "Semestrale1", "Annuale1",
+                               "Mensile1",   "Importo2", "Tasso2",  "Anni2",       "Semestrale2",
+                               "Annuale2",   "Mensile2", "Rata1",   "Mese1",       "Totale1",
+                               "Interessi1", "Rata2",    "Mese2",   "Totale2",     "Interessi2",
+                               "Griglia1",   "Griglia2", "Stampa1", "Stampa2"};
+
+// A key that types a character QTest cannot spell in ASCII.
+class TypedText : public QTestEvent {
+public:
+    explicit TypedText(QString text)
+        : text_(std::move(text)) {}
+    void simulate(QWidget *widget) override {
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text_, Qt::NoModifier);
+    }
+    QTestEvent *clone() const override { return new TypedText(*this); }
+
+private:
+    QString text_;
+};
+
+QTestEventList Keys(const QString &ascii) {
+    QTestEventList events;
+    events.addKeyClicks(ascii);
+    return events;
+}
+
+// One sequence after the other. Each list owns its events, so the second is cloned.
+QTestEventList operator+(QTestEventList events, const QTestEventList &more) {
+    for (const QTestEvent *event : more) {
+        events.append(event->clone());
+    }
+    return events;
+}
+
+QTestEventList Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTestEventList events;
+    events.addKeyClick(key, modifiers);
+    return events;
+}
+
+QTestEventList Typed(const QString &text) {
+    QTestEventList events;
+    events.append(new TypedText(text));
+    return events;
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensEmptyWithTheFocusInTheAmount();
+    void controlsHaveTheirFontsAndAlignment();
+    void layoutIsScaledToTheScreenAndCentred();
+    void resizingMovesNothing();
+    void tabVisitsTheTwentyFourStopsBothWays();
+    void accessKeysPressTheirButtons_data();
+    void accessKeysPressTheirButtons();
+    void noButtonAnswersEnterOrEscapeFromElsewhere();
+    void typicalUse_data();
+    void typicalUse();
+    void scheduleButtons_data();
+    void scheduleButtons();
+    void newPlanReplacesTheOldOne();
+    void enterMovesWhereTabWould_data();
+    void enterMovesWhereTabWould();
+    void keyRule_data();
+    void keyRule();
+    void commaWarningIsARealMessageBox();
+    void changeRule_data();
+    void changeRule();
+    void resultBoxesAreReadOnlyButSelectable();
+    void print_data();
+    void print();
+    void boxesAreAnnouncedWithTheirLabels_data();
+    void boxesAreAnnouncedWithTheirLabels();
+    void everyStopHasAnAccessibleName();
+    void closingEndsTheProgramAndAsksNothing();
+    void scheduleModelPassesTheModelTester();
+
+private:
+    template <class T> T *Control(const QString &name) const { return form_->findChild<T *>(name); }
+    QLineEdit *Box(const QString &name) const { return Control<QLineEdit>(name); }
+    ui::ScheduleGrid *Grid(int panel) const {
+        return Control<ui::ScheduleGrid>(QStringLiteral("Griglia%1").arg(panel));
+    }
+    QStringList Texts(const QStringList &boxes) const;
+    Row GridRow(int panel, int row) const;
+    // Types into whatever has the focus, as a user does; Enter follows the focus.
+    void TypeIntoFocus(const QStringList &entries);
+    void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
+                 const QString &button);
+
+    std::unique_ptr<ui::Form1> form_;
+    QList<Message> messages_;
+    int printerDialogs_ = 0;
+};
+
+void TestWindow::init() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    form_ = std::make_unique<ui::Form1>();
+    form_->SetWarningFunction([this](const QString &text, const QString &title) {
+        messages_.append({text, title});
+    });
+    form_->SetPrinterChooser([this](QPrinter &) {
+        ++printerDialogs_;
+        return false;
+    });
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void TestWindow::cleanup() {
+    form_.reset();
+    messages_.clear();
+    printerDialogs_ = 0;
+    QLocale::setDefault(QLocale::system());
+}
+
+QStringList TestWindow::Texts(const QStringList &boxes) const {
+    QStringList texts;
+    for (const QString &name : boxes) {
+        texts << Box(name)->text();
+    }
+    return texts;
+}
+
+Row TestWindow::GridRow(int panel, int row) const {
+    Row texts;
+    for (int column = 0; column < ui::kScheduleColumns; ++column) {
+        texts << Grid(panel)->CellText(row, column).value_or(QStringLiteral("<none>"));
+    }
+    return texts;
+}
+
+void TestWindow::TypeIntoFocus(const QStringList &entries) {
+    for (const QString &entry : entries) {
+        QTest::keyClicks(QApplication::focusWidget(), entry);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+}
+
+void TestWindow::Compute(int panel, const QString &amount, const QString &rate,
+                         const QString &years, const QString &button) {
+    const QString digit = QString::number(panel);
+    for (const auto &[box, text] :
+         {std::pair{QStringLiteral("Importo"), amount}, std::pair{QStringLiteral("Tasso"), rate},
+          std::pair{QStringLiteral("Anni"), years}}) {
+        QLineEdit *edit = Box(box + digit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+}
+
+void TestWindow::opensEmptyWithTheFocusInTheAmount() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Piano Rate di Officina Piano Rate   "
+                                                  "www.pianorate.example"));
+    QVERIFY(!form_->windowIcon().isNull());
+    const Qt::WindowFlags flags = form_->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+
+    const QList<QLineEdit *> boxes = form_->findChildren<QLineEdit *>();
+    QCOMPARE(boxes.size(), 14);
+    for (const QLineEdit *box : boxes) {
+        QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+    }
+    for (int panel : {1, 2}) {
+        QCOMPARE(Grid(panel)->RowCount(), 2);
+        QCOMPARE(GridRow(panel, 0), Row({"Rata n°", "Quota interessi", "Quota capitale",
+                                         "Capitale restituito", "Capitale da restituire"}));
+        QCOMPARE(GridRow(panel, 1), Row({"", "", "", "", ""}));
+    }
+    QCOMPARE(QApplication::focusWidget(), Box("Importo1"));
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(Box("Importo1")->text(), QStringLiteral("7"));
+}
+
+void TestWindow::controlsHaveTheirFontsAndAlignment() {
+    const QList<QWidget *> controls = form_->findChildren<QWidget *>(
+        QRegularExpression("^(Label|Importo|Tasso|Anni|Semestrale|Annuale|Mensile|Stampa|Rata|"
+                           "Mese|Totale|Interessi|Griglia)\\d+$"));
+    QCOMPARE(controls.size(), 38);
+    QCOMPARE(form_->findChildren<QLabel *>().size(), 14);
+    QCOMPARE(form_->findChildren<QPushButton *>().size(), 8);
+
+    const double size = 13.5 * form_->Fattore();
+    for (const QWidget *control : controls) {
+        const bool regular = control->objectName().startsWith("Stampa") ||
+                             control->objectName().startsWith("Griglia");
+        const QFont font = control->font();
+        QCOMPARE(font.families().value(0), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(font.pointSizeF(), static_cast<double>(static_cast<float>(size)));
+        QCOMPARE(font.weight(), regular ? QFont::Normal : QFont::Bold);
+    }
+    for (const QLineEdit *box : form_->findChildren<QLineEdit *>()) {
+        QCOMPARE(int(box->alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
+        const bool result =
+            !box->objectName().contains(QRegularExpression("^(Importo|Tasso|Anni)"));
+        QCOMPARE(box->isReadOnly(), result);
+    }
+    QCOMPARE(Control<QPushButton>("Mensile2")->text(), QStringLiteral("Rimb. i. p. Mens&ile"));
+    QVERIFY(Control<QPushButton>("Stampa1")->text().isEmpty());
+    QVERIFY(!Control<QPushButton>("Stampa1")->icon().isNull());
+}
+
+void TestWindow::layoutIsScaledToTheScreenAndCentred() {
+    const QScreen *screen = form_->screen();
+    const double twipsPerPixel = 1440.0 / screen->logicalDotsPerInch();
+    const double screenHeight = screen->geometry().height() * twipsPerPixel;
+    QCOMPARE(form_->Fattore(), screenHeight / 11520);
+
+    const double f = form_->Fattore();
+    const auto pixels = [twipsPerPixel](double twips) { return twips / twipsPerPixel; };
+    QVERIFY(std::abs(form_->height() - pixels(10500 * f)) <= 0.5);
+    QVERIFY(std::abs(form_->width() - pixels(10575 * f)) <= 0.5);
+    // Centred on the screen, up to the frame that the desktop adds around the window.
+    const QRect frame = form_->frameGeometry();
+    const QPoint offCentre = frame.center() - screen->geometry().center();
+    QVERIFY(std::abs(offCentre.y()) <= (frame.height() - form_->height()) / 2 + 1);
+    QVERIFY(std::abs(offCentre.x()) <= (frame.width() - form_->width()) / 2 + 1);
+
+    // Every twin lies 4920 twips lower in panel 2, at the same left and size.
+    const QList<std::pair<QString, QString>> twins = {
+        {"Label1", "Label8"},     {"Label7", "Label14"},  {"Importo1", "Importo2"},
+        {"Mensile1", "Mensile2"}, {"Stampa1", "Stampa2"}, {"Interessi1", "Interessi2"},
+        {"Griglia1", "Griglia2"}};
+    for (const auto &[one, two] : twins) {
+        const QRect a = Control<QWidget>(one)->geometry();
+        const QRect b = Control<QWidget>(two)->geometry();
+        QCOMPARE(b.left(), a.left());
+        QCOMPARE(b.size(), a.size());
+        QVERIFY2(std::abs(b.top() - a.top() - pixels(4920 * f)) <= 1, qPrintable(two));
+    }
+    QVERIFY(std::abs(Control<QWidget>("Label1")->y() - pixels(240 * f)) <= 0.5);
+    QVERIFY(Grid(2)->geometry().bottom() < form_->height());
+
+    const double columns[] = {1000, 2100, 2000, 2200, 2600};
+    for (int c = 0; c < 5; ++c) {
+        QVERIFY(std::abs(Grid(1)->columnWidth(c) - pixels(columns[c] * f)) <= 1);
+        QCOMPARE(Grid(2)->columnWidth(c), Grid(1)->columnWidth(c));
+    }
+}
+
+void TestWindow::resizingMovesNothing() {
+    QList<QRect> before;
+    const QList<QWidget *> controls = form_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (const QWidget *control : controls) {
+        before << control->geometry();
+    }
+    const QSize larger = form_->size() + QSize(200, 150);
+    form_->resize(larger);
+    QCoreApplication::processEvents();
+    QCOMPARE(form_->size(), larger);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls[i]->geometry(), before[i]);
+    }
+}
+
+void TestWindow::tabVisitsTheTwentyFourStopsBothWays() {
+    QStringList forward;
+    for (int i = 0; i < kTabOrder.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, kTabOrder.mid(1) + QStringList{"Importo1"});
+
+    QStringList backward;
+    for (int i = 0; i < kTabOrder.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << QApplication::focusWidget()->objectName();
+    }
+    QStringList reversed(kTabOrder.rbegin(), kTabOrder.rend());
+    QCOMPARE(backward, reversed);
+}
+
+void TestWindow::accessKeysPressTheirButtons_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Alt+S from panel 2") << "Importo2" << Qt::Key_S << "Semestrale1";
+    QTest::newRow("Alt+A from a grid") << "Griglia2" << Qt::Key_A << "Annuale1";
+    QTest::newRow("Alt+M from a result box") << "Rata2" << Qt::Key_M << "Mensile1";
+    QTest::newRow("Alt+E from panel 1") << "Importo1" << Qt::Key_E << "Semestrale2";
+    QTest::newRow("Alt+N from a print button") << "Stampa1" << Qt::Key_N << "Annuale2";
+    QTest::newRow("Alt+I from panel 1's years") << "Anni1" << Qt::Key_I << "Mensile2";
+}
+
+void TestWindow::accessKeysPressTheirButtons() {
+    QFETCH(QString, focus);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, button);
+
+    Control<QWidget>(focus)->setFocus();
+    QSignalSpy pressed(Control<QPushButton>(button), &QPushButton::clicked);
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+    QTRY_COMPARE(pressed.count(), 1);
+}
+
+void TestWindow::noButtonAnswersEnterOrEscapeFromElsewhere() {
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (QPushButton *button : form_->findChildren<QPushButton *>()) {
+        spies << std::make_shared<QSignalSpy>(button, &QPushButton::clicked);
+    }
+    for (const char *focus : {"Rata1", "Griglia1", "Interessi2"}) {
+        Control<QWidget>(focus)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    QTest::qWait(200); // an animated click would arrive within this time
+    for (const auto &spy : spies) {
+        QCOMPARE(spy->count(), 0);
+    }
+    QVERIFY(form_->isVisible());
+}
+
+void TestWindow::typicalUse_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<Row>("first");
+    QTest::addColumn<Row>("last");
+    QTest::newRow("decimal point") << QLocale(QLocale::English, QLocale::UnitedStates)
+                                   << QStringList{"659.96", "659.96", "158389.38", "58389.38"}
+                                   << Row{" 1", "416.67", "243.29", "243.29", "99756.71"}
+                                   << Row{" 240", "2.74", "657.22", "100000.00", "0.00"};
+    QTest::newRow("decimal comma") << QLocale(QLocale::Italian, QLocale::Italy)
+                                   << QStringList{"659,96", "659,96", "158389,38", "58389,38"}
+                                   << Row{" 1", "416,67", "243,29", "243,29", "99756,71"}
+                                   << Row{" 240", "2,74", "657,22", "100000,00", "0,00"};
+}
+
+void TestWindow::typicalUse() {
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, results);
+    QFETCH(Row, first);
+    QFETCH(Row, last);
+    QLocale::setDefault(locale);
+
+    QStringList focusAfterEnter;
+    for (const char *entry : {"100000", "5", "20"}) {
+        TypeIntoFocus({entry});
+        focusAfterEnter << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(focusAfterEnter, QStringList({"Tasso1", "Anni1", "Semestrale1"}));
+    QCOMPARE(Texts({"Importo1", "Tasso1", "Anni1"}), QStringList({"100000", "5", "20"}));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    QTRY_COMPARE(Texts(kResultBoxes1), results);
+    QCOMPARE(Grid(1)->RowCount(), 242);
+    QCOMPARE(GridRow(1, 2), first);
+    QCOMPARE(GridRow(1, 241), last);
+    QCOMPARE(Grid(1)->currentIndex().row() + 1, 241);
+    QCOMPARE(Grid(1)->currentIndex().column(), 4);
+    QCOMPARE(form_->Values(1).numeroRate, 240);
+    QCOMPARE(Texts(kResultBoxes2), QStringList({"", "", "", ""}));
+    QCOMPARE(Grid(2)->RowCount(), 2);
+}
+
+void TestWindow::scheduleButtons_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<Row>("cells");
+
+    const QStringList monthly = {"100000", "5", "20"};
+    const QStringList semiannual = {"10000", "6", "3"};
+    QTest::newRow("Semestrale1: end of period")
+        << 1 << semiannual << "Semestrale1"
+        << QStringList{"1845.98", "307.66", "11075.85", "1075.85"} << 8 << 7
+        << Row{" 6", "53.77", "1792.21", "10000.00", "0.00"};
+    QTest::newRow("Annuale1: 2.5 years make a plan of 2 rows")
+        << 1 << QStringList{"100000", "5", "2.5"} << "Annuale1"
+        << QStringList{"43542.68", "3628.56", "108856.70", "8856.70"} << 4 << 3
+        << Row{" 2", "2560.98", "40981.70", "79524.38", "20475.62"};
+    QTest::newRow("Mensile1: end of period")
+        << 1 << monthly << "Mensile1" << QStringList{"659.96", "659.96", "158389.38", "58389.38"}
+        << 242 << 3 << Row{" 2", "415.65", "244.30", "487.59", "99512.41"};
+    QTest::newRow("Semestrale2: start of period")
+        << 2 << semiannual << "Semestrale2"
+        << QStringList{"1792.21", "298.70", "10753.25", "753.25"} << 8 << 2
+        << Row{" 1", "0.00", "1792.21", "1792.21", "8207.79"};
+    QTest::newRow("Annuale2: start of period")
+        << 2 << QStringList{"10000", "6", "3"} << "Annuale2"
+        << QStringList{"3529.34", "294.11", "10588.01", "588.01"} << 5 << 2
+        << Row{" 1", "0.00", "3529.34", "3529.34", "6470.66"};
+    QTest::newRow("Mensile2: start of period")
+        << 2 << monthly << "Mensile2" << QStringList{"657.22", "657.22", "157732.16", "57732.16"}
+        << 242 << 241 << Row{" 240", "2.73", "654.49", "100000.00", "0.00"};
+    QTest::newRow("Annuale1 at no interest")
+        << 1 << QStringList{"12000", "0", "3"} << "Annuale1"
+        << QStringList{"4000.00", "333.33", "12000.00", "0.00"} << 5 << 4
+        << Row{" 3", "0.00", "4000.00", "12000.00", "0.00"};
+    QTest::newRow("Mensile2 with no years: nothing to show")
+        << 2 << QStringList{"100000", "5", ""} << "Mensile2" << QStringList{"", "", "", ""} << 2
+        << 1 << Row{"", "", "", "", ""};
+}
+
+void TestWindow::scheduleButtons() {
+    QFETCH(int, panel);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, button);
+    QFETCH(QStringList, results);
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    QFETCH(Row, cells);
+
+    Compute(panel, inputs[0], inputs[1], inputs[2], button);
+    QCOMPARE(Texts(panel == 1 ? kResultBoxes1 : kResultBoxes2), results);
+    QCOMPARE(Grid(panel)->RowCount(), rows);
+    QCOMPARE(form_->Values(panel).numeroRate, rows - 2);
+    QCOMPARE(GridRow(panel, row), cells);
+    // The other panel is left alone.
+    const int other = 3 - panel;
+    QCOMPARE(Texts(other == 1 ? kResultBoxes1 : kResultBoxes2), QStringList({"", "", "", ""}));
+    QCOMPARE(Grid(other)->RowCount(), 2);
+    QCOMPARE(form_->Values(other).numeroRate, 0);
+}
+
+void TestWindow::newPlanReplacesTheOldOne() {
+    Compute(1, "100000", "5", "20", "Mensile1");
+    QCOMPARE(Grid(1)->RowCount(), 242);
+    QTest::mouseClick(Control<QPushButton>("Annuale1"), Qt::LeftButton);
+    QCOMPARE(Grid(1)->RowCount(), 22);
+    QCOMPARE(GridRow(1, 21).first(), QStringLiteral(" 20"));
+    QCOMPARE(GridRow(1, 22).first(), QStringLiteral("<none>"));
+    QCOMPARE(Grid(1)->currentIndex().row() + 1, 21);
+}
+
+void TestWindow::enterMovesWhereTabWould_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("amount to rate") << "Importo1" << Qt::Key_Return << "Tasso1";
+    QTest::newRow("rate to years") << "Tasso1" << Qt::Key_Return << "Anni1";
+    QTest::newRow("years to the semiannual button") << "Anni1" << Qt::Key_Return << "Semestrale1";
+    QTest::newRow("amount to rate, panel 2") << "Importo2" << Qt::Key_Return << "Tasso2";
+    QTest::newRow("rate to years, keypad Enter") << "Tasso2" << Qt::Key_Enter << "Anni2";
+    QTest::newRow("years to the semiannual button, panel 2")
+        << "Anni2" << Qt::Key_Return << "Semestrale2";
+}
+
+void TestWindow::enterMovesWhereTabWould() {
+    QFETCH(QString, box);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, next);
+
+    QLineEdit *edit = Box(box);
+    edit->setFocus();
+    QTest::keyClicks(edit, "12");
+    QSignalSpy returned(edit, &QLineEdit::returnPressed);
+    QTest::keyClick(edit, key);
+    QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    QCOMPARE(edit->text(), QStringLiteral("12"));
+    QCOMPARE(returned.count(), 0); // the Enter never reached the box
+
+    // A further Enter presses the semiannual button it lands on, at the end of a panel.
+    if (next.startsWith("Semestrale")) {
+        QSignalSpy pressed(Control<QPushButton>(next), &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(pressed.count(), 1);
+    }
+}
+
+void TestWindow::keyRule_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("digits and points, however many") << "Importo1" << Keys("1.2.3") << "1.2.3" << 0;
+    QTest::newRow("a minus sign is dropped") << "Tasso1" << Keys("-5") << "5" << 0;
+    QTest::newRow("plus, blank and exponent are dropped") << "Anni1" << Keys("+1 e2") << "12" << 0;
+    QTest::newRow("letters are dropped") << "Importo2" << Keys("1a0Z") << "10" << 0;
+    QTest::newRow("a comma warns and is dropped") << "Tasso2" << Keys("12,5") << "125" << 1;
+    QTest::newRow("two commas, two warnings") << "Anni2" << Keys(",,") << "" << 2;
+    QTest::newRow("an accented letter is dropped")
+        << "Importo1" << Keys("4") + Typed("è") << "4" << 0;
+    QTest::newRow("a euro sign is dropped") << "Importo1" << Typed("€") + Keys("9") << "9" << 0;
+    QTest::newRow("Backspace passes")
+        << "Importo1" << Keys("123") + Key(Qt::Key_Backspace) << "12" << 0;
+    QTest::newRow("arrows, Home and Delete pass")
+        << "Tasso1"
+        << Keys("123") + Key(Qt::Key_Left) + Key(Qt::Key_Backspace) + Key(Qt::Key_Home) +
+               Key(Qt::Key_Delete)
+        << "3" << 0;
+    QTest::newRow("Ctrl+A then a digit replaces the text")
+        << "Anni1" << Keys("77") + Key(Qt::Key_A, Qt::ControlModifier) + Keys("8") << "8" << 0;
+    QTest::newRow("Escape passes and changes nothing")
+        << "Importo2" << Keys("5") + Key(Qt::Key_Escape) << "5" << 0;
+}
+
+void TestWindow::keyRule() {
+    QFETCH(QString, box);
+    QFETCH(QTestEventList, keys);
+    QFETCH(QString, text);
+    QFETCH(int, warnings);
+
+    QLineEdit *edit = Box(box);
+    edit->setFocus();
+    keys.simulate(edit);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(messages_.size(), warnings);
+    for (const Message &message : messages_) {
+        QCOMPARE(message, Message(ui::kCommaWarningText, ui::kCommaWarningTitle));
+    }
+    QCOMPARE(ui::kCommaWarningText,
+             QStringLiteral("Usare il punto al posto della virgola decimale!"));
+    QCOMPARE(ui::kCommaWarningTitle, QStringLiteral("Separazione decimale"));
+}
+
+void TestWindow::commaWarningIsARealMessageBox() {
+    ui::Form1 form; // with the window's own message box
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QString text, title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton *> buttons;
+    int tries = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    connect(&closer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box && text.isEmpty()) {
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            buttons = box->buttons();
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (box) {
+            box->done(0); // Return did not close it: fail below rather than hang
+        } else if (++tries > 250) {
+            closer.stop(); // nothing came: fail below rather than wait for ever
+        }
+    });
+    closer.start();
+    QLineEdit *amount = form.findChild<QLineEdit *>("Importo1");
+    QTest::keyClicks(amount, "3,");
+    closer.stop();
+
+    QCOMPARE(text, ui::kCommaWarningText);
+    QCOMPARE(title, ui::kCommaWarningTitle);
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(amount->text(), QStringLiteral("3"));
+}
+
+void TestWindow::changeRule_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QTestEventList>("edit");
+    QTest::addColumn<bool>("clears");
+    QTest::addColumn<int>("warnings");
+
+    const Qt::KeyboardModifier ctrl = Qt::ControlModifier;
+    QTest::newRow("typing a digit in the amount") << "Importo1" << Keys("0") << true << 0;
+    QTest::newRow("Backspace in the rate") << "Tasso1" << Key(Qt::Key_Backspace) << true << 0;
+    QTest::newRow("Delete in the years of panel 2")
+        << "Anni2" << Key(Qt::Key_Home) + Key(Qt::Key_Delete) << true << 0;
+    QTest::newRow("cutting the amount of panel 2")
+        << "Importo2" << Key(Qt::Key_A, ctrl) + Key(Qt::Key_X, ctrl) << true << 0;
+    QTest::newRow("pasting unfiltered text") << "Tasso2" << Key(Qt::Key_V, ctrl) << true << 0;
+    QTest::newRow("undoing the last typing") << "Anni1" << Key(Qt::Key_Z, ctrl) << true << 0;
+    QTest::newRow("a comma changes nothing") << "Importo1" << Keys(",") << false << 1;
+    QTest::newRow("a letter changes nothing") << "Anni2" << Keys("x") << false << 0;
+}
+
+void TestWindow::changeRule() {
+    QFETCH(QString, box);
+    QFETCH(QTestEventList, edit);
+    QFETCH(bool, clears);
+    QFETCH(int, warnings);
+
+    QApplication::clipboard()->setText("12,5 abc");
+    Compute(1, "100000", "5", "20", "Mensile1");
+    Compute(2, "100000", "5", "20", "Mensile2");
+    const loan::LoanPanel before1 = form_->Values(1);
+    const loan::LoanPanel before2 = form_->Values(2);
+    const QStringList results1 = Texts(kResultBoxes1);
+    const QStringList results2 = Texts(kResultBoxes2);
+
+    QLineEdit *edited = Box(box);
+    edited->setFocus();
+    QTest::keyClick(edited, Qt::Key_End);
+    const QString textBefore = edited->text();
+    edit.simulate(edited);
+    QCOMPARE(edited->text() != textBefore, clears);
+    if (box == "Tasso2") {
+        QCOMPARE(edited->text(), QStringLiteral("512,5 abc")); // pasted as it was
+    }
+
+    const int panel = box.endsWith('1') ? 1 : 2;
+    const QStringList &boxes = panel == 1 ? kResultBoxes1 : kResultBoxes2;
+    QCOMPARE(Texts(boxes),
+             clears ? QStringList({"", "", "", ""}) : (panel == 1 ? results1 : results2));
+    QCOMPARE(Grid(panel)->RowCount(), clears ? 2 : 242);
+    QCOMPARE(GridRow(panel, 0).first(), QStringLiteral("Rata n°"));
+    // The panel's values stay those of its last calculation.
+    QCOMPARE(form_->Values(panel).numeroRate, (panel == 1 ? before1 : before2).numeroRate);
+    QCOMPARE(form_->Values(panel).rata, (panel == 1 ? before1 : before2).rata);
+
+    const int other = 3 - panel;
+    QCOMPARE(Texts(other == 1 ? kResultBoxes1 : kResultBoxes2), other == 1 ? results1 : results2);
+    QCOMPARE(Grid(other)->RowCount(), 242);
+    QCOMPARE(messages_.size(), warnings);
+}
+
+void TestWindow::resultBoxesAreReadOnlyButSelectable() {
+    Compute(1, "100000", "5", "20", "Mensile1");
+    QLineEdit *rata = Box("Rata1");
+    QTest::mouseClick(rata, Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), rata);
+
+    QApplication::clipboard()->setText("1");
+    QTest::keyClicks(rata, "9.5");
+    QTest::keyClick(rata, Qt::Key_Backspace);
+    QTest::keyClick(rata, Qt::Key_Delete);
+    QTest::keyClick(rata, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(rata, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(rata->text(), QStringLiteral("659.96"));
+
+    QTest::keyClick(rata, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(rata, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("659.96"));
+    QCOMPARE(Grid(1)->RowCount(), 242); // nothing counted as an edit
+}
+
+void TestWindow::print_data() {
+    QTest::addColumn<bool>("choose");
+    QTest::addColumn<bool>("editFirst");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("warnings");
+
+    QTest::newRow("Cancel prints nothing") << false << false << 0 << 0;
+    QTest::newRow("the plan on five pages") << true << false << 5 << 0;
+    QTest::newRow("an input edited since: the printer message, once") << true << true << 0 << 1;
+}
+
+void TestWindow::print() {
+    QFETCH(bool, choose);
+    QFETCH(bool, editFirst);
+    QFETCH(int, pages);
+    QFETCH(int, warnings);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pdf = folder.filePath("plan.pdf");
+    form_->SetPrinterChooser([&](QPrinter &printer) {
+        ++printerDialogs_;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return choose;
+    });
+
+    Compute(1, "100000", "5", "20", "Mensile1");
+    // Move the current cell away, to see where printing leaves it.
+    Grid(1)->setFocus();
+    QTest::keyClick(Grid(1), Qt::Key_Home, Qt::ControlModifier);
+    const QModelIndex start = Grid(1)->currentIndex();
+    if (editFirst) {
+        Box("Anni1")->setFocus();
+        QTest::keyClicks(Box("Anni1"), "0");
+    }
+    const loan::LoanPanel values = form_->Values(1);
+    const QModelIndex beforePrint = Grid(1)->currentIndex();
+
+    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+    QCOMPARE(printerDialogs_, 1);
+    QCOMPARE(messages_.size(), warnings);
+    if (warnings > 0) {
+        QCOMPARE(messages_.first(),
+                 Message(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle));
+    }
+    QCOMPARE(form_->Values(1).numeroRate, values.numeroRate);
+    QCOMPARE(form_->Values(1).rata, values.rata);
+
+    if (pages == 0) {
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(Grid(1)->currentIndex(), beforePrint);
+        return;
+    }
+    QVERIFY(start.row() + 1 < 241);
+    QCOMPARE(Grid(1)->currentIndex().row() + 1, 241);
+    QCOMPARE(Grid(1)->currentIndex().column(), 4);
+    const PdfWords words = ReadPdfWords(pdf);
+    QVERIFY2(words.error.isEmpty(), qPrintable(words.error));
+    QCOMPARE(words.pages.size(), pages);
+    // The first instalment line, its amounts read back from the grid.
+    QList<PdfWord> ordered = words.words;
+    std::sort(ordered.begin(), ordered.end(), InReadingOrder);
+    QStringList lines;
+    for (qsizetype i = 0; i < ordered.size(); ++i) {
+        const bool sameLine = i > 0 && ordered[i].page == ordered[i - 1].page &&
+                              ordered[i].yMin == ordered[i - 1].yMin;
+        if (sameLine) {
+            lines.last() += u' ' + ordered[i].text;
+        } else {
+            lines << ordered[i].text;
+        }
+    }
+    QVERIFY(lines.contains("1 416.67 243.29 243.29 99756.71"));
+    QVERIFY(lines.contains("240 2.74 657.22 100000.00 0.00"));
+}
+
+void TestWindow::boxesAreAnnouncedWithTheirLabels_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    const QList<std::pair<QString, QString>> words = {
+        {"Importo", "Importo"}, {"Tasso", "Tasso"},   {"Anni", "Anni"},          {"Rata", "Rata"},
+        {"Mese", "Al mese"},    {"Totale", "Totale"}, {"Interessi", "Interessi"}};
+    for (int panel : {1, 2}) {
+        for (const auto &[box, word] : words) {
+            const QString name = box + QString::number(panel);
+            QTest::newRow(qPrintable(name)) << name << word;
+        }
+    }
+}
+
+void TestWindow::boxesAreAnnouncedWithTheirLabels() {
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(Box(box));
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    // The two panels' boxes are told apart by their payment timing.
+    QVERIFY(accessible->text(QAccessible::Description)
+                .endsWith(box.endsWith('1') ? "a fine periodo" : "ad inizio periodo"));
+}
+
+void TestWindow::everyStopHasAnAccessibleName() {
+    for (const QString &stop : kTabOrder) {
+        QAccessibleInterface *accessible =
+            QAccessible::queryAccessibleInterface(Control<QWidget>(stop));
+        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(stop));
+    }
+    for (int panel : {1, 2}) {
+        const QString name = QAccessible::queryAccessibleInterface(
+                                 Control<QWidget>(QStringLiteral("Stampa%1").arg(panel)))
+                                 ->text(QAccessible::Name);
+        QVERIFY2(name.startsWith("Stampa il piano di restituzione"), qPrintable(name));
+        QVERIFY(name.endsWith(panel == 1 ? "a fine periodo" : "ad inizio periodo"));
+    }
+}
+
+void TestWindow::closingEndsTheProgramAndAsksNothing() {
+    QTimer::singleShot(0, form_.get(), &QWidget::close);
+    QTimer watchdog; // ends the loop should the window not
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!form_->isVisible());
+    QVERIFY(messages_.isEmpty());
+    QCOMPARE(printerDialogs_, 0);
+}
+
+void TestWindow::scheduleModelPassesTheModelTester() {
+    ui::ScheduleModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 1);
+    std::vector<loan::ScheduleRow> rows = {{" 1", "1.00", "2.00", "2.00", "8.00"},
+                                           {" 2", "0.80", "2.20", "4.20", "5.80"}};
+    model.SetRows(std::move(rows));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.index(2, 3).data().toString(), QStringLiteral("4.20"));
+    QVERIFY(!(model.flags(model.index(1, 0)) & Qt::ItemIsSelectable));
+    model.Clear();
+    QCOMPARE(model.rowCount(), 1);
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
