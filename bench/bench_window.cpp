@@ -1,0 +1,58 @@
+// The largest plan (32765 instalments) shown by the window: from the click on the
+// monthly button to a grid that holds every row and has been painted. Target: 30 ms.
+//   build/bench/bench_window --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include "ui/form1.h"
+#include "ui/schedule_grid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void largestPlanShown(benchmark::State &state) {
+    ui::Form1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    form.findChild<QLineEdit *>("Importo1")->setText("100000");
+    form.findChild<QLineEdit *>("Tasso1")->setText("5");
+    auto *years = form.findChild<QLineEdit *>("Anni1");
+    auto *button = form.findChild<QPushButton *>("Mensile1");
+    auto *grid = form.findChild<ui::ScheduleGrid *>("Griglia1");
+
+    bool trailingZero = false;
+    for (auto _ : state) {
+        // Editing the years empties the grid, as it stands before a user's click.
+        years->setText(trailingZero ? "2730.40" : "2730.4");
+        trailingZero = !trailingZero;
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        grid->viewport()->repaint();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        if (grid->RowCount() != 32767) {
+            state.SkipWithError("the largest plan was not shown");
+        }
+    }
+}
+BENCHMARK(largestPlanShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
