@@ -86,10 +86,12 @@ void ScheduleGrid::SetCurrentCell(int row, int column) {
 }
 
 void ScheduleGrid::changeEvent(QEvent *event) {
-    // The header row is written in the grid's font, which the desktop's own header font
-    // would otherwise replace.
     if (event->type() == QEvent::FontChange) {
+        // The header row is written in the grid's font, which the desktop's own header
+        // font would otherwise replace; rows are as high as a line of it, plus a little air.
         horizontalHeader()->setFont(font());
+        verticalHeader()->setMinimumSectionSize(1);
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
     QTableView::changeEvent(event);
 }
