@@ -1,0 +1,37 @@
+# Installs the build into an empty folder and checks that a Linux desktop finds the
+# program there: the binary, its desktop entry (valid, starting the binary, naming the
+# icon) and the icon in the theme's 32 x 32 applications folder.
+#   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P install_layout.cmake
+cmake_minimum_required(VERSION 3.22)
+
+set(id example.pianorate.PianoRate)
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+    message(FATAL_ERROR "cmake --install failed")
+endif()
+
+set(entry "${PREFIX}/share/applications/${id}.desktop")
+foreach(path "${PREFIX}/bin/pianorate" "${entry}"
+             "${PREFIX}/share/icons/hicolor/32x32/apps/${id}.png")
+    if(NOT EXISTS "${path}")
+        message(FATAL_ERROR "not installed: ${path}")
+    endif()
+endforeach()
+
+file(STRINGS "${entry}" lines)
+foreach(expected "Exec=pianorate" "Icon=${id}" "Type=Application")
+    if(NOT expected IN_LIST lines)
+        message(FATAL_ERROR "${entry} lacks ${expected}")
+    endif()
+endforeach()
+
+find_program(validate desktop-file-validate)
+if(validate)
+    execute_process(COMMAND "${validate}" "${entry}" RESULT_VARIABLE invalid)
+    if(invalid)
+        message(FATAL_ERROR "${entry} is not a valid desktop entry")
+    endif()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
