@@ -21,7 +21,9 @@ if [ "$mode" = test ]; then
     packages+=(
         libbenchmark-dev poppler-utils
         cups-daemon cups-client
-        clang libclang-rt-14-dev
+        clang libclang-rt-14-dev clang-tidy cppcheck
+        xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
+        dpkg-dev desktop-file-utils
     )
 fi
 

@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""Reads a running program's window through the accessibility interface (AT-SPI).
+
+    atspi_read.py APP SECONDS
+
+Waits up to SECONDS for the application APP on the accessibility bus, then prints one
+line per text field, in the order of the window: its accessible name, a tab, its text.
+Exits 1 when the application does not appear in time.
+"""
+import sys
+import time
+
+import pyatspi
+
+
+def find_app(name, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def text_fields(node, depth=0):
+    if node is None or depth > 30:
+        return
+    if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+        text = node.queryText()
+        yield node.name, text.getText(0, text.characterCount)
+    for i in range(node.childCount):
+        yield from text_fields(node.getChildAtIndex(i), depth + 1)
+
+
+def main():
+    app = find_app(sys.argv[1], float(sys.argv[2]))
+    if app is None:
+        print(f"{sys.argv[1]} did not appear on the accessibility bus", file=sys.stderr)
+        return 1
+    for name, text in text_fields(app):
+        print(f"{name}\t{text}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The program as a user runs it: a real X server, keys typed by xdotool, the results
+# read back through the accessibility interface, and the plan printed on the default
+# printer of a real printing system.
+#   usage: e2e_typical_use.sh PROGRAM [SCREENSHOT.png]
+# Run it under tests/cups/run_cups_test.sh, which starts the scheduler and its queue
+# and says where the queue's jobs land (PIANORATE_TEST_JOBS). Exits 77 (skipped) when a
+# tool is missing. Every wait is bounded; every process it starts is ended by its id.
+set -euo pipefail
+
+program=$(realpath "$1")
+screenshot=${2:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+python=/usr/bin/python3 # the system's, which has the accessibility bindings
+
+for tool in Xvfb xdotool xdpyinfo dbus-run-session import pdfinfo; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
+done
+"$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi not found"; exit 77; }
+[ -n "${PIANORATE_TEST_JOBS:-}" ] || { echo "SKIP: no printing system (run under run_cups_test.sh)"; exit 77; }
+
+# A session bus of its own, for the accessibility bus to live on.
+if [ -z "${PIANORATE_E2E_SESSION:-}" ]; then
+    PIANORATE_E2E_SESSION=1 exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "$@"
+fi
+
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime
+xvfb_pid=
+app_pid=
+cleanup() {
+    for pid in $app_pid $xvfb_pid; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$runtime"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# Xvfb chooses a free display and writes its number on the descriptor given.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+done
+export DISPLAY=:$(head -n 1 "$display_file")
+rm -f "$display_file"
+timeout 10 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done' || fail "Xvfb did not start"
+
+# Start the accessibility bus before the program, so that it registers at once.
+timeout 20 "$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null 2>&1 ||
+    fail "the accessibility bus did not start"
+
+LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
+app_pid=$!
+window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Piano Rate' | head -n 1) ||
+    fail "the window did not open"
+[ -n "$window" ] || fail "the window did not open"
+xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# The typical use: amount, rate and years, each closed by Enter, then Alt+M.
+for text in 100000 5 20; do
+    xdotool type --delay 30 "$text"
+    xdotool key Return
+done
+xdotool key alt+m
+
+read_fields() { timeout 30 "$python" "$here/atspi_read.py" pianorate 15; }
+fields=
+for _ in $(seq 50); do
+    fields=$(read_fields) || fail "the window is not on the accessibility bus"
+    grep -q $'^Rata\t659.96$' <<<"$fields" && break
+    sleep 0.2
+done
+echo "$fields"
+# Panel 1 comes first in the window's order.
+[ "$(grep -m1 $'^Rata\t' <<<"$fields")" = $'Rata\t659.96' ] || fail "instalment is not 659.96"
+[ "$(grep -m1 $'^Al mese\t' <<<"$fields")" = $'Al mese\t659.96' ] || fail "monthly equivalent"
+[ "$(grep -m1 $'^Totale\t' <<<"$fields")" = $'Totale\t158389.38' ] || fail "total is not 158389.38"
+[ "$(grep -m1 $'^Interessi\t' <<<"$fields")" = $'Interessi\t58389.38' ] || fail "interest"
+
+if [ -n "$screenshot" ]; then
+    import -window root "$screenshot"
+fi
+
+# Print: click panel 1's printer button where the accessibility interface says it is,
+# then accept the printer dialog, whose default printer is the test queue.
+read -r x y < <(timeout 30 "$python" "$here/atspi_button.py" pianorate "Stampa il piano" 15) ||
+    fail "no print button on the accessibility bus"
+xdotool mousemove --sync "$x" "$y" click 1
+dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Print' | head -n 1) ||
+    fail "the printer dialog did not open"
+xdotool windowfocus --sync "$dialog"
+sleep 0.3
+xdotool key Return
+
+job=
+for _ in $(seq 300); do
+    job=$(find "$PIANORATE_TEST_JOBS" -name 'job-*.pdf' | head -n 1)
+    [ -n "$job" ] && break
+    sleep 0.1
+done
+[ -n "$job" ] || fail "no job reached the printer queue"
+pages=$(pdfinfo "$job" | awk '/^Pages:/ { print $2 }')
+[ "$pages" = 5 ] || fail "the printed plan has $pages pages, not 5"
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended while printing"
+echo "PASS: typical use read back through the accessibility interface; 5 pages printed"
