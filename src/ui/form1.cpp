@@ -40,7 +40,8 @@ QString FromUtf8(std::string_view text) {
 
 QFont FormFont(float pointSize, bool bold) {
     QFont font;
-    // The face the layout was drawn with, then one of the same width class.
+    // The face the layout was drawn for where the system has it, else a plain sans-serif
+    // face narrow enough for the captions.
     font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);
