@@ -62,6 +62,12 @@ step "Build and run the test suite"
 build build
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+step "Static checks"
+bash scripts/static_checks.sh build
+
+step "The Debian package"
+bash tests/package/check_package.sh build
+
 step "The test suite again, under the address and undefined-behaviour sanitizers"
 build build-asan -DPIANORATE_SANITIZE=ON -DPIANORATE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
