@@ -1,0 +1,147 @@
+// Whatever is pasted into an input box, every button ends its command cleanly: the
+// program keeps running and never shows "nan" or "inf".
+#include "ui/form1.h"
+
+#include <QAbstractItemModel>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+bool Showable(const QString &text) {
+    return !text.contains(QLatin1String("nan"), Qt::CaseInsensitive) &&
+           !text.contains(QLatin1String("inf"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+class TestHostileInput : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void everyButtonEndsCleanly_data();
+    void everyButtonEndsCleanly();
+
+private:
+    template <typename T> T *Control(const QString &name) {
+        T *control = m_window->findChild<T *>(name);
+        if (!control)
+            qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+    QString ProblemsShownBy(int panel);
+
+    std::unique_ptr<ui::Form1> m_window;
+    QTemporaryDir m_dir;
+    QString m_pdf;
+    QStringList m_warnings;
+};
+
+void TestHostileInput::init() {
+    QLocale::setDefault(QLocale::c());
+    m_pdf = m_dir.filePath("plan.pdf");
+    m_warnings.clear();
+    m_window = std::make_unique<ui::Form1>();
+    m_window->SetPrinterChooser([this](QPrinter &printer) {
+        QFile::remove(m_pdf);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_pdf);
+        return true;
+    });
+    m_window->SetWarningFunction(
+        [this](const QString &text, const QString &) { m_warnings << text; });
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestHostileInput::cleanup() {
+    m_window.reset();
+}
+
+// What the panel shows that no number should: result boxes and every grid cell.
+QString TestHostileInput::ProblemsShownBy(int panel) {
+    const QString digit = QString::number(panel);
+    for (const char *name : {"Rata", "Mese", "Totale", "Interessi"}) {
+        const QString text = Control<QLineEdit>(name + digit)->text();
+        if (!Showable(text))
+            return QStringLiteral("%1%2 shows %3").arg(name, digit, text);
+    }
+    const QAbstractItemModel *model = Control<QTableView>("Griglia" + digit)->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QString text = model->index(row, column).data().toString();
+            if (!Showable(text))
+                return QStringLiteral("grid row %1 shows %2").arg(row).arg(text);
+        }
+    }
+    return {};
+}
+
+void TestHostileInput::everyButtonEndsCleanly_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("comma and letters") << "12,5 abc";
+    QTest::newRow("minus sign") << "-5";
+    QTest::newRow("exponent beyond a double") << "1e400";
+    QTest::newRow("twenty digits") << "99999999999999999999";
+    QTest::newRow("zero") << "0";
+    QTest::newRow("lone point") << ".";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks first") << "  7";
+    QTest::newRow("percent sign") << "5%";
+    QTest::newRow("other digits") << "١٢٣";
+    QTest::newRow("rate of -100 % a month") << "-1200";
+    QTest::newRow("one instalment too many") << "2730.5";
+    QTest::newRow("100,000 characters") << QString(100000, QLatin1Char('7'));
+}
+
+void TestHostileInput::everyButtonEndsCleanly() {
+    QFETCH(QString, pasted);
+    for (int panel : {1, 2}) {
+        const QString digit = QString::number(panel);
+        for (const char *box : {"Importo", "Tasso", "Anni"}) {
+            // Sound values in the panel, then the pasted text in one box.
+            Control<QLineEdit>("Importo" + digit)->setText("100000");
+            Control<QLineEdit>("Tasso" + digit)->setText("5");
+            Control<QLineEdit>("Anni" + digit)->setText("20");
+            QLineEdit *target = Control<QLineEdit>(box + digit);
+            target->selectAll();
+            QGuiApplication::clipboard()->setText(pasted);
+            QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+            // A line edit holds at most 32767 characters; the rest of a paste is dropped.
+            QCOMPARE(target->text(), pasted.left(target->maxLength()));
+
+            for (const char *button : {"Semestrale", "Annuale", "Mensile"}) {
+                QTest::mouseClick(Control<QPushButton>(button + digit), Qt::LeftButton);
+                const QString problem = ProblemsShownBy(panel);
+                QVERIFY2(
+                    problem.isEmpty(),
+                    qPrintable(
+                        QStringLiteral("%1 after %2%3 with %4").arg(problem, button, digit, box)));
+            }
+
+            // The print ends either with a document or with the printer warning, once.
+            m_warnings.clear();
+            QTest::mouseClick(Control<QPushButton>("Stampa" + digit), Qt::LeftButton);
+            const bool printed = QFile(m_pdf).size() > 0;
+            QVERIFY2(printed != (m_warnings.size() == 1),
+                     qPrintable(QStringLiteral("print of panel %1 with %2: %3 warnings")
+                                    .arg(digit, box)
+                                    .arg(m_warnings.size())));
+            QVERIFY(m_window->isVisible());
+        }
+    }
+}
+
+QTEST_MAIN(TestHostileInput)
+#include "tst_hostile_input.moc"
