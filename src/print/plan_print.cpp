@@ -6,6 +6,7 @@
 #include "print/printer_surface.h"
 
 #include <QLocale>
+#include <QPrinter>
 
 #include <array>
 #include <cstdint>
@@ -122,6 +123,8 @@ bool PrintPlan(PrintSurface &surface, const PlanSheet &sheet) {
 }
 
 bool PrintPlanOn(QPrinter &printer, const PlanSheet &sheet) {
+    // The job's name in the printer queue.
+    printer.setDocName(QStringLiteral("Piano di restituzione"));
     PrinterSurface surface(printer, PlanFont());
     return PrintPlan(surface, sheet);
 }
