@@ -1,19 +1,17 @@
 // Whatever is pasted into an input box, every button ends its command cleanly: the
 // program keeps running and never shows "nan" or "inf".
 #include "ui/form1.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 
 namespace {
 
@@ -34,39 +32,18 @@ private slots:
     void everyButtonEndsCleanly();
 
 private:
-    template <typename T> T *Control(const QString &name) {
-        T *control = m_window->findChild<T *>(name);
-        if (!control)
-            qFatal("no control %s", qPrintable(name));
-        return control;
-    }
+    template <typename T> T *Control(const QString &name) { return m_fixture.Control<T>(name); }
     QString ProblemsShownBy(int panel);
 
-    std::unique_ptr<ui::Form1> m_window;
-    QTemporaryDir m_dir;
-    QString m_pdf;
-    QStringList m_warnings;
+    WindowFixture m_fixture;
 };
 
 void TestHostileInput::init() {
-    QLocale::setDefault(QLocale::c());
-    m_pdf = m_dir.filePath("plan.pdf");
-    m_warnings.clear();
-    m_window = std::make_unique<ui::Form1>();
-    m_window->SetPrinterChooser([this](QPrinter &printer) {
-        QFile::remove(m_pdf);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_pdf);
-        return true;
-    });
-    m_window->SetWarningFunction(
-        [this](const QString &text, const QString &) { m_warnings << text; });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_fixture.Open();
 }
 
 void TestHostileInput::cleanup() {
-    m_window.reset();
+    m_fixture.Close();
 }
 
 // What the panel shows that no number should: result boxes and every grid cell.
@@ -131,14 +108,14 @@ void TestHostileInput::everyButtonEndsCleanly() {
             }
 
             // The print ends either with a document or with the printer warning, once.
-            m_warnings.clear();
+            m_fixture.warnings.clear();
             QTest::mouseClick(Control<QPushButton>("Stampa" + digit), Qt::LeftButton);
-            const bool printed = QFile(m_pdf).size() > 0;
-            QVERIFY2(printed != (m_warnings.size() == 1),
+            const bool printed = QFile(m_fixture.pdf).size() > 0;
+            QVERIFY2(printed != (m_fixture.warnings.size() == 1),
                      qPrintable(QStringLiteral("print of panel %1 with %2: %3 warnings")
                                     .arg(digit, box)
-                                    .arg(m_warnings.size())));
-            QVERIFY(m_window->isVisible());
+                                    .arg(m_fixture.warnings.size())));
+            QVERIFY(m_fixture.window->isVisible());
         }
     }
 }

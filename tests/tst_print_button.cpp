@@ -7,16 +7,14 @@
 #include "plan_on_paper.h"
 #include "print/plan_print.h"
 #include "ui/form1.h"
+#include "window_fixture.h"
 
 #include <QFile>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
 
 class TestPrintButton : public QObject {
     Q_OBJECT
@@ -31,50 +29,20 @@ private slots:
     void printAfterAnEditShowsThePrinterWarningOnce();
 
 private:
-    template <typename T> T *Control(const QString &name) {
-        T *control = m_window->findChild<T *>(name);
-        if (!control)
-            qFatal("no control %s", qPrintable(name));
-        return control;
-    }
+    template <typename T> T *Control(const QString &name) { return m_fixture.Control<T>(name); }
     // Types the three inputs of a panel and presses one of its schedule buttons.
     void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
                  const QString &button);
 
-    std::unique_ptr<ui::Form1> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_pdf;
-    bool m_chooserAccepts = true;
-    int m_chooserCalls = 0;
-    QStringList m_warnings;
+    WindowFixture m_fixture;
 };
 
 void TestPrintButton::init() {
-    QLocale::setDefault(QLocale::c());
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_pdf = m_dir->filePath("plan.pdf");
-    m_chooserAccepts = true;
-    m_chooserCalls = 0;
-    m_warnings.clear();
-
-    m_window = std::make_unique<ui::Form1>();
-    m_window->SetPrinterChooser([this](QPrinter &printer) {
-        ++m_chooserCalls;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_pdf);
-        return m_chooserAccepts;
-    });
-    m_window->SetWarningFunction([this](const QString &text, const QString &title) {
-        m_warnings << title + QStringLiteral(": ") + text;
-    });
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_fixture.Open();
 }
 
 void TestPrintButton::cleanup() {
-    m_window.reset();
-    m_dir.reset();
+    m_fixture.Close();
 }
 
 void TestPrintButton::Compute(int panel, const QString &amount, const QString &rate,
@@ -118,8 +86,8 @@ void TestPrintButton::printsThePanelsPlan() {
 
     Compute(panel, amount, rate, years, scheduleButton);
     QTest::mouseClick(Control<QPushButton>(QStringLiteral("Stampa%1").arg(panel)), Qt::LeftButton);
-    QCOMPARE(m_chooserCalls, 1);
-    QCOMPARE(m_warnings, QStringList());
+    QCOMPARE(m_fixture.chooserCalls, 1);
+    QCOMPARE(m_fixture.warnings, QStringList());
 
     // The plan as the core computes it from the same inputs.
     const QByteArray a = amount.toUtf8(), r = rate.toUtf8(), y = years.toUtf8();
@@ -128,7 +96,7 @@ void TestPrintButton::printsThePanelsPlan() {
         panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod, {});
     const print::PlanSheet sheet{panel, amount, years, rate, plan.panel, GridOf(plan)};
 
-    const PdfWords pdf = ReadPdfWords(m_pdf);
+    const PdfWords pdf = ReadPdfWords(m_fixture.pdf);
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     QCOMPARE(pdf.pages.size(), pages);
     QPrinter printer(QPrinter::HighResolution); // what the chooser left: PDF, default page
@@ -139,11 +107,11 @@ void TestPrintButton::printsThePanelsPlan() {
 
 void TestPrintButton::cancelPrintsNothing() {
     Compute(1, "100000", "5", "20", "Mensile1");
-    m_chooserAccepts = false;
+    m_fixture.chooserAccepts = false;
     QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
-    QCOMPARE(m_chooserCalls, 1);
-    QVERIFY(!QFile::exists(m_pdf));
-    QCOMPARE(m_warnings, QStringList());
+    QCOMPARE(m_fixture.chooserCalls, 1);
+    QVERIFY(!QFile::exists(m_fixture.pdf));
+    QCOMPARE(m_fixture.warnings, QStringList());
 }
 
 // Editing an input cuts the grid back while the panel keeps its count of instalments:
@@ -153,11 +121,12 @@ void TestPrintButton::printAfterAnEditShowsThePrinterWarningOnce() {
     QTest::keyClick(Control<QLineEdit>("Tasso1"), Qt::Key_Backspace);
     QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
 
-    QCOMPARE(m_warnings, QStringList({"La stampante non è pronta: Assicurarsi che la stampante "
-                                      "sia pronta (accensione, collegamento, carta, inchiostro "
-                                      "etc.) e poi riprovare."}));
-    QVERIFY(!QFile::exists(m_pdf));
-    QCOMPARE(int(m_window->Values(1).numeroRate), 240);
+    QCOMPARE(m_fixture.warnings,
+             QStringList({"La stampante non è pronta: Assicurarsi che la stampante "
+                          "sia pronta (accensione, collegamento, carta, inchiostro "
+                          "etc.) e poi riprovare."}));
+    QVERIFY(!QFile::exists(m_fixture.pdf));
+    QCOMPARE(int(m_fixture.window->Values(1).numeroRate), 240);
     QCOMPARE(Control<QLineEdit>("Importo1")->text(), QStringLiteral("100000"));
     QCOMPARE(Control<QLineEdit>("Tasso1")->text(), QString());
 }

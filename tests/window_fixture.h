@@ -1,0 +1,62 @@
+// The window as the tests open it: shown, with the printer dialog replaced by a chooser
+// that prints into a PDF file and the message boxes replaced by a record of them.
+#pragma once
+
+#include "ui/form1.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QPrinter>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class WindowFixture {
+public:
+    // Opens a new window; results are written with a point, whatever the machine's locale.
+    void Open() {
+        QLocale::setDefault(QLocale::c());
+        dir_ = std::make_unique<QTemporaryDir>();
+        pdf = dir_->filePath(QStringLiteral("plan.pdf"));
+        chooserAccepts = true;
+        chooserCalls = 0;
+        warnings.clear();
+        window = std::make_unique<ui::Form1>();
+        window->SetPrinterChooser([this](QPrinter &printer) {
+            ++chooserCalls;
+            QFile::remove(pdf);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return chooserAccepts;
+        });
+        window->SetWarningFunction([this](const QString &text, const QString &title) {
+            warnings << title + QStringLiteral(": ") + text;
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void Close() {
+        window.reset();
+        dir_.reset();
+    }
+
+    // A control by its name; no test can go on without it.
+    template <typename T> T *Control(const QString &name) const {
+        T *control = window->findChild<T *>(name);
+        if (!control)
+            qFatal("no control %s", qPrintable(name));
+        return control;
+    }
+
+    std::unique_ptr<ui::Form1> window;
+    QString pdf;                // where every print goes
+    bool chooserAccepts = true; // false: the user cancels the printer dialog
+    int chooserCalls = 0;
+    QStringList warnings; // "title: text" of every message box shown
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
