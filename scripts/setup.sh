@@ -59,8 +59,8 @@ fi
 step() { printf '\n=== %s\n' "$*"; }
 
 step "Build and run the test suite"
-build build
-ctest --test-dir build --output-on-failure -j "$jobs"
+build build -DPIANORATE_TESTS=ON -DPIANORATE_BENCH=ON
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 step "Static checks"
 bash scripts/static_checks.sh build
@@ -71,7 +71,7 @@ bash tests/package/check_package.sh build
 step "The test suite again, under the address and undefined-behaviour sanitizers"
 build build-asan -DPIANORATE_SANITIZE=ON -DPIANORATE_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
 step "Fuzzing the calculation for ${FUZZ_SECONDS:=60} s"
 CC=clang CXX=clang++ build build-fuzz -DPIANORATE_GUI=OFF -DPIANORATE_TESTS=OFF \
