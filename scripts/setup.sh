@@ -47,19 +47,17 @@ build() { # build DIR [cmake options...]
     cmake --build "$dir" -j "$jobs"
 }
 
+# Every option is given, so a build folder configured otherwise before is set right.
 if [ "$mode" = run ]; then
-    build build -DPIANORATE_TESTS=OFF -DPIANORATE_BENCH=OFF
-    if [ -x build/src/ui/pianorate ]; then
-        exec build/src/ui/pianorate
-    fi
-    echo "Built the calculation core; the window is not there yet."
-    exit 0
+    build build -DPIANORATE_GUI=ON -DPIANORATE_TESTS=OFF -DPIANORATE_BENCH=OFF \
+        -DPIANORATE_SANITIZE=OFF
+    exec build/src/ui/pianorate
 fi
 
 step() { printf '\n=== %s\n' "$*"; }
 
 step "Build and run the test suite"
-build build -DPIANORATE_TESTS=ON -DPIANORATE_BENCH=ON
+build build -DPIANORATE_GUI=ON -DPIANORATE_TESTS=ON -DPIANORATE_BENCH=ON -DPIANORATE_SANITIZE=OFF
 ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 
 step "Static checks"
@@ -69,7 +67,8 @@ step "The Debian package"
 bash tests/package/check_package.sh build
 
 step "The test suite again, under the address and undefined-behaviour sanitizers"
-build build-asan -DPIANORATE_SANITIZE=ON -DPIANORATE_BENCH=OFF
+build build-asan -DPIANORATE_GUI=ON -DPIANORATE_TESTS=ON -DPIANORATE_BENCH=OFF \
+    -DPIANORATE_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
