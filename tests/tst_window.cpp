@@ -535,6 +535,12 @@ void TestWindow::keyRule_data() {
         << "Anni1" << Keys("77") + Key(Qt::Key_A, Qt::ControlModifier) + Keys("8") << "8" << 0;
     QTest::newRow("Escape passes and changes nothing")
         << "Importo2" << Keys("5") + Key(Qt::Key_Escape) << "5" << 0;
+    QTest::newRow("characters that come with Alt, Meta or a keypad Ctrl are dropped")
+        << "Anni2"
+        << Keys("7") + Key(Qt::Key_X, Qt::AltModifier) + Key(Qt::Key_Comma, Qt::AltModifier) +
+               Key(Qt::Key_5, Qt::AltModifier) + Key(Qt::Key_K, Qt::MetaModifier) +
+               Key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier)
+        << "7" << 0;
 }
 
 void TestWindow::keyRule() {
