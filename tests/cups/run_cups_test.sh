@@ -99,7 +99,8 @@ show_log() {
 
 up=
 for _ in $(seq 100); do
-    if timeout 5 lpstat -r >/dev/null 2>&1; then
+    # lpstat -r exits 0 either way; only its words tell.
+    if [ "$(timeout 5 lpstat -r 2>/dev/null)" = "scheduler is running" ]; then
         up=yes
         break
     fi
