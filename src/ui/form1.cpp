@@ -285,8 +285,8 @@ void Form1::ComputeSchedule(int panel, loan::ScheduleKind kind, loan::PaymentTim
 }
 
 void Form1::ClearResults(int panel) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        ResultBox(panel, i)->clear();
+    for (QLineEdit *Form1::*box : kPanelMembers[Index(panel)].resultBoxes) {
+        (this->*box)->clear();
     }
     Grid(panel)->CutBack();
 }
