@@ -12,6 +12,7 @@ using namespace loan;
 
 Q_DECLARE_METATYPE(loan::ScheduleKind)
 Q_DECLARE_METATYPE(loan::PaymentTiming)
+Q_DECLARE_METATYPE(loan::PlanProblem)
 
 namespace {
 
@@ -358,27 +359,36 @@ void TestCalc::nothingToShow_data() {
     QTest::addColumn<QByteArray>("amount");
     QTest::addColumn<QByteArray>("rate");
     QTest::addColumn<QByteArray>("years");
+    QTest::addColumn<PlanProblem>("problem");
     const QByteArray nines(400, '9');
-    QTest::newRow("empty years") << QByteArray("100000") << QByteArray("5") << QByteArray("");
-    QTest::newRow("zero years") << QByteArray("100000") << QByteArray("5") << QByteArray("0");
-    QTest::newRow("negative years") << QByteArray("100000") << QByteArray("5") << QByteArray("-5");
-    QTest::newRow("32766 instalments")
-        << QByteArray("100000") << QByteArray("5") << QByteArray("2730.5");
-    QTest::newRow("beyond any count") << QByteArray("100000") << QByteArray("5") << nines;
-    QTest::newRow("rate of -100 % a month")
-        << QByteArray("100000") << QByteArray("-1200") << QByteArray("20");
-    QTest::newRow("rate below -100 % a month")
-        << QByteArray("100000") << QByteArray("-5000") << QByteArray("20");
-    QTest::newRow("infinite amount") << nines << QByteArray("5") << QByteArray("20");
-    QTest::newRow("infinite rate") << QByteArray("100000") << nines << QByteArray("20");
+    QTest::newRow("empty years") << QByteArray("100000") << QByteArray("5") << QByteArray("")
+                                 << PlanProblem::NoInstalments;
+    QTest::newRow("zero years") << QByteArray("100000") << QByteArray("5") << QByteArray("0")
+                                << PlanProblem::NoInstalments;
+    QTest::newRow("negative years") << QByteArray("100000") << QByteArray("5") << QByteArray("-5")
+                                    << PlanProblem::NoInstalments;
+    QTest::newRow("32766 instalments") << QByteArray("100000") << QByteArray("5")
+                                       << QByteArray("2730.5") << PlanProblem::TooManyInstalments;
+    QTest::newRow("beyond any count")
+        << QByteArray("100000") << QByteArray("5") << nines << PlanProblem::TooManyInstalments;
+    QTest::newRow("rate of -100 % a month") << QByteArray("100000") << QByteArray("-1200")
+                                            << QByteArray("20") << PlanProblem::RateTooLow;
+    QTest::newRow("rate below -100 % a month") << QByteArray("100000") << QByteArray("-5000")
+                                               << QByteArray("20") << PlanProblem::RateTooLow;
+    QTest::newRow("infinite amount")
+        << nines << QByteArray("5") << QByteArray("20") << PlanProblem::NotFinite;
+    QTest::newRow("infinite rate")
+        << QByteArray("100000") << nines << QByteArray("20") << PlanProblem::NotFinite;
     QTest::newRow("total beyond a double")
-        << QByteArray("1" + QByteArray(307, '0')) << QByteArray("5") << QByteArray("2000");
+        << QByteArray("1" + QByteArray(307, '0')) << QByteArray("5") << QByteArray("2000")
+        << PlanProblem::NotFinite;
 }
 
 void TestCalc::nothingToShow() {
     QFETCH(QByteArray, amount);
     QFETCH(QByteArray, rate);
     QFETCH(QByteArray, years);
+    QFETCH(PlanProblem, problem);
     LoanPanel previous;
     previous.quotaInteressi = 12.5;
     previous.numeroRate = 240;
@@ -392,6 +402,8 @@ void TestCalc::nothingToShow() {
     QCOMPARE(r.panel.rata, 0.0);
     QCOMPARE(r.panel.totale, 0.0);
     QCOMPARE(r.panel.quotaInteressi, 12.5); // only a written row changes it
+    QCOMPARE(r.problem, problem);
+    QVERIFY(!ProblemText(r.problem).empty());
 }
 
 void TestCalc::secondCommandReplacesFirst() {

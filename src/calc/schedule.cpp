@@ -24,13 +24,30 @@ bool allFinite(std::initializer_list<double> values) {
 }
 
 // What a command shows for a plan it cannot compute: nothing, and no instalments.
-ScheduleResult nothingToShow(const LoanPanel &previous) {
+ScheduleResult nothingToShow(const LoanPanel &previous, PlanProblem problem) {
     ScheduleResult result;
+    result.problem = problem;
     result.panel.quotaInteressi = previous.quotaInteressi;
     return result;
 }
 
 } // namespace
+
+std::string_view ProblemText(PlanProblem problem) {
+    switch (problem) {
+    case PlanProblem::None:
+        return {};
+    case PlanProblem::NoInstalments:
+        return "nessuna rata";
+    case PlanProblem::TooManyInstalments:
+        return "oltre 32765 rate";
+    case PlanProblem::RateTooLow:
+        return "tasso di -100 % a periodo o meno";
+    case PlanProblem::NotFinite:
+        return "importi fuori misura";
+    }
+    return {};
+}
 
 const ScheduleConstants &ConstantsOf(ScheduleKind kind) {
     return kConstants[static_cast<int>(kind)];
@@ -45,8 +62,14 @@ ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind, Pay
     // may be fractional; the schedule has the rounded count of rows.
     const double periods = ParseNumber(inputs.years) * k.periodsPerYear;
     const std::optional<std::int16_t> count = RoundToInt16(periods);
-    if (!(periods > 0) || !count || *count > kMaxInstalments) {
-        return nothingToShow(previous);
+    if (!(periods > 0)) {
+        return nothingToShow(previous, PlanProblem::NoInstalments);
+    }
+    if (!count || *count > kMaxInstalments) {
+        return nothingToShow(previous, PlanProblem::TooManyInstalments);
+    }
+    if (rate <= -1) {
+        return nothingToShow(previous, PlanProblem::RateTooLow);
     }
 
     ScheduleResult result;
@@ -58,7 +81,7 @@ ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind, Pay
     p.interessi = p.totale - amount;
     p.quotaInteressi = previous.quotaInteressi;
     if (!allFinite({p.rata, p.alMese, p.totale, p.interessi})) {
-        return nothingToShow(previous);
+        return nothingToShow(previous, PlanProblem::NotFinite);
     }
 
     const PlanInterest plan(rate, p.numeroRate, amount, 0, timing);
@@ -70,7 +93,7 @@ ScheduleResult ComputeSchedule(const PanelInputs &inputs, ScheduleKind kind, Pay
         p.capitaleRestituito += principal;
         const double owed = amount - p.capitaleRestituito;
         if (!allFinite({p.quotaInteressi, principal, p.capitaleRestituito, owed})) {
-            return nothingToShow(previous);
+            return nothingToShow(previous, PlanProblem::NotFinite);
         }
         ScheduleRow &row = result.rows.emplace_back();
         row[0] = IntegerText(static_cast<std::int16_t>(n));

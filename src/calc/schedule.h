@@ -49,8 +49,21 @@ struct PanelInputs {
 // portion, principal repaid so far, principal still owed.
 using ScheduleRow = std::array<std::string, 5>;
 
+// Why a command shows no plan.
+enum class PlanProblem {
+    None,               // the plan is shown
+    NoInstalments,      // no positive number of periods
+    TooManyInstalments, // more than kMaxInstalments instalments
+    RateTooLow,         // a rate of -100 % a period or less
+    NotFinite,          // a result beyond what a double holds
+};
+
+// A short Italian phrase for the user, such as "oltre 32765 rate"; empty for None.
+std::string_view ProblemText(PlanProblem problem);
+
 struct ScheduleResult {
     LoanPanel panel;
+    PlanProblem problem = PlanProblem::None;
     std::array<std::string, 4> results; // instalment, monthly equivalent, total, interest
     std::vector<ScheduleRow> rows;      // rows[k - 1] is instalment k
 };
