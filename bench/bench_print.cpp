@@ -41,7 +41,7 @@ void largestPlanToPdf(benchmark::State &state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        if (!print::PrintPlanOn(printer, sheet))
+        if (print::PrintPlanOn(printer, sheet) != print::PrintOutcome::Printed)
             state.SkipWithError("the plan did not print");
     }
     state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;

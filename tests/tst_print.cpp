@@ -342,7 +342,7 @@ void TestPrint::workedExampleOnPaper() {
     QVERIFY(dir.isValid());
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, dir.filePath("plan.pdf"));
-    QVERIFY(print::PrintPlanOn(printer, sheet));
+    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
 
     const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -424,14 +424,14 @@ void TestPrint::failedPrintLeavesNoPaper() {
 
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, failedPath);
-    QVERIFY(!print::PrintPlanOn(printer, failing));
+    QCOMPARE(print::PrintPlanOn(printer, failing), print::PrintOutcome::Failed);
     QVERIFY(!QFile::exists(dir.filePath("missing/plan.pdf")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier plan"));
     earlier.close();
 
     PrintToPdf(printer, dir.filePath("next.pdf"));
-    QVERIFY(print::PrintPlanOn(printer, sheet));
+    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
     const PdfWords pdf = ReadPdfWords(dir.filePath("next.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     const QString differences = CompareWithRecording(pdf, sheet, printer);

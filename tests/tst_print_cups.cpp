@@ -60,8 +60,8 @@ void TestPrintCups::planComesOutOfTheDefaultQueue() {
     QPrinter printer(QPrinter::HighResolution);
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
     QCOMPARE(printer.printerName(), m_queue);
-    QVERIFY(!print::PrintPlanOn(printer, cutBack));
-    QVERIFY(print::PrintPlanOn(printer, sheet));
+    QCOMPARE(print::PrintPlanOn(printer, cutBack), print::PrintOutcome::Failed);
+    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
 
     const QStringList pdfOnly{QStringLiteral("*.pdf")};
     QTRY_VERIFY_WITH_TIMEOUT(QueueIsIdle(m_queue) && !m_jobs.entryList(pdfOnly).isEmpty(), 30000);

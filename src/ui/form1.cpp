@@ -314,7 +314,7 @@ void Form1::PrintPlan(int panel) {
         return text;
     };
 
-    const bool printed = print::PrintPlanOn(printer_, sheet);
+    const bool printed = print::PrintPlanOn(printer_, sheet) == print::PrintOutcome::Printed;
     // The grid shows where reading stopped, as if the printing had walked its cells.
     if (lastRow >= 1) {
         grid->SetCurrentCell(lastRow, lastColumn);
