@@ -68,33 +68,46 @@ double PrinterSurface::RightEdge(const PlacedText &placed) {
     return placed.x + advance / m_cellWidth;
 }
 
-bool PrinterSurface::FigureGlyphs(const QString &text) {
-    if (!m_rawFont.isValid() || !IsFigureText(text))
+bool PrinterSurface::AddFigureGlyphs(const PlacedText &placed, double originX) {
+    if (!m_rawFont.isValid() || !IsFigureText(placed.text))
         return false;
-    m_glyphs.resize(text.size());
-    m_positions.resize(text.size());
-    double x = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const Figure &figure = FigureOf(text[i]);
-        if (figure.glyph == 0)
+    const qsizetype first = m_glyphs.size();
+    double x = placed.x * m_cellWidth - originX;
+    for (QChar c : placed.text) {
+        const Figure &figure = FigureOf(c);
+        if (figure.glyph == 0) {
+            m_glyphs.resize(first);
+            m_positions.resize(first);
             return false;
-        m_glyphs[i] = figure.glyph;
-        m_positions[i] = QPointF(x, 0);
+        }
+        m_glyphs.append(figure.glyph);
+        m_positions.append(QPointF(x, 0));
         x += figure.advance;
     }
-    m_run.setGlyphIndexes(m_glyphs);
-    m_run.setPositions(m_positions);
     return true;
 }
 
 // Numbers and amounts, nearly all of the plan, skip the text layout that a text of
-// words needs: drawn as glyphs, they come out at twice the speed.
-void PrinterSurface::Draw(const PlacedText &placed, double baseline) {
+// words needs: the figures of a line are drawn as one run of glyphs, which takes a
+// third of the time. Gives the first text after the ones drawn.
+std::size_t PrinterSurface::Draw(const std::vector<PlacedText> &page, std::size_t i,
+                                 double baseline) {
+    const PlacedText &placed = page[i];
     const QPointF origin(placed.x * m_cellWidth, placed.y * m_cellHeight + baseline);
-    if (FigureGlyphs(placed.text))
-        m_painter.drawGlyphRun(origin, m_run);
-    else
+    m_glyphs.clear();
+    m_positions.clear();
+    std::size_t next = i;
+    while (next < page.size() && page[next].y == placed.y &&
+           AddFigureGlyphs(page[next], origin.x()))
+        ++next;
+    if (next == i) {
         m_painter.drawText(origin, placed.text);
+        return i + 1;
+    }
+    m_run.setGlyphIndexes(m_glyphs);
+    m_run.setPositions(m_positions);
+    m_painter.drawGlyphRun(origin, m_run);
+    return next;
 }
 
 bool PrinterSurface::PrintText(const QString &text) {
@@ -142,8 +155,9 @@ bool PrinterSurface::Paint() {
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0 && !m_device.newPage())
             return false;
-        for (const PlacedText &placed : m_pages[static_cast<std::size_t>(page)])
-            Draw(placed, ascent);
+        const std::vector<PlacedText> &texts = m_pages[static_cast<std::size_t>(page)];
+        for (std::size_t i = 0; i < texts.size();)
+            i = Draw(texts, i, ascent);
         if (m_progress && !m_progress(page + 1, pageCount)) {
             m_cancelled = true;
             return false;

@@ -67,10 +67,10 @@ private:
     // How far right the text placed at x reaches, in cells.
     double RightEdge(const PlacedText &placed);
     bool Paint();
-    void Draw(const PlacedText &placed, double baseline);
-    // The glyphs of a text of figures, laid out without shaping; false when the font
-    // lacks one of them.
-    bool FigureGlyphs(const QString &text);
+    std::size_t Draw(const std::vector<PlacedText> &page, std::size_t i, double baseline);
+    // Adds the glyphs of a text of figures, laid out without shaping, to the run that
+    // starts at originX; false when the text has other characters or the font lacks one.
+    bool AddFigureGlyphs(const PlacedText &placed, double originX);
 
     // A figure's glyph in the plan's font and how far it advances, in device pixels.
     struct Figure {
@@ -84,7 +84,7 @@ private:
     QFontMetricsF m_metrics;
     QRawFont m_rawFont;
     std::array<Figure, 128> m_figures{};
-    QGlyphRun m_run; // reused for every text of figures
+    QGlyphRun m_run; // the figures of one line
     QList<quint32> m_glyphs;
     QList<QPointF> m_positions;
     double m_lineHeight;
