@@ -153,8 +153,8 @@ QString PlanFileName(const PlanSheet &sheet) {
     const QString years = clean(sheet.yearsText);
     if (amount.isEmpty() || rate.isEmpty() || years.isEmpty())
         return kDocumentName + QStringLiteral(".pdf");
-    return kDocumentName + u' ' + amount + QStringLiteral(" al ") + rate +
-           QStringLiteral("% in ") + years + QStringLiteral(" anni.pdf");
+    return kDocumentName + u' ' + amount + QStringLiteral(" al ") + rate + QStringLiteral("% in ") +
+           years + QStringLiteral(" anni.pdf");
 }
 
 namespace {

@@ -49,8 +49,8 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const PlanSheet &sheet,
 
 // Writes the plan as a PDF file on pages of the given layout. The file appears whole
 // under its name or not at all; an earlier file of that name stays as it was on failure.
-PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout,
-                           const PlanSheet &sheet, const PageProgress &progress = {});
+PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const PlanSheet &sheet,
+                           const PageProgress &progress = {});
 
 // Paints the plan on the printer directly, as a print preview needs it.
 bool PaintPlanOn(QPrinter &printer, const PlanSheet &sheet);
