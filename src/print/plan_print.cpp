@@ -207,6 +207,16 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const PlanSheet &sheet, const PagePr
                                                                  : PrintOutcome::Failed;
 }
 
+bool CanPrint(const PlanSheet &sheet) {
+    for (int k = 1; k <= sheet.values.numeroRate; ++k) {
+        for (int column = 1; column <= 4; ++column) {
+            if (!sheet.cell || !sheet.cell(k + 1, column))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool PaintPlanOn(QPrinter &printer, const PlanSheet &sheet) {
     printer.setDocName(kDocumentName);
     PrinterSurface surface(printer, PlanFont());

@@ -52,6 +52,9 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const PlanSheet &sheet,
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const PlanSheet &sheet,
                            const PageProgress &progress = {});
 
+// True when the grid holds every amount the plan prints.
+bool CanPrint(const PlanSheet &sheet);
+
 // Paints the plan on the printer directly, as a print preview needs it.
 bool PaintPlanOn(QPrinter &printer, const PlanSheet &sheet);
 
