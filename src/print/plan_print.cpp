@@ -7,6 +7,8 @@
 #include "print/printer_surface.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -178,9 +180,22 @@ PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const PlanSh
 
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const PlanSheet &sheet,
                            const PageProgress &progress) {
+    if (path.isEmpty())
+        return PrintOutcome::Failed;
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        // A device or a pipe takes the document as it comes; renaming a finished file
+        // over it would replace the device itself.
+        QFile device(path);
+        if (!device.open(QIODevice::WriteOnly))
+            return PrintOutcome::Failed;
+        const PrintOutcome outcome = WritePdf(device, layout, sheet, progress);
+        const bool written = device.flush() && device.error() == QFileDevice::NoError;
+        return outcome == PrintOutcome::Printed && !written ? PrintOutcome::Failed : outcome;
+    }
     // Written beside the target and renamed over it once complete.
     QSaveFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly))
         return PrintOutcome::Failed;
     const PrintOutcome outcome = WritePdf(file, layout, sheet, progress);
     if (outcome != PrintOutcome::Printed)
