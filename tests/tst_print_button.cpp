@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -82,6 +83,7 @@ private slots:
     void printAfterAnEditShowsThePrinterWarningOnce();
     void contextMenu_data();
     void contextMenu();
+    void printFromThePreview();
     void ctrlPPrintsTheFocusedPanel_data();
     void ctrlPPrintsTheFocusedPanel();
     void pdfThatCannotBeWritten_data();
@@ -276,6 +278,32 @@ void TestPrintButton::contextMenu() {
         ExpectWorkedExample(dir.filePath("salvato.pdf"));
         break;
     }
+}
+
+// The preview's own print button prints the plan on the printer chosen last, as the
+// print button does.
+void TestPrintButton::printFromThePreview() {
+    Compute(1, "100000", "5", "20", "Mensile1");
+    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+    QVERIFY(QFile::remove(m_fixture.pdf));
+
+    bool printPressed = false;
+    WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        WhenShown<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
+        for (QAction *action : preview->findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("Print") && !printPressed) {
+                printPressed = true;
+                action->trigger();
+            }
+        }
+        if (!printPressed)
+            preview->reject();
+    });
+    Actions()->Preview(1);
+    QVERIFY(printPressed);
+    QCOMPARE(m_fixture.chooserCalls, 1);
+    QCOMPARE(m_fixture.warnings, QStringList());
+    ExpectWorkedExample(m_fixture.pdf);
 }
 
 void TestPrintButton::ctrlPPrintsTheFocusedPanel_data() {

@@ -147,12 +147,15 @@ void PrintActions::Preview(int panel) {
 
     QPrintPreviewDialog dialog(&printer_, window_);
     dialog.setWindowTitle(QStringLiteral("Anteprima di stampa"));
-    // The preview paints on a stand-in for the printer; its own print button hands over
-    // the printer itself, and then the plan goes out as any print does, after the preview.
-    const QPaintEngine *printerEngine = printer_.paintEngine();
+    // The preview paints on a stand-in for the printer, first of all when it opens. Its
+    // own print button hands over the printer itself: then the plan goes out as any print
+    // does, once the preview has closed.
+    const QPaintEngine *previewEngine = nullptr;
     bool printAsked = false;
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *printer) {
-        if (printer->paintEngine() == printerEngine)
+        if (!previewEngine)
+            previewEngine = printer->paintEngine();
+        if (printer->paintEngine() != previewEngine)
             printAsked = true;
         else
             print::PaintPlanOn(*printer, p.sheet);
