@@ -63,7 +63,11 @@ double PrinterSurface::RightEdge(const PlacedText &placed) {
         for (QChar c : placed.text)
             advance += FigureOf(c).advance;
     } else {
-        advance = m_metrics.horizontalAdvance(placed.text);
+        // The sentence and the header repeat on every page: each is measured once.
+        auto known = m_textAdvances.constFind(placed.text);
+        if (known == m_textAdvances.cend())
+            known = m_textAdvances.insert(placed.text, m_metrics.horizontalAdvance(placed.text));
+        advance = *known;
     }
     return placed.x + advance / m_cellWidth;
 }
@@ -112,10 +116,7 @@ std::size_t PrinterSurface::Draw(const std::vector<PlacedText> &page, std::size_
 
 bool PrinterSurface::PrintText(const QString &text) {
     m_pages.back().push_back({m_x, m_y, text});
-    // The title, sentence and header repeat on every page; measure each text once.
-    const PlacedText &placed = m_pages.back().back();
-    if (m_pages.size() == 1 || IsFigureText(text))
-        m_widestLine = std::max(m_widestLine, RightEdge(placed));
+    m_widestLine = std::max(m_widestLine, RightEdge(m_pages.back().back()));
     m_tallestPage = std::max(m_tallestPage, m_y + m_lineHeight);
     return EmptyLine();
 }

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QRawFont>
 #include <QString>
@@ -84,7 +85,8 @@ private:
     QFontMetricsF m_metrics;
     QRawFont m_rawFont;
     std::array<Figure, 128> m_figures{};
-    QGlyphRun m_run; // the figures of one line
+    QHash<QString, double> m_textAdvances; // device pixels
+    QGlyphRun m_run;                       // the figures of one line
     QList<quint32> m_glyphs;
     QList<QPointF> m_positions;
     double m_lineHeight;
