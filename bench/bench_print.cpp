@@ -1,5 +1,7 @@
 // The largest plan (32765 instalments, 547 pages) printed into a PDF file: time per
-// print and the size of the file.
+// print, the size of the file, and how far the prints raise the program's memory: the
+// peak resident size (VmHWM) since the first print minus the resident size (VmRSS)
+// just before it, with the plan already computed; the peak is reset then (clear_refs).
 //   build/bench/bench_print --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "calc/schedule.h"
 #include "print/plan_print.h"
@@ -12,7 +14,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <string>
+
 namespace {
+
+// A size in kB from /proc/self/status ("VmRSS", "VmHWM"); 0 when not found.
+double StatusKilobytes(const std::string &field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stod(line.substr(field.size() + 1));
+    }
+    return 0;
+}
+
+// Starts the peak resident size again from the present one.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 void largestPlanToPdf(benchmark::State &state) {
     const loan::ScheduleResult plan =
@@ -37,14 +58,20 @@ void largestPlanToPdf(benchmark::State &state) {
 
     QTemporaryDir dir;
     const QString path = dir.filePath("plan.pdf");
+    // Once, before the first print of the run: the program with the plan computed.
+    static const double idleKilobytes = [] {
+        ResetPeakMemory();
+        return StatusKilobytes("VmRSS");
+    }();
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        if (!print::PrintPlanOn(printer, sheet))
+        if (print::PrintPlanOn(printer, sheet) != print::PrintOutcome::Printed)
             state.SkipWithError("the plan did not print");
     }
     state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    state.counters["peak_above_idle_MB"] = (StatusKilobytes("VmHWM") - idleKilobytes) / 1024;
 }
 BENCHMARK(largestPlanToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 

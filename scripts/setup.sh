@@ -15,7 +15,7 @@ cd "$here"
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev fonts-liberation2
+    qt6-base-dev libgl-dev fonts-liberation2 libcups2-dev
 )
 if [ "$mode" = test ]; then
     packages+=(

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,7 +20,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -168,6 +173,48 @@ QString TextOfLine(const QList<PdfWord> &line, double startX, double blank) {
     return text;
 }
 
+struct Paper {
+    const char *name;
+    QPageSize::PageSizeId size;
+    QPageLayout::Orientation orientation;
+    std::optional<QMarginsF> margins; // points; none: the printer's own
+};
+
+struct PlanInputs {
+    const char *name;
+    int panel;
+    const char *amount;
+    const char *rate;
+    const char *years;
+    int instalments; // the first ones of the computed plan; 0: all
+};
+
+// Paper as the printer dialog can set it up: sizes, landscape, a laser printer's margins.
+const std::vector<Paper> &Papers() {
+    static const std::vector<Paper> papers = {
+        {"A4", QPageSize::A4, QPageLayout::Portrait, std::nullopt},
+        {"US Letter", QPageSize::Letter, QPageLayout::Portrait, std::nullopt},
+        {"US Legal", QPageSize::Legal, QPageLayout::Portrait, std::nullopt},
+        {"A5", QPageSize::A5, QPageLayout::Portrait, std::nullopt},
+        {"A4 landscape", QPageSize::A4, QPageLayout::Landscape, std::nullopt},
+        {"Letter, margins 18 18 18 36 pt", QPageSize::Letter, QPageLayout::Portrait,
+         QMarginsF(18, 18, 18, 36)},
+    };
+    return papers;
+}
+
+// Monthly plans; the first ones are cut to fill a page exactly, or one more.
+const std::vector<PlanInputs> &Plans() {
+    static const std::vector<PlanInputs> plans = {
+        {"59 instalments", 1, "100000", "5", "20", 59},
+        {"60 instalments", 1, "100000", "5", "20", 60},
+        {"240 instalments", 1, "100000", "5", "20", 0},
+        {"panel 2, 250000 3.75 30", 2, "250000", "3.75", "30", 0},
+        {"panel 1, 1250000.50 4.125 25", 1, "1250000.50", "4.125", "25", 0},
+    };
+    return plans;
+}
+
 void PrintToPdf(QPrinter &printer, const QString &path) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -188,6 +235,8 @@ private slots:
     void layout();
 
     void workedExampleOnPaper();
+    void fitsThePaper_data();
+    void fitsThePaper();
     void failedPrintLeavesNoPaper_data();
     void failedPrintLeavesNoPaper();
 };
@@ -342,7 +391,7 @@ void TestPrint::workedExampleOnPaper() {
     QVERIFY(dir.isValid());
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, dir.filePath("plan.pdf"));
-    QVERIFY(print::PrintPlanOn(printer, sheet));
+    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
 
     const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -391,6 +440,100 @@ void TestPrint::workedExampleOnPaper() {
     }
 }
 
+void TestPrint::fitsThePaper_data() {
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<int>("plan");
+    const std::vector<Paper> &papers = Papers();
+    const std::vector<PlanInputs> &plans = Plans();
+    for (std::size_t paper = 0; paper < papers.size(); ++paper) {
+        for (std::size_t plan = 0; plan < plans.size(); ++plan) {
+            QTest::addRow("%s, %s", papers[paper].name, plans[plan].name)
+                << int(paper) << int(plan);
+        }
+    }
+}
+
+// Whatever the paper, every word lies inside its printable area, every instalment line
+// stands whole on its page, and the sentence and the header are whole on every page.
+void TestPrint::fitsThePaper() {
+    QFETCH(int, paper);
+    QFETCH(int, plan);
+    const Paper &p = Papers()[static_cast<std::size_t>(paper)];
+    const PlanInputs &in = Plans()[static_cast<std::size_t>(plan)];
+
+    const loan::ScheduleResult computed = loan::ComputeSchedule(
+        {in.amount, in.rate, in.years}, loan::ScheduleKind::Mensile,
+        in.panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod, {});
+    print::PlanSheet sheet{in.panel, in.amount,      in.years,
+                           in.rate,  computed.panel, GridOf(computed)};
+    if (in.instalments > 0)
+        sheet.values.numeroRate = static_cast<std::int16_t>(in.instalments);
+    const int count = sheet.values.numeroRate;
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, dir.filePath("plan.pdf"));
+    QVERIFY(printer.setPageSize(QPageSize(p.size)));
+    QVERIFY(printer.setPageOrientation(p.orientation));
+    if (p.margins)
+        QVERIFY(printer.setPageMargins(*p.margins, QPageLayout::Point));
+    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
+
+    const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    const int pages = 1 + count / 60;
+    QCOMPARE(pdf.pages.size(), pages);
+
+    const QRectF area = printer.pageLayout().paintRectPoints();
+    constexpr double slack = 0.01;
+    for (const PdfWord &w : pdf.words) {
+        QVERIFY2(w.xMin >= area.left() - slack && w.xMax <= area.right() + slack &&
+                     w.yMin >= area.top() - slack && w.yMax <= area.bottom() + slack,
+                 qPrintable(QStringLiteral("page %1: \"%2\" at (%3, %4)-(%5, %6) outside (%7, "
+                                           "%8)-(%9, %10)")
+                                .arg(w.page + 1)
+                                .arg(w.text)
+                                .arg(w.xMin)
+                                .arg(w.yMin)
+                                .arg(w.xMax)
+                                .arg(w.yMax)
+                                .arg(area.left())
+                                .arg(area.top())
+                                .arg(area.right())
+                                .arg(area.bottom())));
+    }
+
+    const QStringList sentence = print::PlanDescription(sheet).split(u' ', Qt::SkipEmptyParts);
+    const QStringList header = kHeader.split(u' ', Qt::SkipEmptyParts);
+    int next = 1; // the instalment the next line must hold
+    for (int page = 0; page < pages; ++page) {
+        int sentences = 0;
+        int headers = 0;
+        for (const QList<PdfWord> &line : LinesOfPage(pdf, page)) {
+            QStringList words;
+            for (const PdfWord &w : line)
+                words << w.text;
+            sentences += words == sentence;
+            headers += words == header;
+            bool isNumber = false;
+            const int k = words.first().toInt(&isNumber);
+            if (!isNumber)
+                continue;
+            QCOMPARE(k, next);
+            QCOMPARE(page, k / 60);
+            QStringList amounts;
+            for (int column = 1; column <= 4; ++column)
+                amounts << *sheet.cell(k + 1, column);
+            QCOMPARE(words.mid(1), amounts);
+            ++next;
+        }
+        QCOMPARE(sentences, 1);
+        QCOMPARE(headers, 1);
+    }
+    QCOMPARE(next, count + 1);
+}
+
 void TestPrint::failedPrintLeavesNoPaper_data() {
     QTest::addColumn<bool>("gridCutBack");
     QTest::addColumn<bool>("outputFolderMissing");
@@ -424,14 +567,14 @@ void TestPrint::failedPrintLeavesNoPaper() {
 
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, failedPath);
-    QVERIFY(!print::PrintPlanOn(printer, failing));
+    QCOMPARE(print::PrintPlanOn(printer, failing), print::PrintOutcome::Failed);
     QVERIFY(!QFile::exists(dir.filePath("missing/plan.pdf")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier plan"));
     earlier.close();
 
     PrintToPdf(printer, dir.filePath("next.pdf"));
-    QVERIFY(print::PrintPlanOn(printer, sheet));
+    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
     const PdfWords pdf = ReadPdfWords(dir.filePath("next.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     const QString differences = CompareWithRecording(pdf, sheet, printer);

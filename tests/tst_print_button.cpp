@@ -1,20 +1,74 @@
 // The print buttons of the window, pressed with the mouse: the panel's plan comes out
 // of the printer the user chose, Cancel prints nothing, and a print that fails shows
-// the printer warning once. The printer dialog is replaced by a chooser that prints
-// into a PDF file, which is read back.
+// the printer warning once. Their context menu prints, previews and saves a PDF; Ctrl+P
+// prints the plan of the panel that holds the focus; a long print can be cancelled from
+// its progress dialog. The printer dialog is replaced by a chooser that prints into a
+// PDF file, the file dialog by one that answers a path; the files are read back.
 #include "calc/schedule.h"
 #include "pdf_words.h"
 #include "plan_on_paper.h"
 #include "print/plan_print.h"
 #include "ui/form1.h"
+#include "ui/print_actions.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+// Runs `answer` on the first visible top-level widget of type T, as soon as one shows
+// (polling, so it also runs inside the event loop of a modal dialog or menu). Gives up
+// after ten seconds.
+template <typename T> void WhenShown(std::function<void(T *)> answer) {
+    auto *timer = new QTimer;
+    auto *waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
+        T *shown = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+                shown = t;
+        }
+        if (shown || ++*waited > 1000) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            if (shown)
+                answer(shown);
+        }
+    });
+    timer->start(10);
+}
+
+// The monthly plan of panel 1 that the tests compute through the window: 240 instalments.
+print::PlanSheet WorkedExample() {
+    static const loan::ScheduleResult plan = loan::ComputeSchedule(
+        {"100000", "5", "20"}, loan::ScheduleKind::Mensile, loan::PaymentTiming::EndOfPeriod, {});
+    return {1, "100000", "20", "5", plan.panel, GridOf(plan)};
+}
+
+} // namespace
 
 class TestPrintButton : public QObject {
     Q_OBJECT
@@ -27,6 +81,14 @@ private slots:
     void printsThePanelsPlan();
     void cancelPrintsNothing();
     void printAfterAnEditShowsThePrinterWarningOnce();
+    void contextMenu_data();
+    void contextMenu();
+    void printFromThePreview();
+    void ctrlPPrintsTheFocusedPanel_data();
+    void ctrlPPrintsTheFocusedPanel();
+    void pdfThatCannotBeWritten_data();
+    void pdfThatCannotBeWritten();
+    void annullaStopsALongPrint();
 
 private:
     template <typename T> T *Control(const QString &name) { return m_fixture.Control<T>(name); }
@@ -34,8 +96,22 @@ private:
     void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
                  const QString &button);
 
+    ui::PrintActions *Actions() { return m_fixture.window->findChild<ui::PrintActions *>(); }
+    // Compares a PDF with the worked example on the default paper.
+    static void ExpectWorkedExample(const QString &pdfPath);
+
     WindowFixture m_fixture;
 };
+
+void TestPrintButton::ExpectWorkedExample(const QString &pdfPath) {
+    const PdfWords pdf = ReadPdfWords(pdfPath);
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    QCOMPARE(pdf.pages.size(), 5);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString differences = CompareWithRecording(pdf, WorkedExample(), printer);
+    QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
 
 void TestPrintButton::init() {
     m_fixture.Open();
@@ -129,6 +205,186 @@ void TestPrintButton::printAfterAnEditShowsThePrinterWarningOnce() {
     QCOMPARE(int(m_fixture.window->Values(1).numeroRate), 240);
     QCOMPARE(Control<QLineEdit>("Importo1")->text(), QStringLiteral("100000"));
     QCOMPARE(Control<QLineEdit>("Tasso1")->text(), QString());
+}
+
+void TestPrintButton::contextMenu_data() {
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<int>("item");
+    QTest::newRow("right click, Stampa") << "mouse" << 0;
+    QTest::newRow("Shift+F10, Anteprima di stampa") << "shift+f10" << 1;
+    QTest::newRow("Menu key, Salva come PDF") << "menu key" << 2;
+}
+
+// The print button's context menu, opened with the mouse or the keyboard, offers the
+// three commands; each gives the plan the button prints.
+void TestPrintButton::contextMenu() {
+    QFETCH(QString, opening);
+    QFETCH(int, item);
+
+    Compute(1, "100000", "5", "20", "Mensile1");
+    QTemporaryDir dir;
+    QString proposed;
+    Actions()->SetPdfFileChooser([&](const QString &path) {
+        proposed = path;
+        return dir.filePath("salvato.pdf");
+    });
+    QStringList offered;
+    WhenShown<QMenu>([&](QMenu *menu) {
+        for (const QAction *action : menu->actions())
+            offered << action->text();
+        for (int i = 0; i <= item; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    int previewPages = -1;
+    if (item == 1) {
+        WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+            auto *pages = preview->findChild<QPrintPreviewWidget *>();
+            previewPages = pages ? pages->pageCount() : -2;
+            preview->reject();
+        });
+    }
+
+    auto *button = Control<QPushButton>("Stampa1");
+    if (opening == "mouse") {
+        // Through the window, where a right click becomes a context-menu event.
+        QTest::mouseClick(button->window()->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                          button->mapTo(button->window(), button->rect().center()));
+    } else {
+        button->setFocus();
+        if (opening == "shift+f10")
+            QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+        else
+            QTest::keyClick(button, Qt::Key_Menu);
+    }
+    QTRY_COMPARE(offered, QStringList({"Stampa…", "Anteprima di stampa…", "Salva come PDF…"}));
+    QCOMPARE(m_fixture.warnings, QStringList());
+
+    switch (item) {
+    case 0:
+        QTRY_COMPARE(m_fixture.chooserCalls, 1);
+        ExpectWorkedExample(m_fixture.pdf);
+        break;
+    case 1:
+        QTRY_COMPARE(previewPages, 5);
+        QCOMPARE(m_fixture.chooserCalls, 0);
+        QVERIFY(!QFile::exists(m_fixture.pdf));
+        break;
+    case 2:
+        QTRY_VERIFY(QFile::exists(dir.filePath("salvato.pdf")));
+        QCOMPARE(proposed,
+                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                     QStringLiteral("/Piano di restituzione 100000 al 5% in 20 anni.pdf"));
+        ExpectWorkedExample(dir.filePath("salvato.pdf"));
+        break;
+    }
+}
+
+// The preview's own print button prints the plan on the printer chosen last, as the
+// print button does.
+void TestPrintButton::printFromThePreview() {
+    Compute(1, "100000", "5", "20", "Mensile1");
+    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+    QVERIFY(QFile::remove(m_fixture.pdf));
+
+    bool printPressed = false;
+    WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
+        WhenShown<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
+        for (QAction *action : preview->findChildren<QAction *>()) {
+            if (action->text() == QStringLiteral("Print") && !printPressed) {
+                printPressed = true;
+                action->trigger();
+            }
+        }
+        if (!printPressed)
+            preview->reject();
+    });
+    Actions()->Preview(1);
+    QVERIFY(printPressed);
+    QCOMPARE(m_fixture.chooserCalls, 1);
+    QCOMPARE(m_fixture.warnings, QStringList());
+    ExpectWorkedExample(m_fixture.pdf);
+}
+
+void TestPrintButton::ctrlPPrintsTheFocusedPanel_data() {
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("amount box of panel 2: panel 2's plan on one page") << "Importo2" << 1;
+    QTest::newRow("grid of panel 1: panel 1's plan on five pages") << "Griglia1" << 5;
+    QTest::newRow("print button of panel 2") << "Stampa2" << 1;
+}
+
+void TestPrintButton::ctrlPPrintsTheFocusedPanel() {
+    QFETCH(QString, focused);
+    QFETCH(int, pages);
+
+    Compute(1, "100000", "5", "20", "Mensile1");
+    Compute(2, "10000", "6", "3", "Semestrale2");
+    auto *widget = Control<QWidget>(focused);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(m_fixture.chooserCalls, 1);
+    QCOMPARE(m_fixture.warnings, QStringList());
+    const PdfWords pdf = ReadPdfWords(m_fixture.pdf);
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    QCOMPARE(pdf.pages.size(), pages);
+}
+
+void TestPrintButton::pdfThatCannotBeWritten_data() {
+    QTest::addColumn<QString>("path");
+    // A device that is always full, made in the test's folder, so that a fault cannot
+    // replace the system's own /dev/full.
+    QTest::newRow("disk full") << "full";
+    QTest::newRow("folder that cannot be written") << "/proc/piano.pdf";
+    QTest::newRow("folder that does not exist") << "/nonexistent-folder/piano.pdf";
+}
+
+// Saved as a PDF where it cannot be written, the plan shows the printer warning once
+// and leaves no file.
+void TestPrintButton::pdfThatCannotBeWritten() {
+    QFETCH(QString, path);
+
+    QTemporaryDir dir;
+    if (path == "full") {
+        path = dir.filePath(path);
+        if (::mknod(path.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+            QSKIP("making a full device needs root");
+    }
+    Compute(1, "100000", "5", "20", "Mensile1");
+    const bool existed = QFileInfo::exists(path);
+    Actions()->SetPdfFileChooser([&](const QString &) { return path; });
+    Actions()->SaveAsPdf(1);
+    QCOMPARE(m_fixture.warnings,
+             QStringList({"La stampante non è pronta: Assicurarsi che la stampante "
+                          "sia pronta (accensione, collegamento, carta, inchiostro "
+                          "etc.) e poi riprovare."}));
+    QCOMPARE(QFileInfo::exists(path), existed);
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+// "Annulla" in the progress dialog of the largest plan stops the print: nothing comes
+// out and no warning shows.
+void TestPrintButton::annullaStopsALongPrint() {
+    Compute(1, "100000", "5", "2730.4", "Mensile1");
+    QCOMPARE(int(m_fixture.window->Values(1).numeroRate), 32765);
+    Actions()->SetProgressDelay(0);
+    QString label;
+    QStringList buttons;
+    WhenShown<QProgressDialog>([&](QProgressDialog *progress) {
+        label = progress->findChild<QLabel *>()->text();
+        for (QPushButton *button : progress->findChildren<QPushButton *>())
+            buttons << button->text();
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+
+    QCOMPARE(m_fixture.chooserCalls, 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Pagina \\d+ di 547$")).match(label).hasMatch() ||
+                 label == QStringLiteral("Preparazione del piano di restituzione…"),
+             qPrintable(label));
+    QCOMPARE(buttons, QStringList({"Annulla"}));
+    QVERIFY(!QFile::exists(m_fixture.pdf));
+    QCOMPARE(m_fixture.warnings, QStringList());
 }
 
 QTEST_MAIN(TestPrintButton)

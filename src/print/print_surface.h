@@ -20,6 +20,13 @@ public:
     virtual void SetY(double y) = 0;
     virtual double Y() const = 0;
 
+    // The tallest page the document can have: `lines` lines of the font below y = top.
+    // Paper that cannot hold it draws every page smaller.
+    virtual void ReservePage(double top, int lines) {
+        static_cast<void>(top);
+        static_cast<void>(lines);
+    }
+
     // Each of these returns false when the printer refuses the step.
     virtual bool PrintText(const QString &text) = 0;
     virtual bool EmptyLine() = 0; // ends the line without printing

@@ -1,9 +1,12 @@
 #include "print/printer_surface.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPointF>
 #include <QPrinter>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace print {
 
@@ -11,6 +14,14 @@ namespace {
 
 constexpr double kCellsPerInchAcross = 12;
 constexpr double kCellsPerInchDown = 6;
+
+// Texts made of these only (numbers and amounts) are measured a character at a time:
+// their faces have no kerning between them.
+bool IsFigureText(const QString &text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u' ';
+    });
+}
 
 } // namespace
 
@@ -24,14 +35,89 @@ QFont PlanFont() {
     return font;
 }
 
-PrinterSurface::PrinterSurface(QPrinter &printer, const QFont &font)
-    : m_printer(printer)
+PrinterSurface::PrinterSurface(QPagedPaintDevice &device, const QFont &font)
+    : m_device(device)
     , m_font(font)
-    , m_lineHeight(QFontMetricsF(font, &printer).lineSpacing() * kCellsPerInchDown /
-                   printer.logicalDpiY()) {}
+    , m_metrics(font, &device)
+    , m_rawFont(QRawFont::fromFont(QFont(font, &device)))
+    , m_lineHeight(m_metrics.lineSpacing() * kCellsPerInchDown / device.logicalDpiY())
+    , m_cellWidth(device.logicalDpiX() / kCellsPerInchAcross)
+    , m_cellHeight(device.logicalDpiY() / kCellsPerInchDown) {}
+
+const PrinterSurface::Figure &PrinterSurface::FigureOf(QChar c) {
+    static const Figure kMissing{};
+    if (c.unicode() >= m_figures.size())
+        return kMissing;
+    Figure &figure = m_figures[c.unicode()];
+    if (figure.advance < 0) {
+        const QList<quint32> glyphs = m_rawFont.glyphIndexesForString(QString(c));
+        figure.glyph = glyphs.isEmpty() ? 0 : glyphs.first();
+        figure.advance = m_metrics.horizontalAdvance(c);
+    }
+    return figure;
+}
+
+double PrinterSurface::RightEdge(const PlacedText &placed) {
+    double advance = 0;
+    if (IsFigureText(placed.text)) {
+        for (QChar c : placed.text)
+            advance += FigureOf(c).advance;
+    } else {
+        // The sentence and the header repeat on every page: each is measured once.
+        auto known = m_textAdvances.constFind(placed.text);
+        if (known == m_textAdvances.cend())
+            known = m_textAdvances.insert(placed.text, m_metrics.horizontalAdvance(placed.text));
+        advance = *known;
+    }
+    return placed.x + advance / m_cellWidth;
+}
+
+bool PrinterSurface::AddFigureGlyphs(const PlacedText &placed, double originX) {
+    if (!m_rawFont.isValid() || !IsFigureText(placed.text))
+        return false;
+    const qsizetype first = m_glyphs.size();
+    double x = placed.x * m_cellWidth - originX;
+    for (QChar c : placed.text) {
+        const Figure &figure = FigureOf(c);
+        if (figure.glyph == 0) {
+            m_glyphs.resize(first);
+            m_positions.resize(first);
+            return false;
+        }
+        m_glyphs.append(figure.glyph);
+        m_positions.append(QPointF(x, 0));
+        x += figure.advance;
+    }
+    return true;
+}
+
+// Numbers and amounts, nearly all of the plan, skip the text layout that a text of
+// words needs: the figures of a line are drawn as one run of glyphs, which takes a
+// third of the time. Gives the first text after the ones drawn.
+std::size_t PrinterSurface::Draw(const std::vector<PlacedText> &page, std::size_t i,
+                                 double baseline) {
+    const PlacedText &placed = page[i];
+    const QPointF origin(placed.x * m_cellWidth, placed.y * m_cellHeight + baseline);
+    m_glyphs.clear();
+    m_positions.clear();
+    std::size_t next = i;
+    while (next < page.size() && page[next].y == placed.y &&
+           AddFigureGlyphs(page[next], origin.x()))
+        ++next;
+    if (next == i) {
+        m_painter.drawText(origin, placed.text);
+        return i + 1;
+    }
+    m_run.setGlyphIndexes(m_glyphs);
+    m_run.setPositions(m_positions);
+    m_painter.drawGlyphRun(origin, m_run);
+    return next;
+}
 
 bool PrinterSurface::PrintText(const QString &text) {
     m_pages.back().push_back({m_x, m_y, text});
+    m_widestLine = std::max(m_widestLine, RightEdge(m_pages.back().back()));
+    m_tallestPage = std::max(m_tallestPage, m_y + m_lineHeight);
     return EmptyLine();
 }
 
@@ -48,30 +134,54 @@ bool PrinterSurface::NewPage() {
     return true;
 }
 
-bool PrinterSurface::EndDoc() {
-    if (!m_painter.begin(&m_printer))
+double PrinterSurface::FitScale() const {
+    const QRectF area = m_device.pageLayout().paintRectPixels(m_device.logicalDpiX());
+    double scale = 1;
+    if (m_widestLine * m_cellWidth > area.width())
+        scale = area.width() / (m_widestLine * m_cellWidth);
+    if (m_tallestPage * m_cellHeight > area.height())
+        scale = std::min(scale, area.height() / (m_tallestPage * m_cellHeight));
+    return scale;
+}
+
+bool PrinterSurface::Paint() {
+    if (!m_painter.begin(&m_device))
         return false;
     m_painter.setFont(m_font);
-    const double cellWidth = m_printer.logicalDpiX() / kCellsPerInchAcross;
-    const double cellHeight = m_printer.logicalDpiY() / kCellsPerInchDown;
+    m_painter.scale(FitScale(), FitScale());
+    m_run.setRawFont(m_rawFont);
     // QPainter places a text by its baseline; the surface by its top.
-    const double ascent = QFontMetricsF(m_painter.font(), &m_printer).ascent();
-    for (std::size_t page = 0; page < m_pages.size(); ++page) {
-        if (page > 0 && !m_printer.newPage())
+    const double ascent = m_metrics.ascent();
+    const int pageCount = static_cast<int>(m_pages.size());
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0 && !m_device.newPage())
             return false;
-        for (const PlacedText &placed : m_pages[page]) {
-            m_painter.drawText(QPointF(placed.x * cellWidth, placed.y * cellHeight + ascent),
-                               placed.text);
+        const std::vector<PlacedText> &texts = m_pages[static_cast<std::size_t>(page)];
+        for (std::size_t i = 0; i < texts.size();)
+            i = Draw(texts, i, ascent);
+        if (m_progress && !m_progress(page + 1, pageCount)) {
+            m_cancelled = true;
+            return false;
         }
     }
-    m_pages.assign(1, {});
     return m_painter.end();
+}
+
+bool PrinterSurface::EndDoc() {
+    m_cancelled = false;
+    const bool painted = Paint();
+    if (painted)
+        m_pages.assign(1, {});
+    return painted;
 }
 
 void PrinterSurface::Abort() {
     m_pages.assign(1, {});
     if (m_painter.isActive()) {
-        m_printer.abort();
+        // A printer drops what it was given; a PDF writer's device is thrown away by
+        // whoever gave it.
+        if (auto *printer = dynamic_cast<QPrinter *>(&m_device))
+            printer->abort();
         m_painter.end();
     }
 }

@@ -1,19 +1,27 @@
-// The cell surface on a real printer, drawn with QPainter.
+// The cell surface on paper: a printer, a PDF writer or a print preview, drawn with
+// QPainter.
 //
-// Pages are kept in memory until EndDoc and only then painted on the printer, so a
-// plan that fails half-way (a grid row missing) never reaches the printing system:
-// the print engines on this platform cannot take back a job once it was begun.
+// Pages are kept in memory until EndDoc and only then painted, so a plan that fails
+// half-way (a grid row missing) never reaches the device. When the tallest page or the
+// widest line would not fit the printable area, every page is drawn smaller by one
+// factor across and down, so that nothing falls off the sheet.
 #pragma once
 
 #include "print/print_surface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <vector>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace print {
 
@@ -21,22 +29,34 @@ namespace print {
 // column header was spaced for, so that its words stand over their amount columns.
 QFont PlanFont();
 
+// Told after every page painted, with the pages painted so far and their total; false
+// stops the document.
+using PageProgress = std::function<bool(int pagesDone, int pageCount)>;
+
 class PrinterSurface final : public PrintSurface {
 public:
-    PrinterSurface(QPrinter &printer, const QFont &font);
+    PrinterSurface(QPagedPaintDevice &device, const QFont &font);
 
     void SetX(double x) override { m_x = x; }
     void SetY(double y) override { m_y = y; }
     double Y() const override { return m_y; }
 
+    void ReservePage(double top, int lines) override { m_tallestPage = top + lines * m_lineHeight; }
     bool PrintText(const QString &text) override;
     bool EmptyLine() override;
     bool NewPage() override;
     bool EndDoc() override;
     void Abort() override;
 
+    void SetProgress(PageProgress progress) { m_progress = std::move(progress); }
+    // True when the progress stopped the last document.
+    bool Cancelled() const { return m_cancelled; }
+
     // The height of one line of the font, in cells.
     double LineHeight() const { return m_lineHeight; }
+    // The factor the pages are drawn at (at most 1) so that all of them fit the
+    // printable area.
+    double FitScale() const;
 
 private:
     struct PlacedText {
@@ -45,12 +65,40 @@ private:
         QString text;
     };
 
-    QPrinter &m_printer;
+    // How far right the text placed at x reaches, in cells.
+    double RightEdge(const PlacedText &placed);
+    bool Paint();
+    std::size_t Draw(const std::vector<PlacedText> &page, std::size_t i, double baseline);
+    // Adds the glyphs of a text of figures, laid out without shaping, to the run that
+    // starts at originX; false when the text has other characters or the font lacks one.
+    bool AddFigureGlyphs(const PlacedText &placed, double originX);
+
+    // A figure's glyph in the plan's font and how far it advances, in device pixels.
+    struct Figure {
+        quint32 glyph = 0;
+        double advance = -1; // not looked up yet
+    };
+    const Figure &FigureOf(QChar c);
+
+    QPagedPaintDevice &m_device;
     QFont m_font;
+    QFontMetricsF m_metrics;
+    QRawFont m_rawFont;
+    std::array<Figure, 128> m_figures{};
+    QHash<QString, double> m_textAdvances; // device pixels
+    QGlyphRun m_run;                       // the figures of one line
+    QList<quint32> m_glyphs;
+    QList<QPointF> m_positions;
     double m_lineHeight;
+    double m_cellWidth;  // device pixels
+    double m_cellHeight; // device pixels
     double m_x = 0;
     double m_y = 0;
+    double m_tallestPage = 0; // cells
+    double m_widestLine = 0;  // cells
     std::vector<std::vector<PlacedText>> m_pages{1};
+    PageProgress m_progress;
+    bool m_cancelled = false;
     QPainter m_painter;
 };
 

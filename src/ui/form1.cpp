@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 
@@ -83,10 +82,10 @@ Form1::Form1(QWidget *parent)
     , warn_([this](const QString &text, const QString &title) {
         QMessageBox::warning(this, title, text);
     })
-    , choosePrinter_([this](QPrinter &printer) {
-        QPrintDialog dialog(&printer, this);
-        return dialog.exec() == QDialog::Accepted;
-    }) {
+    , printActions_(new PrintActions(
+          this, [this](int panel) { return PanelToPrint(panel); },
+          [this] { return FocusedPanel(); },
+          [this](const QString &text, const QString &title) { warn_(text, title); })) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -158,7 +157,8 @@ void Form1::BuildPanel(int panel) {
         QStringLiteral("Stampa il piano di restituzione, ") + kPanelPayment[p];
     print->setAccessibleName(printName);
     print->setToolTip(printName);
-    connect(print, &QPushButton::clicked, this, [this, panel] { PrintPlan(panel); });
+    connect(print, &QPushButton::clicked, this, [this, panel] { printActions_->Print(panel); });
+    printActions_->AttachMenu(print, panel);
     Place(print, name("Stampa", panel), InPanel(kPanelDesign.printButton, panel), false);
     this->*m.printButton = print;
 
@@ -291,37 +291,34 @@ void Form1::ClearResults(int panel) {
     Grid(panel)->CutBack();
 }
 
-void Form1::PrintPlan(int panel) {
-    if (!choosePrinter_(printer_)) {
-        return; // Cancel prints nothing
-    }
-    ScheduleGrid *grid = Grid(panel);
-    int lastRow = -1;
-    int lastColumn = -1;
-
+PrintActions::Panel Form1::PanelToPrint(int panel) const {
     print::PlanSheet sheet;
     sheet.panel = panel;
     sheet.amountText = InputBox(panel, kAmount)->text();
     sheet.yearsText = InputBox(panel, kYears)->text();
     sheet.rateText = InputBox(panel, kRate)->text();
     sheet.values = values_[Index(panel)];
-    sheet.cell = [grid, &lastRow, &lastColumn](int row, int column) {
-        std::optional<QString> text = grid->CellText(row, column);
-        if (text) {
-            lastRow = row;
-            lastColumn = column;
-        }
-        return text;
-    };
+    return {sheet, Grid(panel)};
+}
 
-    const bool printed = print::PrintPlanOn(printer_, sheet);
-    // The grid shows where reading stopped, as if the printing had walked its cells.
-    if (lastRow >= 1) {
-        grid->SetCurrentCell(lastRow, lastColumn);
+// The panel whose control holds the focus; panel 1 when none does.
+int Form1::FocusedPanel() const {
+    const QWidget *focused = focusWidget();
+    for (int panel : {1, 2}) {
+        const PanelMembers &m = kPanelMembers[Index(panel)];
+        std::vector<const QWidget *> controls = {this->*m.printButton, this->*m.grid};
+        for (auto box : m.inputBoxes)
+            controls.push_back(this->*box);
+        for (auto button : m.scheduleButtons)
+            controls.push_back(this->*button);
+        for (auto box : m.resultBoxes)
+            controls.push_back(this->*box);
+        for (const QWidget *control : controls) {
+            if (focused && (focused == control || control->isAncestorOf(focused)))
+                return panel;
+        }
     }
-    if (!printed) {
-        warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
-    }
+    return 1;
 }
 
 } // namespace ui

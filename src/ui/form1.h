@@ -10,8 +10,8 @@
 // - Every key typed into an input box passes the key rule (ui/key_rule.h); every change
 //   of an input box's text empties that panel's result boxes and grid, and keeps its
 //   LoanPanel.
-// - A print button shows the printer dialog, then hands the panel's input texts, its
-//   LoanPanel and a reader of its grid's cells to print::PrintPlanOn.
+// - A print button, its context menu and Ctrl+P go to ui/print_actions.h, which gets
+//   the panel's input texts, its LoanPanel and its grid from here.
 // - Before the window is first shown, the whole layout (ui/form_design.h) is scaled to
 //   the screen (ui/startup_scaling.h).
 // The two message boxes and the printer dialog sit behind replaceable functions, so that
@@ -20,6 +20,7 @@
 
 #include "calc/schedule.h"
 #include "ui/form_design.h"
+#include "ui/print_actions.h"
 
 #include <QPrinter>
 #include <QWidget>
@@ -48,11 +49,10 @@ public:
 
     // A modal warning with an exclamation icon and an OK button.
     using WarningFunction = std::function<void(const QString &text, const QString &title)>;
-    // Lets the user choose and set up the printer; false when the user cancelled.
-    using PrinterChooser = std::function<bool(QPrinter &printer)>;
-
     void SetWarningFunction(WarningFunction warn) { warn_ = std::move(warn); }
-    void SetPrinterChooser(PrinterChooser choose) { choosePrinter_ = std::move(choose); }
+    void SetPrinterChooser(PrintActions::PrinterChooser choose) {
+        printActions_->SetPrinterChooser(std::move(choose));
+    }
 
     // The values of a panel's last calculation (panel 1 or 2).
     const loan::LoanPanel &Values(int panel) const { return values_[Index(panel)]; }
@@ -82,7 +82,8 @@ private:
 
     void ComputeSchedule(int panel, loan::ScheduleKind kind, loan::PaymentTiming timing);
     void ClearResults(int panel);
-    void PrintPlan(int panel);
+    PrintActions::Panel PanelToPrint(int panel) const;
+    int FocusedPanel() const;
 
     QLineEdit *InputBox(int panel, std::size_t i) const;
     QLineEdit *ResultBox(int panel, std::size_t i) const;
@@ -100,10 +101,8 @@ private:
     std::vector<Placed> placed_;
     std::array<loan::LoanPanel, 2> values_{};
     double fattore_ = 0;
-    // Kept for the window's life, so the printer chosen last is offered again.
-    QPrinter printer_{QPrinter::HighResolution};
     WarningFunction warn_;
-    PrinterChooser choosePrinter_;
+    PrintActions *printActions_;
 };
 
 } // namespace ui

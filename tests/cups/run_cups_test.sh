@@ -4,6 +4,9 @@
 # printers and settings are neither used nor changed. Its one queue, the default, is a
 # raw queue whose backend keeps every job as a PDF file for the program to read.
 #   usage: run_cups_test.sh TEST_PROGRAM [test arguments...]
+# The program may stop the scheduler and start it again with the same configuration
+# (PIANORATE_TEST_CUPSD_*); it writes the new scheduler's process id into
+# PIANORATE_TEST_CUPSD_RESTARTED so that it goes too.
 # Exits 77 (skipped) when not run as root or when CUPS is not installed. Every wait is
 # bounded; on the way out the queue, the backend, the scheduler and the folder go.
 set -euo pipefail
@@ -30,15 +33,23 @@ scheme=pianorate-test-$$
 backend=/usr/lib/cups/backend/$scheme
 cupsd_pid=
 
+stop() { # stop PID: asks, then insists
+    kill "$1" 2>/dev/null || true
+    for _ in $(seq 100); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+}
+
 cleanup() {
+    if [ -s "$work/cupsd.restarted" ]; then
+        timeout 10 lpadmin -x "$queue" 2>/dev/null || true
+        stop "$(cat "$work/cupsd.restarted")"
+    fi
     if [ -n "$cupsd_pid" ]; then
         timeout 10 lpadmin -x "$queue" 2>/dev/null || true
-        kill "$cupsd_pid" 2>/dev/null || true
-        for _ in $(seq 100); do
-            kill -0 "$cupsd_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$cupsd_pid" 2>/dev/null || true
+        stop "$cupsd_pid"
         wait "$cupsd_pid" 2>/dev/null || true
     fi
     rm -f "$backend"
@@ -117,8 +128,12 @@ timeout 10 lpadmin -p "$queue" -E -v "$scheme:$work/jobs"
 timeout 10 lpadmin -d "$queue"
 
 status=0
-PIANORATE_TEST_QUEUE=$queue PIANORATE_TEST_JOBS=$work/jobs timeout 120 "$program" "$@" ||
-    status=$?
+PIANORATE_TEST_QUEUE=$queue PIANORATE_TEST_JOBS=$work/jobs \
+    PIANORATE_TEST_DEVICE_URI="$scheme:$work/jobs" PIANORATE_TEST_CUPSD_PID=$cupsd_pid \
+    PIANORATE_TEST_CUPSD_CONF=$work/etc/cupsd.conf \
+    PIANORATE_TEST_CUPSD_FILES=$work/etc/cups-files.conf \
+    PIANORATE_TEST_CUPSD_RESTARTED=$work/cupsd.restarted \
+    timeout 120 "$program" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
     show_log
 fi

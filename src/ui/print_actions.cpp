@@ -1,0 +1,184 @@
+#include "ui/print_actions.h"
+
+#include "ui/schedule_grid.h"
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardPaths>
+
+namespace ui {
+
+namespace {
+
+const char *const kPanelProperty = "printPanel";
+
+} // namespace
+
+PrintActions::PrintActions(QWidget *window, PanelSource panels, std::function<int()> focusedPanel,
+                           WarningFunction warn)
+    : QObject(window)
+    , window_(window)
+    , panels_(std::move(panels))
+    , warn_(std::move(warn))
+    , choosePrinter_([window](QPrinter &printer) {
+        QPrintDialog dialog(&printer, window);
+        return dialog.exec() == QDialog::Accepted;
+    })
+    , choosePdfFile_([window](const QString &proposed) {
+        QFileDialog dialog(window, QStringLiteral("Salva come PDF"),
+                           QFileInfo(proposed).absolutePath(),
+                           QStringLiteral("Documenti PDF (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        dialog.selectFile(QFileInfo(proposed).fileName());
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }) {
+    auto *printKey = new QShortcut(QKeySequence::Print, window);
+    connect(printKey, &QShortcut::activated, this,
+            [this, focusedPanel = std::move(focusedPanel)] { Print(focusedPanel()); });
+}
+
+void PrintActions::AttachMenu(QPushButton *button, int panel) {
+    button->setProperty(kPanelProperty, panel);
+    button->installEventFilter(this);
+}
+
+bool PrintActions::eventFilter(QObject *watched, QEvent *event) {
+    auto *button = qobject_cast<QPushButton *>(watched);
+    if (!button)
+        return false;
+    if (event->type() == QEvent::ContextMenu) {
+        const auto *menuEvent = static_cast<QContextMenuEvent *>(event);
+        if (menuEvent->reason() == QContextMenuEvent::Keyboard)
+            ShowMenu(button, button->mapToGlobal(QPoint(0, button->height())));
+        else
+            ShowMenu(button, menuEvent->globalPos());
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // On X11 the Menu key already comes as a context-menu event.
+        const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier &&
+                             QGuiApplication::platformName() != QStringLiteral("xcb");
+        const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+        if (menuKey || shiftF10) {
+            ShowMenu(button, button->mapToGlobal(QPoint(0, button->height())));
+            return true;
+        }
+    }
+    return false;
+}
+
+void PrintActions::ShowMenu(QPushButton *button, const QPoint &globalPos) {
+    const int panel = button->property(kPanelProperty).toInt();
+    QMenu menu(button);
+    menu.addAction(QStringLiteral("Stampa…"), this, [this, panel] { Print(panel); });
+    menu.addAction(QStringLiteral("Anteprima di stampa…"), this, [this, panel] { Preview(panel); });
+    menu.addAction(QStringLiteral("Salva come PDF…"), this, [this, panel] { SaveAsPdf(panel); });
+    menu.exec(globalPos);
+}
+
+void PrintActions::Run(int panel, const Job &job) {
+    Panel p = panels_(panel);
+    ScheduleGrid *grid = p.grid;
+    int lastRow = -1;
+    int lastColumn = -1;
+    p.sheet.cell = [grid, &lastRow, &lastColumn](int row, int column) {
+        std::optional<QString> text = grid->CellText(row, column);
+        if (text) {
+            lastRow = row;
+            lastColumn = column;
+        }
+        return text;
+    };
+
+    QProgressDialog progress(window_);
+    progress.setWindowTitle(QStringLiteral("Piano di restituzione"));
+    progress.setLabelText(QStringLiteral("Preparazione del piano di restituzione…"));
+    progress.setCancelButtonText(QStringLiteral("Annulla"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(progressDelayMs_);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setRange(0, 1);
+    progress.setValue(0); // the delay counts from here
+    const auto onPage = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setLabelText(QStringLiteral("Pagina %1 di %2").arg(done).arg(total));
+        progress.setValue(done);
+        return !progress.wasCanceled();
+    };
+    const print::PrintOutcome outcome = job(p.sheet, onPage);
+    progress.close();
+
+    // The grid shows where reading stopped, as if the printing had walked its cells.
+    if (lastRow >= 1)
+        grid->SetCurrentCell(lastRow, lastColumn);
+    if (outcome == print::PrintOutcome::Failed)
+        warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
+}
+
+void PrintActions::Print(int panel) {
+    if (!choosePrinter_(printer_))
+        return; // Cancel prints nothing
+    Run(panel, [this](const print::PlanSheet &sheet, const print::PageProgress &progress) {
+        return print::PrintPlanOn(printer_, sheet, progress);
+    });
+}
+
+void PrintActions::Preview(int panel) {
+    Panel p = panels_(panel);
+    ScheduleGrid *grid = p.grid;
+    p.sheet.cell = [grid](int row, int column) { return grid->CellText(row, column); };
+    if (!print::CanPrint(p.sheet)) {
+        warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
+        return;
+    }
+
+    QPrintPreviewDialog dialog(&printer_, window_);
+    dialog.setWindowTitle(QStringLiteral("Anteprima di stampa"));
+    // The preview paints on a stand-in for the printer, first of all when it opens. Its
+    // own print button hands over the printer itself: then the plan goes out as any print
+    // does, once the preview has closed.
+    const QPaintEngine *previewEngine = nullptr;
+    bool printAsked = false;
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *printer) {
+        if (!previewEngine)
+            previewEngine = printer->paintEngine();
+        if (printer->paintEngine() != previewEngine)
+            printAsked = true;
+        else
+            print::PaintPlanOn(*printer, p.sheet);
+    });
+    dialog.exec();
+    if (printAsked) {
+        Run(panel, [this](const print::PlanSheet &sheet, const print::PageProgress &progress) {
+            return print::PrintPlanOn(printer_, sheet, progress);
+        });
+    }
+}
+
+void PrintActions::SaveAsPdf(int panel) {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = QDir(documents).filePath(print::PlanFileName(panels_(panel).sheet));
+    const QString path = choosePdfFile_(proposed);
+    if (path.isEmpty())
+        return;
+    // On the paper of the printer chosen last.
+    const QPageLayout layout = printer_.pageLayout();
+    Run(panel, [&](const print::PlanSheet &sheet, const print::PageProgress &progress) {
+        return print::SavePlanAsPdf(path, layout, sheet, progress);
+    });
+}
+
+} // namespace ui
