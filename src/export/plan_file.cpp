@@ -92,7 +92,7 @@ std::string WritePlanFile(const std::string &path, FileFormat format, const Plan
         ::close(temporary.fd);
         error = WriteWorkbook(temporary.name, plan);
     } else {
-        if (!WriteAll(temporary.fd, PlanText(plan, format)) || ::fsync(temporary.fd) != 0) {
+        if (!WriteAll(temporary.fd, PlanText(plan, format))) {
             error = SystemError(errno);
         }
         if (::close(temporary.fd) != 0 && error.empty()) {
