@@ -21,12 +21,13 @@ HEADER = ["Rata n°", "Quota interessi", "Quota capitale", "Capitale restituito"
           "Capitale da restituire"]
 
 
-def run(args, locale="C"):
-    """Runs the program without any display, in the given regional settings."""
+def run(args, locale="C", settings=None):
+    """Runs the program without any display, in the given regional settings (LC_ALL and
+    LANG set to `locale`, or exactly the variables of `settings`)."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM") and not k.startswith("LC_")}
-    env["LC_ALL"] = locale
-    env["LANG"] = locale
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
+           and not k.startswith("LC_")}
+    env.update(settings if settings is not None else {"LC_ALL": locale, "LANG": locale})
     return subprocess.run([PROGRAM] + args, env=env, capture_output=True, timeout=60)
 
 
@@ -86,10 +87,23 @@ class Formats(unittest.TestCase):
                                   ["659.96", "659.96", "158389.38", "58389.38"], table, ".")
 
     def test_regional_decimal_comma(self):
-        # Qt takes the regional settings from the environment: no generated locale needed.
+        # Qt takes the regional settings from the environment (LC_ALL, then LC_NUMERIC,
+        # then LANG), so no generated system locale is needed.
         point = self.plan(WORKED)
         comma = self.plan(WORKED, "it_IT.UTF-8")
         self.assertEqual(comma, [[t.replace(".", ",") for t in row] for row in point])
+        settings = {
+            "LANG alone": ({"LANG": "it_IT.UTF-8"}, b";"),
+            "LC_NUMERIC over LANG": ({"LANG": "en_US.UTF-8", "LC_NUMERIC": "it_IT.UTF-8"}, b";"),
+            "LC_ALL over LC_NUMERIC": ({"LC_ALL": "C", "LC_NUMERIC": "it_IT.UTF-8"}, b","),
+            "German": ({"LANG": "de_DE.UTF-8"}, b";"),
+            "nothing set": ({}, b","),
+        }
+        for name, (env, delimiter) in settings.items():
+            with self.subTest(name):
+                done = run(WORKED + ["--formato", "csv"], settings=env)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(done.stdout.split(b"\r\n")[1].count(delimiter), 4)
         done = run(WORKED + ["--formato", "csv"], "it_IT.UTF-8")
         self.assertIn(b"1;416,67;243,29;243,29;99756,71\r\n", done.stdout)
         self.assertEqual(plan_files.read_csv_text(done.stdout, ","), comma)
