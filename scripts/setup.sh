@@ -15,7 +15,7 @@ cd "$here"
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev fonts-liberation2 libcups2-dev
+    qt6-base-dev libgl-dev fonts-liberation2 libcups2-dev libxlsxwriter-dev
 )
 if [ "$mode" = test ]; then
     packages+=(
@@ -23,7 +23,7 @@ if [ "$mode" = test ]; then
         cups-daemon cups-client
         clang libclang-rt-14-dev clang-tidy cppcheck
         xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
-        dpkg-dev desktop-file-utils
+        dpkg-dev desktop-file-utils python3-openpyxl
     )
 fi
 

@@ -1,7 +1,9 @@
 #include "ui/form1.h"
 
 #include "common/program_info.h"
+#include "export/plan_description.h"
 #include "print/plan_print.h"
+#include "ui/grid_actions.h"
 #include "ui/key_rule.h"
 #include "ui/schedule_grid.h"
 #include "ui/startup_scaling.h"
@@ -176,6 +178,23 @@ void Form1::BuildPanel(int panel) {
     grid->setAccessibleName(QStringLiteral("Piano di restituzione, ") + kPanelPayment[p]);
     Place(grid, name("Griglia", panel), InPanel(kPanelDesign.grid, panel), false);
     this->*m.grid = grid;
+    // Copy and export: the grid holds the rows, the panel the rest of the plan.
+    new GridActions(
+        grid,
+        [this, panel] {
+            const loan::LoanPanel &values = values_[Index(panel)];
+            PlanHeading heading;
+            heading.description = exports::PlanDescription(
+                InputBox(panel, kAmount)->text().toStdString(),
+                InputBox(panel, kYears)->text().toStdString(),
+                InputBox(panel, kRate)->text().toStdString(), values.numeroRate, values.rata,
+                kPanelTimings[Index(panel)], QLocale().decimalPoint().toStdString());
+            for (std::size_t i = 0; i < heading.results.size(); ++i) {
+                heading.results[i] = ResultBox(panel, i)->text().toStdString();
+            }
+            return heading;
+        },
+        [this](const QString &text, const QString &title) { warn_(text, title); });
 
     // A screen reader announces each box with its label's word, and tells the panels apart.
     for (std::size_t i = 0; i < m.labels.size(); ++i) {

@@ -1,0 +1,59 @@
+// Copying every row of the largest plan (32765 instalments): Ctrl+A, then the time from
+// Ctrl+C to the clipboard holding the text and the HTML table. Target: 100 ms.
+//   build/bench/bench_copy --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+#include "ui/form1.h"
+#include "ui/schedule_grid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void copyLargestPlan(benchmark::State &state) {
+    ui::Form1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        state.SkipWithError("the window did not open");
+        return;
+    }
+    form.findChild<QLineEdit *>("Importo1")->setText("100000");
+    form.findChild<QLineEdit *>("Tasso1")->setText("5");
+    form.findChild<QLineEdit *>("Anni1")->setText("2730.4");
+    QTest::mouseClick(form.findChild<QPushButton *>("Mensile1"), Qt::LeftButton);
+    auto *grid = form.findChild<ui::ScheduleGrid *>("Griglia1");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+
+    for (auto _ : state) {
+        QGuiApplication::clipboard()->clear();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        if (data == nullptr || data->text().count(u'\n') != 32766 || !data->hasHtml()) {
+            state.SkipWithError("the largest plan was not copied");
+        }
+    }
+}
+BENCHMARK(copyLargestPlan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

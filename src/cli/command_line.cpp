@@ -1,0 +1,260 @@
+#include "cli/command_line.h"
+
+#include "calc/schedule.h"
+#include "export/plan_description.h"
+#include "export/plan_file.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace cli {
+
+namespace {
+
+const char *const kHelpText =
+    "Uso: pianorate [opzioni]\n"
+    "\n"
+    "Calcola il piano di restituzione di un prestito a rate costanti e lo scrive, senza\n"
+    "aprire la finestra. Senza opzioni si apre la finestra.\n"
+    "\n"
+    "Opzioni:\n"
+    "  --importo NUMERO        importo prestato\n"
+    "  --tasso NUMERO          tasso nominale annuo, in percento\n"
+    "  --anni NUMERO           durata in anni\n"
+    "  --frequenza semestrale|annuale|mensile\n"
+    "                          frequenza delle rate\n"
+    "  --pagamento fine|inizio rate a fine o a inizio periodo (predefinito: fine)\n"
+    "  --formato testo|csv|tsv|xlsx\n"
+    "                          testo per il terminale (predefinito), tabella CSV o\n"
+    "                          separata da tabulazioni, cartella di lavoro Excel\n"
+    "  --output FILE           scrive nel file invece che sullo standard output\n"
+    "                          (necessario per xlsx)\n"
+    "  --help                  mostra questo aiuto ed esce\n"
+    "  --version               mostra la versione ed esce\n"
+    "\n"
+    "I numeri si scrivono con il punto come separatore decimale. Gli importi del piano\n"
+    "sono scritti con il separatore delle impostazioni locali; in CSV i campi sono\n"
+    "separati da \";\" se il separatore decimale è la virgola, altrimenti da \",\".\n"
+    "\n"
+    "Esempio:\n"
+    "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile\n"
+    "\n"
+    "Stato di uscita: 0 riuscito; 1 piano non calcolabile o file non scritto;\n"
+    "2 errore nelle opzioni.\n";
+
+template <typename Value> struct Choice {
+    const char *name;
+    Value value;
+};
+
+constexpr std::array<Choice<loan::ScheduleKind>, 3> kFrequencies = {{
+    {"semestrale", loan::ScheduleKind::Semestrale},
+    {"annuale", loan::ScheduleKind::Annuale},
+    {"mensile", loan::ScheduleKind::Mensile},
+}};
+constexpr std::array<Choice<loan::PaymentTiming>, 2> kTimings = {{
+    {"fine", loan::PaymentTiming::EndOfPeriod},
+    {"inizio", loan::PaymentTiming::StartOfPeriod},
+}};
+constexpr std::array<Choice<exports::FileFormat>, 4> kFormats = {{
+    {"testo", exports::FileFormat::Text},
+    {"csv", exports::FileFormat::Csv},
+    {"tsv", exports::FileFormat::TabSeparated},
+    {"xlsx", exports::FileFormat::ExcelWorkbook},
+}};
+
+// The options that take a value, by name.
+const QString kAmount = QStringLiteral("importo");
+const QString kRate = QStringLiteral("tasso");
+const QString kYears = QStringLiteral("anni");
+const QString kFrequency = QStringLiteral("frequenza");
+const QString kTiming = QStringLiteral("pagamento");
+const QString kFormat = QStringLiteral("formato");
+const QString kOutput = QStringLiteral("output");
+const std::array<QString, 7> kValueOptions = {kAmount, kRate,   kYears, kFrequency,
+                                              kTiming, kFormat, kOutput};
+const std::array<QString, 4> kRequired = {kAmount, kRate, kYears, kFrequency};
+
+// One line on standard error; the line is what the user reads, so it names the option
+// and the text at fault.
+int Fail(int status, const QString &message) {
+    std::fputs(("pianorate: " + message + u'\n').toUtf8().constData(), stderr);
+    return status;
+}
+
+QString Quoted(const QString &text) {
+    return u'"' + text + u'"';
+}
+
+template <typename Value, std::size_t N>
+std::optional<Value> Chosen(const std::array<Choice<Value>, N> &choices, const QString &text) {
+    for (const Choice<Value> &choice : choices) {
+        if (text == QLatin1String(choice.name)) {
+            return choice.value;
+        }
+    }
+    return std::nullopt;
+}
+
+template <typename Value, std::size_t N>
+QString ChoiceNames(const std::array<Choice<Value>, N> &choices) {
+    QStringList names;
+    for (const Choice<Value> &choice : choices) {
+        names << QLatin1String(choice.name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+// Why the parser refused the arguments, in the program's words.
+QString ParseErrorText(const QCommandLineParser &parser, const QStringList &arguments) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().constFirst();
+        return QStringLiteral("opzione sconosciuta ") +
+               Quoted((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name) +
+               QStringLiteral(" (pianorate --help elenca le opzioni)");
+    }
+    // The only other refusal of these options: a value option given last, with no value.
+    const QString last = arguments.size() > 1 ? arguments.constLast() : QString();
+    for (const QString &name : kValueOptions) {
+        if (last == QStringLiteral("--") + name || last == QStringLiteral("-") + name) {
+            return QStringLiteral("manca il valore dell'opzione --") + name;
+        }
+    }
+    return parser.errorText();
+}
+
+} // namespace
+
+bool IsNumberText(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    bool digit = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+int RunCommandLine(int argc, char *argv[]) {
+    const QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pianorate"));
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QString &name : kValueOptions) {
+        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("valore")));
+    }
+    parser.addOption(QCommandLineOption(QStringLiteral("help")));
+    parser.addOption(QCommandLineOption(QStringLiteral("version")));
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (!parser.parse(arguments)) {
+        return Fail(kUsageError, ParseErrorText(parser, arguments));
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(kHelpText, stdout);
+        return std::fflush(stdout) == 0 ? kDone : kNoPlan;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fputs("pianorate " PIANORATE_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? kDone : kNoPlan;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        return Fail(kUsageError, QStringLiteral("argomento inatteso ") +
+                                     Quoted(parser.positionalArguments().constFirst()) +
+                                     QStringLiteral(" (le opzioni si scrivono --nome valore)"));
+    }
+    for (const QString &name : kRequired) {
+        if (!parser.isSet(name)) {
+            return Fail(kUsageError, QStringLiteral("manca l'opzione --") + name);
+        }
+    }
+    for (const QString &name : {kAmount, kRate, kYears}) {
+        const QString text = parser.value(name);
+        if (!IsNumberText(text.toStdString())) {
+            return Fail(kUsageError, QStringLiteral("il valore di --") + name + u' ' +
+                                         Quoted(text) +
+                                         QStringLiteral(" non è un numero (cifre, con il "
+                                                        "punto come separatore decimale)"));
+        }
+    }
+
+    const std::optional<loan::ScheduleKind> kind = Chosen(kFrequencies, parser.value(kFrequency));
+    if (!kind) {
+        return Fail(kUsageError, QStringLiteral("il valore di --frequenza ") +
+                                     Quoted(parser.value(kFrequency)) +
+                                     QStringLiteral(" non è tra ") + ChoiceNames(kFrequencies));
+    }
+    const std::optional<loan::PaymentTiming> timing = parser.isSet(kTiming)
+                                                          ? Chosen(kTimings, parser.value(kTiming))
+                                                          : loan::PaymentTiming::EndOfPeriod;
+    if (!timing) {
+        return Fail(kUsageError, QStringLiteral("il valore di --pagamento ") +
+                                     Quoted(parser.value(kTiming)) + QStringLiteral(" non è tra ") +
+                                     ChoiceNames(kTimings));
+    }
+    const std::optional<exports::FileFormat> format =
+        parser.isSet(kFormat) ? Chosen(kFormats, parser.value(kFormat)) : exports::FileFormat::Text;
+    if (!format) {
+        return Fail(kUsageError, QStringLiteral("il valore di --formato ") +
+                                     Quoted(parser.value(kFormat)) + QStringLiteral(" non è tra ") +
+                                     ChoiceNames(kFormats));
+    }
+    const QString output = parser.value(kOutput);
+    if (parser.isSet(kOutput) && output.isEmpty()) {
+        return Fail(kUsageError, QStringLiteral("manca il nome del file di --output"));
+    }
+    if (*format == exports::FileFormat::ExcelWorkbook && output.isEmpty()) {
+        return Fail(kUsageError, QStringLiteral("il formato xlsx va scritto in un file: "
+                                                "aggiungere --output FILE"));
+    }
+
+    const std::string amount = parser.value(kAmount).toStdString();
+    const std::string rate = parser.value(kRate).toStdString();
+    const std::string years = parser.value(kYears).toStdString();
+    exports::PlanDocument plan;
+    plan.decimalSeparator = QLocale().decimalPoint().toStdString();
+    loan::ScheduleResult result = loan::ComputeSchedule({amount, rate, years}, *kind, *timing,
+                                                        loan::LoanPanel{}, plan.decimalSeparator);
+    if (result.problem != loan::PlanProblem::None) {
+        const std::string_view why = loan::ProblemText(result.problem);
+        return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") +
+                                 QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())));
+    }
+    plan.description = exports::PlanDescription(amount, years, rate, result.panel.numeroRate,
+                                                result.panel.rata, *timing, plan.decimalSeparator);
+    plan.results = std::move(result.results);
+    plan.rows = std::move(result.rows);
+
+    if (!output.isEmpty()) {
+        const std::string error = exports::WritePlanFile(output.toStdString(), *format, plan);
+        if (!error.empty()) {
+            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
+                                     QStringLiteral(": ") + QString::fromStdString(error));
+        }
+        return kDone;
+    }
+    // The whole text at once, so that a plan is either written or not at all.
+    const std::string text = exports::PlanText(plan, *format);
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+        return Fail(kNoPlan, QStringLiteral("impossibile scrivere sullo standard output"));
+    }
+    return kDone;
+}
+
+} // namespace cli

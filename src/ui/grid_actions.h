@@ -1,0 +1,92 @@
+// What a schedule grid offers beyond showing the plan: copying cells or rows to the
+// clipboard, and exporting the whole plan to a file.
+//
+// - Ctrl+C, or "Copia" in the grid's context menu, puts the selection on the clipboard
+//   as tab-separated text and as an HTML table, texts as the grid shows them; whole
+//   rows come with the header row first. The empty row under the header is never
+//   copied. With nothing selected the current cell is copied.
+// - A click on an instalment number selects its row; Shift extends the rows from the
+//   last one clicked, Ctrl adds or removes a row, dragging selects the rows passed.
+// - "Esporta piano…" asks for a file (CSV or Excel workbook) and writes the plan there.
+// - The context menu opens with a right click, Shift+F10 or the Menu key.
+// The file dialog and the message box sit behind replaceable functions, so that tests
+// need neither.
+#pragma once
+
+#include "export/plan_file.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QMimeData;
+class QWidget;
+
+namespace ui {
+
+class ScheduleGrid;
+
+// The part of a plan that lives outside its grid: the description sentence and the
+// four results, as the panel shows them.
+struct PlanHeading {
+    std::string description;
+    std::array<std::string, 4> results;
+};
+
+// A file to export to, and its format.
+struct ExportTarget {
+    QString path;
+    exports::FileFormat format = exports::FileFormat::Csv;
+};
+
+inline const QString kCopyActionText = QStringLiteral("&Copia");
+inline const QString kExportActionText = QStringLiteral("&Esporta piano…");
+inline const QString kExportFailedTitle = QStringLiteral("Esportazione non riuscita");
+
+class GridActions : public QObject {
+    Q_OBJECT
+
+public:
+    using HeadingSource = std::function<PlanHeading()>;
+    using WarningFunction = std::function<void(const QString &text, const QString &title)>;
+    // Asks the user for the file; no value when the user cancelled.
+    using FileChooser = std::function<std::optional<ExportTarget>(QWidget *parent)>;
+
+    // Serves `grid` for its whole life (the grid owns it).
+    GridActions(ScheduleGrid *grid, HeadingSource heading, WarningFunction warn);
+
+    void SetFileChooser(FileChooser choose) { chooseFile_ = std::move(choose); }
+
+    // The clipboard content for the grid's selection; null when there is nothing to copy.
+    std::unique_ptr<QMimeData> SelectionData() const;
+    void Copy() const;
+    void Export();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ShowMenu(const QPoint &globalPosition);
+    QPoint KeyboardMenuPosition() const;
+    // Handles a press or drag of the left button over the number column; false when the
+    // event is not about a row there.
+    bool SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers modifiers, bool dragging);
+
+    ScheduleGrid *grid_;
+    HeadingSource heading_;
+    WarningFunction warn_;
+    FileChooser chooseFile_;
+    int anchorRow_ = -1; // model row of the last instalment number clicked
+    bool draggingRows_ = false;
+};
+
+// The file dialog: CSV or Excel workbook, the name's suffix matching the format.
+std::optional<ExportTarget> ChooseExportFile(QWidget *parent);
+
+} // namespace ui

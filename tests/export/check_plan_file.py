@@ -1,0 +1,30 @@
+#!/usr/bin/env python3
+"""check_plan_file.py FILE EXPECTED: compares a plan file the program wrote (.csv or
+.xlsx) with the texts the window showed, written to EXPECTED by the test: the decimal
+separator, the description and the four results tab-separated, each on its own line,
+then the table tab-separated. Prints what differs and exits 1."""
+import sys
+
+import plan_files
+
+
+def main(path, expected_path):
+    with open(expected_path, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    sep, description, results = lines[0], lines[1], lines[2].split("\t")
+    table = [line.split("\t") for line in lines[3:] if line]
+    if path.endswith(".csv"):
+        got = plan_files.read_csv(path, sep)
+        plan_files.expect(got == table, "CSV differs from the grid" + next(
+            (f" at record {i}: {a} != {b}" for i, (a, b) in enumerate(zip(got, table)) if a != b),
+            f": {len(got)} records, {len(table)} rows"))
+    else:
+        plan_files.check_workbook(path, description, results, table, sep)
+
+
+if __name__ == "__main__":
+    try:
+        main(sys.argv[1], sys.argv[2])
+    except plan_files.Mismatch as e:
+        print(f"{sys.argv[1]}: {e}")
+        sys.exit(1)

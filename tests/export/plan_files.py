@@ -1,0 +1,93 @@
+"""Reading the program's plan files back, as a spreadsheet user's tools read them.
+
+A plan is compared with the texts the program showed for it: its description, its four
+results and its table (the header row, then one row per instalment with the number
+without its leading blank), amounts written with the decimal separator `sep`.
+"""
+import csv
+import io
+
+import openpyxl
+
+RESULT_NAMES = ["Rata", "Al mese", "Totale", "Interessi"]
+FIRST_ROW = 7  # first instalment row of the workbook, as Excel counts
+
+
+class Mismatch(Exception):
+    pass
+
+
+def expect(condition, message):
+    if not condition:
+        raise Mismatch(message)
+
+
+def read_csv(path, sep):
+    """The CSV file's records; checks RFC 4180 line ends and the separator for `sep`."""
+    with open(path, "rb") as f:
+        return read_csv_text(f.read(), sep)
+
+
+def read_csv_text(data, sep):
+    """The records of CSV bytes, as read_csv."""
+    text = data.decode("utf-8")
+    expect(text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""),
+           "CSV records must end with CR LF")
+    delimiter = ";" if sep == "," else ","
+    return list(csv.reader(io.StringIO(text, newline=""), delimiter=delimiter, strict=True))
+
+
+def amount_text(value, sep):
+    expect(isinstance(value, (int, float)) and not isinstance(value, bool),
+           f"an amount stored as {type(value).__name__}: {value!r}")
+    return f"{value:.2f}".replace(".", sep)
+
+
+def check_workbook(path, description, results, table, sep):
+    """Checks the workbook against the plan's texts; raises Mismatch."""
+    book = openpyxl.load_workbook(path)
+    values = openpyxl.load_workbook(path, data_only=True).active
+    sheet = book.active
+    expect(sheet["A1"].value == description, f"description {sheet['A1'].value!r}")
+    for i, (name, result) in enumerate(zip(RESULT_NAMES, results)):
+        name_cell = sheet.cell(row=3, column=i + 1)
+        value_cell = sheet.cell(row=4, column=i + 1)
+        expect(name_cell.value == name, f"result name {name_cell.value!r}, not {name!r}")
+        expect(amount_text(value_cell.value, sep) == result,
+               f"{name}: {value_cell.value!r} shows other than {result!r}")
+        expect(value_cell.number_format == "0.00", f"{name} format {value_cell.number_format}")
+
+    header, rows = table[0], table[1:]
+    got_header = [sheet.cell(row=6, column=c + 1).value for c in range(5)]
+    expect(got_header == header, f"header {got_header}")
+    expect(sheet.freeze_panes == f"A{FIRST_ROW}", f"frozen at {sheet.freeze_panes}")
+    for k, row in enumerate(rows):
+        r = FIRST_ROW + k
+        number = sheet.cell(row=r, column=1).value
+        expect(isinstance(number, int) and str(number) == row[0],
+               f"row {r}: number {number!r}, not {row[0]!r}")
+        for c in range(1, 5):
+            cell = sheet.cell(row=r, column=c + 1)
+            expect(amount_text(cell.value, sep) == row[c],
+                   f"row {r} column {c + 1}: {cell.value!r} shows other than {row[c]!r}")
+            expect(cell.number_format == "0.00", f"row {r}: format {cell.number_format}")
+
+    total = FIRST_ROW + len(rows)
+    last = total - 1
+    expect(sheet.cell(row=total, column=1).value == "Totale", "no totals row")
+    for column, letter in ((2, "B"), (3, "C")):
+        formula = sheet.cell(row=total, column=column).value
+        expect(formula == f"=SUM({letter}{FIRST_ROW}:{letter}{last})", f"total {formula!r}")
+        shown = sum(round(float(row[column - 1].replace(sep, ".")), 2) for row in rows)
+        stored = values.cell(row=total, column=column).value
+        expect(isinstance(stored, float) and abs(stored - shown) < 0.005 * len(rows) + 1e-6,
+               f"total of {letter}: stored {stored!r}, rows add up to {shown}")
+    for c, title in enumerate(header):
+        width = sheet.column_dimensions[chr(ord("A") + c)].width
+        expect(width >= len(title), f"column {c + 1} {width} wide for {title!r}")
+    expect(len(sheet._charts) == 1, f"{len(sheet._charts)} charts")
+    chart = sheet._charts[0]
+    expect(len(chart.series) == 2, f"{len(chart.series)} series in the chart")
+    refs = [s.val.numRef.f for s in chart.series]
+    expect(refs == [f"Piano!$B${FIRST_ROW}:$B${last}", f"Piano!$C${FIRST_ROW}:$C${last}"],
+           f"chart series {refs}")

@@ -1,0 +1,406 @@
+// Copying from the schedule grids and exporting their plans, through real key and mouse
+// events in the window: the clipboard's texts, the context menu, and the exported files
+// read back by Python (tests/export/check_plan_file.py).
+#include "print/plan_print.h"
+#include "ui/grid_actions.h"
+#include "ui/schedule_grid.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString kHeader = QStringLiteral(
+    "Rata n°\tQuota interessi\tQuota capitale\tCapitale restituito\tCapitale da restituire\n");
+// The first instalments of the worked example (100000 at 5 % over 20 years, monthly,
+// end of period), as copied.
+const QStringList kWorkedRows = {
+    QStringLiteral("1\t416.67\t243.29\t243.29\t99756.71\n"),
+    QStringLiteral("2\t415.65\t244.30\t487.59\t99512.41\n"),
+    QStringLiteral("3\t414.64\t245.32\t732.91\t99267.09\n"),
+    QStringLiteral("4\t413.61\t246.34\t979.26\t99020.74\n"),
+};
+
+enum class Click { Plain, Shift, Ctrl, Press, DragHere };
+// A click of the left button on a grid cell: (row as the grid counts, column).
+struct CellClick {
+    int row;
+    int column;
+    Click how;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<CellClick>)
+
+class TestGridActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { window_.Open(); }
+    void cleanup() {
+        window_.Close();
+        QLocale::setDefault(QLocale::system());
+    }
+
+    void copyAll();
+    void copySelection_data();
+    void copySelection();
+    void contextMenu_data();
+    void contextMenu();
+    void menuBeforeAnyPlan();
+    void exportPlan_data();
+    void exportPlan();
+    void exportThatFailsLeavesNoFile();
+    void exportCancelled();
+
+private:
+    ui::ScheduleGrid *Grid(int panel) const {
+        return window_.Control<ui::ScheduleGrid>(QStringLiteral("Griglia%1").arg(panel));
+    }
+    void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
+                 const QString &button);
+    void ClickCell(int panel, const CellClick &click);
+    // Opens the grid's context menu with `open` and picks the action `pick` (Escape when
+    // empty); returns each action's text, with "(off)" after a disabled one.
+    QStringList UseMenu(const std::function<void()> &open, const QString &pick);
+    static QString ClipboardText() { return QGuiApplication::clipboard()->mimeData()->text(); }
+
+    WindowFixture window_;
+};
+
+void TestGridActions::Compute(int panel, const QString &amount, const QString &rate,
+                              const QString &years, const QString &button) {
+    const QString digit = QString::number(panel);
+    for (const auto &[box, text] :
+         {std::pair{QStringLiteral("Importo"), amount}, std::pair{QStringLiteral("Tasso"), rate},
+          std::pair{QStringLiteral("Anni"), years}}) {
+        auto *edit = window_.Control<QLineEdit>(box + digit);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    QTest::mouseClick(window_.Control<QPushButton>(button + digit), Qt::LeftButton);
+}
+
+void TestGridActions::ClickCell(int panel, const CellClick &click) {
+    ui::ScheduleGrid *grid = Grid(panel);
+    const QModelIndex index = grid->Model().index(click.row - 1, click.column);
+    grid->scrollTo(index);
+    const QPoint at = grid->visualRect(index).center();
+    if (click.how == Click::DragHere) {
+        // The button held down since the last Press, moved here and let go.
+        QMouseEvent move(QEvent::MouseMove, at, grid->viewport()->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &move);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = click.how == Click::Shift  ? Qt::ShiftModifier
+                                            : click.how == Click::Ctrl ? Qt::ControlModifier
+                                                                       : Qt::NoModifier;
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, modifiers, at);
+    if (click.how != Click::Press) {
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, modifiers, at);
+    }
+}
+
+QStringList TestGridActions::UseMenu(const std::function<void()> &open, const QString &pick) {
+    QStringList seen;
+    bool found = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu) {
+            return;
+        }
+        poll.stop();
+        found = true;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            seen << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+            if (action->text() == pick) {
+                chosen = action;
+            }
+        }
+        if (chosen && chosen->isEnabled()) {
+            menu->setActiveAction(chosen);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    poll.start();
+    // The menu runs its own loop inside open(); a menu that never opened shows here.
+    QTimer::singleShot(3000, &poll, &QTimer::stop);
+    open();
+    if (!found) {
+        seen << QStringLiteral("<no menu>");
+    }
+    return seen;
+}
+
+void TestGridActions::copyAll() {
+    Compute(1, "100000", "5", "20", "Mensile");
+    ui::ScheduleGrid *grid = Grid(1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    const QStringList lines = data->text().split(u'\n');
+    QCOMPARE(lines.size(), 1 + 240 + 1); // the header, every instalment, nothing after the last
+    QCOMPARE(lines[0] + u'\n', kHeader);
+    QCOMPARE(lines[1] + u'\n', kWorkedRows[0]);
+    QCOMPARE(lines[240], QStringLiteral("240\t2.74\t657.22\t100000.00\t0.00"));
+    QVERIFY(lines.last().isEmpty());
+
+    const QString html = data->html();
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 241);
+    QCOMPARE(html.count(QStringLiteral("<th>")), 5);
+    QVERIFY(html.contains(QStringLiteral("<th>Rata n°</th>")));
+    QVERIFY(html.contains(QStringLiteral("<td align=\"right\">99756.71</td>")));
+}
+
+void TestGridActions::copySelection_data() {
+    QTest::addColumn<QList<CellClick>>("clicks");
+    QTest::addColumn<QString>("copied");
+
+    QTest::newRow("a block of cells")
+        << QList<CellClick>{{2, 1, Click::Plain}, {3, 2, Click::Shift}}
+        << QStringLiteral("416.67\t243.29\n415.65\t244.30\n");
+    QTest::newRow("one cell") << QList<CellClick>{{4, 4, Click::Plain}}
+                              << QStringLiteral("99267.09\n");
+    QTest::newRow("rows by their numbers")
+        << QList<CellClick>{{2, 0, Click::Plain}, {4, 0, Click::Shift}}
+        << kHeader + kWorkedRows[0] + kWorkedRows[1] + kWorkedRows[2];
+    QTest::newRow("rows picked with Ctrl")
+        << QList<CellClick>{{2, 0, Click::Plain}, {5, 0, Click::Ctrl}}
+        << kHeader + kWorkedRows[0] + kWorkedRows[3];
+    QTest::newRow("a row taken back with Ctrl")
+        << QList<CellClick>{{2, 0, Click::Plain}, {4, 0, Click::Shift}, {3, 0, Click::Ctrl}}
+        << kHeader + kWorkedRows[0] + kWorkedRows[2];
+    QTest::newRow("rows dragged over their numbers")
+        << QList<CellClick>{{5, 0, Click::Press}, {3, 0, Click::DragHere}}
+        << kHeader + kWorkedRows[1] + kWorkedRows[2] + kWorkedRows[3];
+    QTest::newRow("the empty row is never copied")
+        << QList<CellClick>{{1, 1, Click::Plain}, {2, 2, Click::Shift}}
+        << QStringLiteral("416.67\t243.29\n");
+    QTest::newRow("nothing selected: the current cell")
+        << QList<CellClick>{} << QStringLiteral("0.00\n");
+}
+
+void TestGridActions::copySelection() {
+    QFETCH(QList<CellClick>, clicks);
+    QFETCH(QString, copied);
+    Compute(1, "100000", "5", "20", "Mensile");
+    QGuiApplication::clipboard()->clear();
+    for (const CellClick &click : clicks) {
+        ClickCell(1, click);
+    }
+    ui::ScheduleGrid *grid = Grid(1);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ClipboardText(), copied);
+    const bool rows = copied.startsWith(kHeader);
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->html().contains(QStringLiteral("<th>")),
+             rows);
+}
+
+void TestGridActions::contextMenu_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("right click, panel 1") << 1 << "right click";
+    QTest::newRow("Shift+F10, panel 2") << 2 << "Shift+F10";
+    QTest::newRow("Menu key, panel 1") << 1 << "Menu";
+}
+
+void TestGridActions::contextMenu() {
+    QFETCH(int, panel);
+    QFETCH(QString, how);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Compute(panel, "100000", "5", "2.5", "Annuale");
+    ui::ScheduleGrid *grid = Grid(panel);
+    ClickCell(panel, {2, 0, Click::Plain});
+    ClickCell(panel, {3, 0, Click::Shift});
+    QGuiApplication::clipboard()->clear();
+
+    const QStringList actions = UseMenu(
+        [&] {
+            if (how == "right click") {
+                // Through the window, as the platform delivers a click.
+                const QPoint at = grid->viewport()->mapTo(
+                    window_.window.get(), grid->visualRect(grid->Model().index(1, 2)).center());
+                QTest::mouseClick(window_.window->windowHandle(), Qt::RightButton, {}, at);
+            } else if (how == "Shift+F10") {
+                QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(grid, Qt::Key_Menu);
+            }
+        },
+        ui::kCopyActionText);
+    QCOMPARE(actions, QStringList({ui::kCopyActionText, ui::kExportActionText}));
+    const QString expected =
+        panel == 1 ? kHeader + QStringLiteral("1\t5000,00\t38542,68\t38542,68\t61457,32\n"
+                                              "2\t2560,98\t40981,70\t79524,38\t20475,62\n")
+                   : kHeader + QStringLiteral("1\t0,00\t41469,22\t41469,22\t58530,78\n"
+                                              "2\t2439,02\t39030,19\t80499,41\t19500,59\n");
+    QCOMPARE(ClipboardText(), expected);
+}
+
+void TestGridActions::menuBeforeAnyPlan() {
+    ui::ScheduleGrid *grid = Grid(1);
+    grid->setFocus();
+    const QStringList actions =
+        UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kCopyActionText);
+    QCOMPARE(actions,
+             QStringList({ui::kCopyActionText + " (off)", ui::kExportActionText + " (off)"}));
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(ClipboardText(), QStringLiteral("before"));
+}
+
+void TestGridActions::exportPlan_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("comma");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("worked example, CSV") << 1 << "20"
+                                         << "Mensile" << false << "piano.csv";
+    QTest::newRow("worked example, workbook") << 1 << "20"
+                                              << "Mensile" << false << "piano.xlsx";
+    QTest::newRow("2.5 years, workbook") << 1 << "2.5"
+                                         << "Annuale" << false << "piano.xlsx";
+    QTest::newRow("panel 2, decimal comma, CSV") << 2 << "20"
+                                                 << "Mensile" << true << "p.csv";
+    QTest::newRow("panel 2, decimal comma, workbook") << 2 << "20"
+                                                      << "Semestrale" << true << "p.xlsx";
+    QTest::newRow("largest plan, CSV") << 1 << "2730.4"
+                                       << "Mensile" << false << "grande.csv";
+    QTest::newRow("largest plan, workbook") << 2 << "2730.4"
+                                            << "Mensile" << true << "g.xlsx";
+}
+
+void TestGridActions::exportPlan() {
+    QFETCH(int, panel);
+    QFETCH(QString, years);
+    QFETCH(QString, button);
+    QFETCH(bool, comma);
+    QFETCH(QString, file);
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) {
+        QSKIP("no /usr/bin/python3 to read the file back");
+    }
+    if (comma) {
+        QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    }
+    Compute(panel, "100000", "5", years, button);
+    ui::ScheduleGrid *grid = Grid(panel);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(file);
+    auto *actions = grid->findChild<ui::GridActions *>();
+    QVERIFY(actions);
+    actions->SetFileChooser([&](QWidget *) {
+        return ui::ExportTarget{path, file.endsWith(".csv") ? exports::FileFormat::Csv
+                                                            : exports::FileFormat::ExcelWorkbook};
+    });
+    grid->setFocus();
+    UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kExportActionText);
+    QVERIFY(window_.warnings.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+
+    // What the window shows, for the reader to compare with: the separator, the
+    // description as printed, the four results, and the grid's rows.
+    print::PlanSheet sheet;
+    sheet.panel = panel;
+    sheet.amountText = "100000";
+    sheet.rateText = "5";
+    sheet.yearsText = years;
+    sheet.values = window_.window->Values(panel);
+    QString expected = QLocale().decimalPoint() + u'\n' + print::PlanDescription(sheet) + u'\n';
+    QStringList results;
+    for (const char *box : {"Rata", "Mese", "Totale", "Interessi"}) {
+        results << window_.Control<QLineEdit>(box + QString::number(panel))->text();
+    }
+    expected += results.join(u'\t') + u'\n' + kHeader;
+    for (int row = 2; row < grid->RowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < ui::kScheduleColumns; ++column) {
+            cells << grid->CellText(row, column)->trimmed();
+        }
+        expected += cells.join(u'\t') + u'\n';
+    }
+    QFile expectedFile(dir.filePath(QStringLiteral("expected.txt")));
+    QVERIFY(expectedFile.open(QIODevice::WriteOnly));
+    expectedFile.write(expected.toUtf8());
+    expectedFile.close();
+
+    QProcess reader;
+    reader.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral(PLAN_FILES_DIR "/check_plan_file.py"), path, expectedFile.fileName()});
+    QVERIFY(reader.waitForFinished(120000));
+    const QByteArray said = reader.readAllStandardOutput() + reader.readAllStandardError();
+    if (said.contains("No module named 'openpyxl'")) {
+        QSKIP("python3-openpyxl is not installed");
+    }
+    QVERIFY2(reader.exitCode() == 0, said.constData());
+}
+
+void TestGridActions::exportThatFailsLeavesNoFile() {
+    Compute(1, "100000", "5", "20", "Mensile");
+    ui::ScheduleGrid *grid = Grid(1);
+    QTemporaryDir dir;
+    // A folder in the way of the file: writing succeeds, putting it in place does not.
+    const QString path = dir.filePath(QStringLiteral("piano.xlsx"));
+    QVERIFY(QDir().mkdir(path));
+    for (const exports::FileFormat format :
+         {exports::FileFormat::ExcelWorkbook, exports::FileFormat::Csv}) {
+        window_.warnings.clear();
+        grid->findChild<ui::GridActions *>()->SetFileChooser([&](QWidget *) {
+            return ui::ExportTarget{path, format};
+        });
+        grid->setFocus();
+        UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kExportActionText);
+        QCOMPARE(window_.warnings.size(), 1);
+        QVERIFY2(window_.warnings[0].startsWith(ui::kExportFailedTitle + ": ") &&
+                     window_.warnings[0].contains(path),
+                 qPrintable(window_.warnings[0]));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("piano.xlsx")});
+        QVERIFY(QDir(path).isEmpty());
+    }
+}
+
+void TestGridActions::exportCancelled() {
+    Compute(1, "100000", "5", "20", "Mensile");
+    ui::ScheduleGrid *grid = Grid(1);
+    int asked = 0;
+    grid->findChild<ui::GridActions *>()->SetFileChooser([&](QWidget *) {
+        ++asked;
+        return std::optional<ui::ExportTarget>();
+    });
+    grid->setFocus();
+    UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kExportActionText);
+    QCOMPARE(asked, 1);
+    QVERIFY(window_.warnings.isEmpty());
+}
+
+QTEST_MAIN(TestGridActions)
+#include "tst_grid_actions.moc"
