@@ -1,6 +1,6 @@
 // The plan's texts as they leave the program: the description sentence, CSV as RFC 4180
 // has it, the HTML table, the columns for a terminal, and files replaced whole.
-#include "export/plan_description.h"
+#include "calc/plan_description.h"
 #include "export/plan_file.h"
 #include "export/table_text.h"
 
@@ -59,7 +59,7 @@ void TestExport::description() {
     QFETCH(int, timing);
     QFETCH(QString, separator);
     QFETCH(QString, sentence);
-    const std::string text = exports::PlanDescription(
+    const std::string text = loan::PlanDescription(
         "100000", "20", "5", 240, 659.9557, loan::PaymentTiming(timing), separator.toStdString());
     QCOMPARE(QString::fromStdString(text), sentence);
 }

@@ -1,7 +1,7 @@
 #include "cli/command_line.h"
 
+#include "calc/plan_description.h"
 #include "calc/schedule.h"
-#include "export/plan_description.h"
 #include "export/plan_file.h"
 
 #include <QCommandLineParser>
@@ -235,8 +235,8 @@ int RunCommandLine(int argc, char *argv[]) {
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") +
                                  QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())));
     }
-    plan.description = exports::PlanDescription(amount, years, rate, result.panel.numeroRate,
-                                                result.panel.rata, *timing, plan.decimalSeparator);
+    plan.description = loan::PlanDescription(amount, years, rate, result.panel.numeroRate,
+                                             result.panel.rata, *timing, plan.decimalSeparator);
     plan.results = std::move(result.results);
     plan.rows = std::move(result.rows);
 

@@ -3,6 +3,7 @@
 // decimal separator of the regional settings).
 #pragma once
 
+#include "calc/plan_description.h"
 #include "calc/schedule.h"
 
 #include <array>
@@ -19,10 +20,9 @@ struct PlanDocument {
     std::string decimalSeparator = ".";  // the one the amounts are written with
 };
 
-// The schedule's column titles and the names of the four results, as in the window.
-inline constexpr std::array<std::string_view, 5> kColumnTitles = {
-    "Rata n°", "Quota interessi", "Quota capitale", "Capitale restituito",
-    "Capitale da restituire"};
+using loan::kColumnTitles;
+
+// The names of the four results, as in the window.
 inline constexpr std::array<std::string_view, 4> kResultNames = {"Rata", "Al mese", "Totale",
                                                                  "Interessi"};
 

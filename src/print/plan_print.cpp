@@ -1,5 +1,6 @@
 #include "print/plan_print.h"
 
+#include "calc/plan_description.h"
 #include "common/number_text.h"
 #include "common/program_info.h"
 #include "print/cups_job.h"
@@ -58,12 +59,6 @@ QString FromStd(std::string_view text) {
 QString TitleLine() {
     return FromStd(loan::kProgramName) + u' ' + FromStd(loan::kAuthorCredit) +
            QStringLiteral(" - ") + FromStd(loan::kWebAddress);
-}
-
-// Panel 1 pays at the end of each period, panel 2 at the start.
-QString ClosingPhrase(int panel) {
-    return panel == 2 ? QStringLiteral(" %, pagamento ad inizio  periodo.")
-                      : QStringLiteral(" %, pagamento a fine periodo.");
 }
 
 // The description, an empty line, the column header and an empty line.
@@ -126,11 +121,11 @@ QString PlanDescription(const PlanSheet &sheet) {
     // The instalment is written like the window's result boxes, with the user's
     // decimal separator.
     const std::string separator = QLocale().decimalPoint().toStdString();
-    return QStringLiteral("Piano di restituzione per ") + sheet.amountText +
-           QStringLiteral(" Euro in ") + sheet.yearsText + QStringLiteral(" anni con ") +
-           FromStd(loan::IntegerText(sheet.values.numeroRate)) + QStringLiteral(" rate di ") +
-           FromStd(loan::FormatAmount(sheet.values.rata, separator)) +
-           QStringLiteral(" Euro al tasso del ") + sheet.rateText + ClosingPhrase(sheet.panel);
+    return FromStd(loan::PlanDescription(
+        sheet.amountText.toStdString(), sheet.yearsText.toStdString(), sheet.rateText.toStdString(),
+        sheet.values.numeroRate, sheet.values.rata,
+        sheet.panel == 2 ? loan::PaymentTiming::StartOfPeriod : loan::PaymentTiming::EndOfPeriod,
+        separator));
 }
 
 bool PrintPlan(PrintSurface &surface, const PlanSheet &sheet) {

@@ -1,7 +1,7 @@
 #include "ui/form1.h"
 
+#include "calc/plan_description.h"
 #include "common/program_info.h"
-#include "export/plan_description.h"
 #include "print/plan_print.h"
 #include "ui/grid_actions.h"
 #include "ui/key_rule.h"
@@ -184,7 +184,7 @@ void Form1::BuildPanel(int panel) {
         [this, panel] {
             const loan::LoanPanel &values = values_[Index(panel)];
             PlanHeading heading;
-            heading.description = exports::PlanDescription(
+            heading.description = loan::PlanDescription(
                 InputBox(panel, kAmount)->text().toStdString(),
                 InputBox(panel, kYears)->text().toStdString(),
                 InputBox(panel, kRate)->text().toStdString(), values.numeroRate, values.rata,

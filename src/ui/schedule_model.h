@@ -7,6 +7,7 @@
 // is shown at once.
 #pragma once
 
+#include "calc/plan_description.h"
 #include "calc/schedule.h"
 
 #include <QAbstractTableModel>
@@ -19,13 +20,15 @@ namespace ui {
 
 inline constexpr int kScheduleColumns = 5;
 
-inline const std::array<QString, kScheduleColumns> kColumnHeaders = {
-    QStringLiteral("Rata n°"),
-    QStringLiteral("Quota interessi"),
-    QStringLiteral("Quota capitale"),
-    QStringLiteral("Capitale restituito"),
-    QStringLiteral("Capitale da restituire"),
-};
+// The column titles as the grid shows them in its header row.
+inline const std::array<QString, kScheduleColumns> kColumnHeaders = [] {
+    std::array<QString, kScheduleColumns> headers;
+    for (std::size_t c = 0; c < headers.size(); ++c) {
+        headers[c] = QString::fromUtf8(loan::kColumnTitles[c].data(),
+                                       static_cast<qsizetype>(loan::kColumnTitles[c].size()));
+    }
+    return headers;
+}();
 
 class ScheduleModel : public QAbstractTableModel {
     Q_OBJECT
