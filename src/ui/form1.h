@@ -13,7 +13,8 @@
 // - A print button shows the printer dialog, then hands the panel's input texts, its
 //   LoanPanel and a reader of its grid's cells to print::PrintPlanOn.
 // - Before the window is first shown, the whole layout (ui/form_design.h) is scaled to
-//   the screen (ui/startup_scaling.h).
+//   the screen (ui/startup_scaling.h), the printer picture with it (ui/pixel_art.h).
+// - F1 opens a short guide (ui/help_window.h).
 // The two message boxes and the printer dialog sit behind replaceable functions, so that
 // tests can record them instead of blocking.
 #pragma once
@@ -34,6 +35,7 @@ class QPushButton;
 
 namespace ui {
 
+class HelpWindow;
 class ScheduleGrid;
 
 inline const QString kCommaWarningText =
@@ -83,6 +85,7 @@ private:
     void ComputeSchedule(int panel, loan::ScheduleKind kind, loan::PaymentTiming timing);
     void ClearResults(int panel);
     void PrintPlan(int panel);
+    void ShowHelp();
 
     QLineEdit *InputBox(int panel, std::size_t i) const;
     QLineEdit *ResultBox(int panel, std::size_t i) const;
@@ -104,6 +107,7 @@ private:
     QPrinter printer_{QPrinter::HighResolution};
     WarningFunction warn_;
     PrinterChooser choosePrinter_;
+    HelpWindow *help_ = nullptr; // made when first asked for
 };
 
 } // namespace ui

@@ -88,16 +88,33 @@ echo "$fields"
 [ "$(grep -m1 $'^Totale\t' <<<"$fields")" = $'Totale\t158389.38' ] || fail "total is not 158389.38"
 [ "$(grep -m1 $'^Interessi\t' <<<"$fields")" = $'Interessi\t58389.38' ] || fail "interest"
 
+# What a screen reader is told besides the texts: the window is a frame, the schedule
+# buttons say in full words what they compute, result boxes are not editable, and the
+# grid's rows are headed by their instalment numbers (row 0 is the empty row).
+roles=$(timeout 30 "$python" "$here/atspi_roles.py" pianorate 15) ||
+    fail "the window is not on the accessibility bus"
+expect() { grep -qxF "$1" <<<"$roles" || { echo "$roles"; fail "a screen reader is not told: $1"; }; }
+expect "window frame"
+expect $'button Rimb. f. p. Semestrale\tRimborso a fine periodo, rate semestrali'
+expect $'button Rimb. i. p. Mensile\tRimborso a inizio periodo, rate mensili'
+expect $'editable Importo\tyes'
+expect $'editable Rata\tno'
+expect $'editable Interessi\tno'
+expect $'rowheader Piano di restituzione, pagamento a fine periodo\t1\t1'
+expect $'rowheader Piano di restituzione, pagamento a fine periodo\t2\t2'
+echo "accessibility: frame, button descriptions, read-only results, row headers"
+
 if [ -n "$screenshot" ]; then
     import -window root "$screenshot"
 fi
 
 # Print: click panel 1's printer button where the accessibility interface says it is,
-# then accept the printer dialog, whose default printer is the test queue.
+# then accept the printer dialog, in Italian like the window, whose default printer is
+# the test queue.
 read -r x y < <(timeout 30 "$python" "$here/atspi_button.py" pianorate "Stampa il piano" 15) ||
     fail "no print button on the accessibility bus"
 xdotool mousemove --sync "$x" "$y" click 1
-dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Print' | head -n 1) ||
+dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Stampa$' | head -n 1) ||
     fail "the printer dialog did not open"
 xdotool windowfocus --sync "$dialog"
 sleep 0.3
