@@ -54,8 +54,9 @@ int main(int argc, char *argv[]) {
     const int factor = QString::fromLocal8Bit(argv[2]).toInt();
     const QString output = QString::fromLocal8Bit(argv[3]);
     if (art.isNull() || factor < 1 ||
-        !(output.endsWith(QStringLiteral(".svg")) ? WriteSvg(art, output)
-                                                  : ui::Enlarged(art, factor).save(output, "PNG"))) {
+        !(output.endsWith(QStringLiteral(".svg"))
+              ? WriteSvg(art, output)
+              : ui::Enlarged(art, factor).save(output, "PNG"))) {
         std::fprintf(stderr, "%s: cannot write %s from %s\n", argv[0], argv[3], argv[1]);
         return 1;
     }

@@ -81,8 +81,7 @@ void ScheduleGrid::SetCurrentCell(int row, int column) {
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
     // The current cell alone, shown as such: nothing is selected on the user's behalf.
-    selectionModel()->setCurrentIndex(model_.index(row - 1, column),
-                                      QItemSelectionModel::NoUpdate);
+    selectionModel()->setCurrentIndex(model_.index(row - 1, column), QItemSelectionModel::NoUpdate);
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);
 }
@@ -109,8 +108,8 @@ void ScheduleGrid::paintEvent(QPaintEvent *event) {
     QPen pen(palette().color(QPalette::Highlight), width);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
-    painter.drawRect(QRectF(viewport()->rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0,
-                                                         -width / 2.0));
+    painter.drawRect(
+        QRectF(viewport()->rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
 }
 
 void ScheduleGrid::focusInEvent(QFocusEvent *event) {
