@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -385,6 +386,15 @@ void TestDesktop::screenReaderIsToldWhatEachControlIs() {
     for (int row : {1, 2, 12}) {
         const QList<QAccessibleInterface *> headers =
             table->cellAt(row, 2)->tableCellInterface()->rowHeaderCells();
+        // Qt hands header cells over unregistered: registered, they are Qt's to delete.
+        for (QAccessibleInterface *header : headers) {
+            QAccessible::registerAccessibleInterface(header);
+        }
+        const auto cleanup = qScopeGuard([&headers] {
+            for (QAccessibleInterface *header : headers) {
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+            }
+        });
         QCOMPARE(headers.size(), 1);
         QCOMPARE(headers.first()->text(QAccessible::Name), QString::number(row));
     }
