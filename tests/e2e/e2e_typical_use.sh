@@ -43,6 +43,17 @@ fail() {
     exit 1
 }
 
+# A client of the accessibility bus now and then fails to connect to it at once (the
+# bus is still busy with the program's events): try again, a few times.
+atspi() {
+    local output
+    for _ in $(seq 10); do
+        output=$(timeout 30 "$python" "$@" 2>/dev/null) && { printf '%s\n' "$output"; return 0; }
+        sleep 1
+    done
+    return 1
+}
+
 # Xvfb chooses a free display and writes its number on the descriptor given.
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
@@ -74,7 +85,7 @@ for text in 100000 5 20; do
 done
 xdotool key alt+m
 
-read_fields() { timeout 30 "$python" "$here/atspi_read.py" pianorate 15; }
+read_fields() { atspi "$here/atspi_read.py" pianorate 15; }
 fields=
 for _ in $(seq 50); do
     fields=$(read_fields) || fail "the window is not on the accessibility bus"
@@ -91,7 +102,7 @@ echo "$fields"
 # What a screen reader is told besides the texts: the window is a frame, the schedule
 # buttons say in full words what they compute, result boxes are not editable, and the
 # grid's rows are headed by their instalment numbers (row 0 is the empty row).
-roles=$(timeout 30 "$python" "$here/atspi_roles.py" pianorate 15) ||
+roles=$(atspi "$here/atspi_roles.py" pianorate 15) ||
     fail "the window is not on the accessibility bus"
 expect() { grep -qxF "$1" <<<"$roles" || { echo "$roles"; fail "a screen reader is not told: $1"; }; }
 expect "window frame"
@@ -111,8 +122,9 @@ fi
 # Print: click panel 1's printer button where the accessibility interface says it is,
 # then accept the printer dialog, in Italian like the window, whose default printer is
 # the test queue.
-read -r x y < <(timeout 30 "$python" "$here/atspi_button.py" pianorate "Stampa il piano" 15) ||
+position=$(atspi "$here/atspi_button.py" pianorate "Stampa il piano" 15) ||
     fail "no print button on the accessibility bus"
+read -r x y <<<"$position"
 xdotool mousemove --sync "$x" "$y" click 1
 dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Stampa$' | head -n 1) ||
     fail "the printer dialog did not open"
