@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, then opens the program (`run`) or runs the
 # whole test suite headless (`test`). Works on a fresh Debian 12 machine as root,
-# or as a user with sudo.
+# or as a user with sudo, from a git checkout or from a plain copy of the sources.
 set -euo pipefail
 
 mode=${1:-}
@@ -15,7 +15,7 @@ cd "$here"
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev fonts-liberation2 libcups2-dev libxlsxwriter-dev
+    qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libcups2-dev libxlsxwriter-dev
 )
 if [ "$mode" = test ]; then
     packages+=(
@@ -23,11 +23,20 @@ if [ "$mode" = test ]; then
         cups-daemon cups-client
         clang libclang-rt-14-dev clang-tidy cppcheck
         xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
-        dpkg-dev desktop-file-utils python3-openpyxl
+        dpkg-dev file desktop-file-utils lintian appstream python3-openpyxl
     )
 fi
 
-as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "Installing packages needs root: run this as root, or install sudo." >&2
+        exit 1
+    fi
+}
 
 missing=()
 for p in "${packages[@]}"; do

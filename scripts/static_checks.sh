@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build=${1:-build}
 
-mapfile -t sources < <(git ls-files 'src/*.cpp')
+# Every source file, found on disk: the sources need not be a git checkout.
+mapfile -t sources < <(find src -name '*.cpp' | LC_ALL=C sort)
 echo "clang-tidy: ${#sources[@]} files"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT

@@ -1,6 +1,6 @@
 # Installs the build into an empty folder and checks that a Linux desktop finds the
 # program there: the binary, its desktop entry (valid, starting the binary, naming the
-# icon) and the icon in the theme's 32 x 32 applications folder.
+# icon), its metainfo, its manual page and the icon at each of the theme's sizes.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P install_layout.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -13,8 +13,13 @@ if(failed)
 endif()
 
 set(entry "${PREFIX}/share/applications/${id}.desktop")
-foreach(path "${PREFIX}/bin/pianorate" "${entry}"
-             "${PREFIX}/share/icons/hicolor/32x32/apps/${id}.png")
+set(paths "${PREFIX}/bin/pianorate" "${entry}" "${PREFIX}/share/metainfo/${id}.metainfo.xml"
+          "${PREFIX}/share/man/man1/pianorate.1.gz"
+          "${PREFIX}/share/icons/hicolor/scalable/apps/${id}.svg")
+foreach(size 16 32 48 64 128 256)
+    list(APPEND paths "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${id}.png")
+endforeach()
+foreach(path ${paths})
     if(NOT EXISTS "${path}")
         message(FATAL_ERROR "not installed: ${path}")
     endif()

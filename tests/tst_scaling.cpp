@@ -41,9 +41,17 @@ void TestScaling::screens_data() {
     QTest::newRow("768 pixels at 12 twips a pixel")
         << 12288.f << 9216.f << 0.8 << 8400.f << 408.f << 1914.f
         << ColumnWidths{800, 1680, 1600, 1760, 2080} << 192.f << 10.8f;
-    QTest::newRow("a screen narrower than the window: it overhangs both sides")
-        << 6000.f << 11520.f << 1.0 << 10500.f << 510.f << -2287.5f
-        << ColumnWidths{1000, 2100, 2000, 2200, 2600} << 240.f << 13.5f;
+    QTest::newRow("ultra-wide 3440 x 1440: the height sets the factor; 3937.5 rounds to even")
+        << 51600.f << 21600.f << 1.875 << 19687.5f << 956.25f << 15885.9375f
+        << ColumnWidths{1875, 3938, 3750, 4125, 4875} << 450.f << 25.3125f;
+    // Too narrow for the window scaled by the height: the width sets the factor, and the
+    // window takes 10500 / 11520 of the screen's width, centred.
+    QTest::newRow("portrait 1080 x 1920: the width sets the factor")
+        << 16200.f << 28800.f << 1.3962765957446808 << 14660.904296875f << 7069.5478515625f
+        << 717.1875f << ColumnWidths{1396, 2932, 2793, 3072, 3630} << 335.10638f << 18.849733f;
+    QTest::newRow("a screen narrower than the window at design")
+        << 6000.f << 11520.f << 0.5171394799054374 << 5429.9644f << 3045.0178f << 265.625f
+        << ColumnWidths{517, 1086, 1034, 1138, 1345} << 124.11347f << 6.9813828f;
 }
 
 void TestScaling::screens() {
@@ -63,6 +71,10 @@ void TestScaling::screens() {
     QCOMPARE(layout.window.top, windowTop);
     QCOMPARE(layout.window.left, windowLeft);
     QCOMPARE(layout.columnWidths, columnWidths);
+    // Every edge of the window on the screen.
+    QVERIFY(layout.window.left >= 0);
+    QVERIFY(layout.window.left + layout.window.width <= screenWidth);
+    QVERIFY(layout.window.top >= 0);
 
     const ui::TwipsRect label1 = ui::Scaled(ui::kPanelDesign.labels[0].rect, layout.fattore);
     QCOMPARE(label1.top, label1Top);

@@ -253,7 +253,9 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
     const QScreen *screen = form_->screen();
     const double twipsPerPixel = 1440.0 / screen->logicalDotsPerInch();
     const double screenHeight = screen->geometry().height() * twipsPerPixel;
-    QCOMPARE(form_->Fattore(), screenHeight / 11520);
+    const double screenWidth = screen->geometry().width() * twipsPerPixel;
+    // By the height, or by the width where the screen is too narrow for that.
+    QCOMPARE(form_->Fattore(), std::min(screenHeight / 11520, screenWidth * 10500 / 11520 / 10575));
 
     const double f = form_->Fattore();
     const auto pixels = [twipsPerPixel](double twips) { return twips / twipsPerPixel; };

@@ -4,9 +4,13 @@
 #include "common/program_info.h"
 #include "print/plan_print.h"
 #include "ui/grid_actions.h"
+#include "ui/help_window.h"
 #include "ui/key_rule.h"
+#include "ui/pixel_art.h"
+#include "ui/read_only_box.h"
 #include "ui/schedule_grid.h"
 #include "ui/startup_scaling.h"
+#include "ui/window_accessibility.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <string>
 
@@ -34,6 +39,19 @@ constexpr std::array<loan::PaymentTiming, 2> kPanelTimings = {loan::PaymentTimin
 // How a screen reader tells the two panels apart.
 const std::array<QString, 2> kPanelPayment = {QStringLiteral("pagamento a fine periodo"),
                                               QStringLiteral("pagamento ad inizio periodo")};
+
+// The schedule buttons' abbreviated captions in full words, by panel and button.
+const std::array<std::array<QString, 3>, 2> kButtonDescriptions = {{
+    {QStringLiteral("Rimborso a fine periodo, rate semestrali"),
+     QStringLiteral("Rimborso a fine periodo, rate annuali"),
+     QStringLiteral("Rimborso a fine periodo, rate mensili")},
+    {QStringLiteral("Rimborso a inizio periodo, rate semestrali"),
+     QStringLiteral("Rimborso a inizio periodo, rate annuali"),
+     QStringLiteral("Rimborso a inizio periodo, rate mensili")},
+}};
+
+// The printer picture at design size, in pixels.
+constexpr QSize kPrinterPictureSize(16, 15);
 
 QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -93,13 +111,28 @@ Form1::Form1(QWidget *parent)
                    Qt::WindowCloseButtonHint);
     setWindowTitle(FromUtf8(loan::kProgramName) + u' ' + FromUtf8(loan::kAuthorCredit) +
                    QStringLiteral("   ") + FromUtf8(loan::kWebAddress));
-    setWindowIcon(QIcon(QStringLiteral(":/pianorate.xpm")));
+    InstallWindowAccessibility();
+    QIcon icon = PixelArtIcon(QImage(QStringLiteral(":/pianorate.xpm")));
+    icon.addPixmap(QPixmap(QStringLiteral(":/pianorate-16.xpm")));
+    setWindowIcon(icon);
 
     BuildPanel(1);
     BuildPanel(2);
     SetTabOrder();
     Load();
     Importo1->setFocus();
+
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &Form1::ShowHelp);
+}
+
+void Form1::ShowHelp() {
+    if (help_ == nullptr) {
+        help_ = new HelpWindow(this);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
 }
 
 void Form1::Place(QWidget *widget, const QString &name, TwipsRect design, bool bold) {
@@ -147,13 +180,12 @@ void Form1::BuildPanel(int panel) {
         const loan::ScheduleKind kind = kButtonKinds[i];
         connect(button, &QPushButton::clicked, this,
                 [this, panel, kind] { ComputeSchedule(panel, kind, kPanelTimings[Index(panel)]); });
+        button->setAccessibleDescription(kButtonDescriptions[p][i]);
         Place(button, name(kButtonNames[i], panel), InPanel(d.rect, panel), true);
         this->*m.scheduleButtons[i] = button;
     }
 
     auto *print = new QPushButton(this);
-    print->setIcon(QIcon(QStringLiteral(":/printer.xpm")));
-    print->setIconSize(QSize(16, 15));
     print->setAutoDefault(true);
     const QString printName =
         QStringLiteral("Stampa il piano di restituzione, ") + kPanelPayment[p];
@@ -167,9 +199,7 @@ void Form1::BuildPanel(int panel) {
     static constexpr std::array<const char *, 4> kResultNames = {"Rata", "Mese", "Totale",
                                                                  "Interessi"};
     for (std::size_t i = 0; i < m.resultBoxes.size(); ++i) {
-        auto *box = new QLineEdit(this);
-        box->setAlignment(Qt::AlignRight);
-        box->setReadOnly(true); // still takes the focus; its text can be selected and copied
+        auto *box = new ReadOnlyBox(this);
         Place(box, name(kResultNames[i], panel), InPanel(kPanelDesign.resultBoxes[i], panel), true);
         this->*m.resultBoxes[i] = box;
     }
@@ -253,6 +283,16 @@ void Form1::Load() {
     }
     Griglia1->SetColumnWidths(columnPixels);
     Griglia2->SetColumnWidths(columnPixels);
+
+    // The printer picture grows with the controls, by the nearest whole factor, so its
+    // pixels stay square blocks.
+    const int pictureFactor = WholeFactor(fattore_);
+    const QIcon printer(
+        QPixmap::fromImage(Enlarged(QImage(QStringLiteral(":/printer.xpm")), pictureFactor)));
+    for (QPushButton *print : {Stampa1, Stampa2}) {
+        print->setIcon(printer);
+        print->setIconSize(kPrinterPictureSize * pictureFactor);
+    }
 }
 
 QLineEdit *Form1::InputBox(int panel, std::size_t i) const {
@@ -300,6 +340,8 @@ void Form1::ComputeSchedule(int panel, loan::ScheduleKind kind, loan::PaymentTim
     for (std::size_t i = 0; i < result.results.size(); ++i) {
         ResultBox(panel, i)->setText(QString::fromStdString(result.results[i]));
     }
+    // No plan: the instalment box says why, in grey, until the panel changes.
+    ResultBox(panel, 0)->setPlaceholderText(FromUtf8(loan::ProblemText(result.problem)));
     Grid(panel)->ShowSchedule(std::move(result.rows));
 }
 
@@ -307,6 +349,7 @@ void Form1::ClearResults(int panel) {
     for (QLineEdit *Form1::*box : kPanelMembers[Index(panel)].resultBoxes) {
         (this->*box)->clear();
     }
+    ResultBox(panel, 0)->setPlaceholderText({});
     Grid(panel)->CutBack();
 }
 

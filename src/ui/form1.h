@@ -13,7 +13,8 @@
 // - A print button, its context menu and Ctrl+P go to ui/print_actions.h, which gets
 //   the panel's input texts, its LoanPanel and its grid from here.
 // - Before the window is first shown, the whole layout (ui/form_design.h) is scaled to
-//   the screen (ui/startup_scaling.h).
+//   the screen (ui/startup_scaling.h), the printer picture with it (ui/pixel_art.h).
+// - F1 opens a short guide (ui/help_window.h).
 // The two message boxes and the printer dialog sit behind replaceable functions, so that
 // tests can record them instead of blocking.
 #pragma once
@@ -35,6 +36,7 @@ class QPushButton;
 
 namespace ui {
 
+class HelpWindow;
 class ScheduleGrid;
 
 inline const QString kCommaWarningText =
@@ -84,6 +86,7 @@ private:
     void ClearResults(int panel);
     PrintActions::Panel PanelToPrint(int panel) const;
     int FocusedPanel() const;
+    void ShowHelp();
 
     QLineEdit *InputBox(int panel, std::size_t i) const;
     QLineEdit *ResultBox(int panel, std::size_t i) const;
@@ -103,6 +106,7 @@ private:
     double fattore_ = 0;
     WarningFunction warn_;
     PrintActions *printActions_;
+    HelpWindow *help_ = nullptr; // made when first asked for
 };
 
 } // namespace ui

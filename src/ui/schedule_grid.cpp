@@ -80,7 +80,8 @@ std::optional<QString> ScheduleGrid::CellText(int row, int column) const {
 void ScheduleGrid::SetCurrentCell(int row, int column) {
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
-    setCurrentIndex(model_.index(row - 1, column));
+    // The current cell alone, shown as such: nothing is selected on the user's behalf.
+    selectionModel()->setCurrentIndex(model_.index(row - 1, column), QItemSelectionModel::NoUpdate);
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);
 }
@@ -94,6 +95,39 @@ void ScheduleGrid::changeEvent(QEvent *event) {
         verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     }
     QTableView::changeEvent(event);
+}
+
+void ScheduleGrid::paintEvent(QPaintEvent *event) {
+    QTableView::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    // A focused grid says so plainly: a frame in the highlight colour around its cells.
+    QPainter painter(viewport());
+    const int width = kFocusFrameWidth;
+    QPen pen(palette().color(QPalette::Highlight), width);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(
+        QRectF(viewport()->rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+}
+
+void ScheduleGrid::focusInEvent(QFocusEvent *event) {
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ScheduleGrid::focusOutEvent(QFocusEvent *event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void ScheduleGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // Scrolling moves the painted pixels, the focus frame with them: paint it afresh.
+    if (hasFocus()) {
+        viewport()->update();
+    }
 }
 
 void ScheduleGrid::SetColumnWidths(const std::array<int, kScheduleColumns> &pixels) {

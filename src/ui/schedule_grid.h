@@ -26,7 +26,7 @@ public:
     // The rows the grid shows, the header row and the empty row included.
     int RowCount() const;
     // Shows a new plan; the current cell is then the last one written: column 4 of the
-    // last instalment's row.
+    // last instalment's row, shown as the current cell, not selected.
     void ShowSchedule(std::vector<loan::ScheduleRow> rows);
     // Drops every instalment row: the header row and the empty row remain.
     void CutBack();
@@ -38,8 +38,15 @@ public:
 
     ScheduleModel &Model() { return model_; }
 
+    // Width in pixels of the frame that shows the grid has the focus.
+    static constexpr int kFocusFrameWidth = 2;
+
 protected:
     void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     ScheduleModel model_;

@@ -46,6 +46,12 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
         section < kScheduleColumns) {
         return kColumnHeaders[static_cast<std::size_t>(section)];
     }
+    // Rows are headed by their instalment number (the empty row by nothing), which is
+    // what a screen reader announces as a cell's row header.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 &&
+        section < rowCount()) {
+        return section == 0 ? QString() : QString::number(section);
+    }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

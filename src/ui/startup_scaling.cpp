@@ -19,6 +19,14 @@ StartupLayout ScaleToScreen(float screenWidth, float screenHeight, float windowW
                             float windowFontSize) {
     StartupLayout layout;
     layout.fattore = screenHeight / kReferenceScreenHeightTwips;
+    // On a screen narrower than the window so scaled (a portrait screen, say) the width
+    // sets the factor instead, leaving the same share of margin as above and below, so
+    // no control lies off the screen.
+    const double widthFattore =
+        screenWidth * (kWindowHeightTwips / kReferenceScreenHeightTwips) / windowWidth;
+    if (windowWidth > 0 && widthFattore < layout.fattore) {
+        layout.fattore = widthFattore;
+    }
     const double f = layout.fattore;
 
     layout.window.height = Single(kWindowHeightTwips * f);

@@ -1,8 +1,10 @@
 // Fitting the window to the screen once, before it is first shown.
 //
 // The factor `fattore` is the screen's height in twips over 11520 (a screen of 768 pixels
-// at 15 twips a pixel keeps the design values). The window becomes 10500 twips high
-// times the factor and is centred; every control's place, size and font size, and the
+// at 15 twips a pixel keeps the design values), or less where the screen is too narrow
+// for the window so scaled: then the window takes as large a share of the screen's width
+// as it takes of its height (10500 / 11520). The window becomes 10500 twips high times
+// the factor and is centred; every control's place, size and font size, and the
 // grids' column widths, are multiplied by the same factor. Each scaled value is
 // computed in double precision and kept in single precision, rounded once; column
 // widths are whole twips, a half going to the even neighbour.

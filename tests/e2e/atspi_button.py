@@ -19,6 +19,8 @@ def buttons(node, depth=0):
         return
     if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
         yield node
+    if node.getRole() == pyatspi.ROLE_TABLE:
+        return  # no button among a plan's thousands of cells
     for i in range(node.childCount):
         yield from buttons(node.getChildAtIndex(i), depth + 1)
 

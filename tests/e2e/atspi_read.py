@@ -31,6 +31,8 @@ def text_fields(node, depth=0):
     if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
         text = node.queryText()
         yield node.name, text.getText(0, text.characterCount)
+    if node.getRole() == pyatspi.ROLE_TABLE:
+        return  # its cells hold no text field, and a plan has thousands of them
     for i in range(node.childCount):
         yield from text_fields(node.getChildAtIndex(i), depth + 1)
 

@@ -43,6 +43,17 @@ fail() {
     exit 1
 }
 
+# A client of the accessibility bus now and then fails to connect to it at once (the
+# bus is still busy with the program's events): try again, a few times.
+atspi() {
+    local output
+    for _ in $(seq 10); do
+        output=$(timeout 30 "$python" "$@" 2>/dev/null) && { printf '%s\n' "$output"; return 0; }
+        sleep 1
+    done
+    return 1
+}
+
 # Xvfb chooses a free display and writes its number on the descriptor given.
 display_file=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
@@ -74,7 +85,7 @@ for text in 100000 5 20; do
 done
 xdotool key alt+m
 
-read_fields() { timeout 30 "$python" "$here/atspi_read.py" pianorate 15; }
+read_fields() { atspi "$here/atspi_read.py" pianorate 15; }
 fields=
 for _ in $(seq 50); do
     fields=$(read_fields) || fail "the window is not on the accessibility bus"
@@ -88,16 +99,34 @@ echo "$fields"
 [ "$(grep -m1 $'^Totale\t' <<<"$fields")" = $'Totale\t158389.38' ] || fail "total is not 158389.38"
 [ "$(grep -m1 $'^Interessi\t' <<<"$fields")" = $'Interessi\t58389.38' ] || fail "interest"
 
+# What a screen reader is told besides the texts: the window is a frame, the schedule
+# buttons say in full words what they compute, result boxes are not editable, and the
+# grid's rows are headed by their instalment numbers (row 0 is the empty row).
+roles=$(atspi "$here/atspi_roles.py" pianorate 15) ||
+    fail "the window is not on the accessibility bus"
+expect() { grep -qxF "$1" <<<"$roles" || { echo "$roles"; fail "a screen reader is not told: $1"; }; }
+expect "window frame"
+expect $'button Rimb. f. p. Semestrale\tRimborso a fine periodo, rate semestrali'
+expect $'button Rimb. i. p. Mensile\tRimborso a inizio periodo, rate mensili'
+expect $'editable Importo\tyes'
+expect $'editable Rata\tno'
+expect $'editable Interessi\tno'
+expect $'rowheader Piano di restituzione, pagamento a fine periodo\t1\t1'
+expect $'rowheader Piano di restituzione, pagamento a fine periodo\t2\t2'
+echo "accessibility: frame, button descriptions, read-only results, row headers"
+
 if [ -n "$screenshot" ]; then
     import -window root "$screenshot"
 fi
 
 # Print: click panel 1's printer button where the accessibility interface says it is,
-# then accept the printer dialog, whose default printer is the test queue.
-read -r x y < <(timeout 30 "$python" "$here/atspi_button.py" pianorate "Stampa il piano" 15) ||
+# then accept the printer dialog, in Italian like the window, whose default printer is
+# the test queue.
+position=$(atspi "$here/atspi_button.py" pianorate "Stampa il piano" 15) ||
     fail "no print button on the accessibility bus"
+read -r x y <<<"$position"
 xdotool mousemove --sync "$x" "$y" click 1
-dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Print' | head -n 1) ||
+dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Stampa$' | head -n 1) ||
     fail "the printer dialog did not open"
 xdotool windowfocus --sync "$dialog"
 sleep 0.3

@@ -1,0 +1,88 @@
+#include "ui/help_window.h"
+
+#include "calc/schedule.h"
+#include "common/program_info.h"
+
+#include <QDialogButtonBox>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace ui {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+QString HelpText() {
+    return QStringLiteral(
+               "<h2>%1</h2>"
+               "<p>Il piano di restituzione di un prestito a tasso fisso rimborsato a rate "
+               "costanti. Il pannello in alto calcola rate che scadono alla <b>fine</b> di ogni "
+               "periodo, quello in basso rate che scadono all'<b>inizio</b>.</p>"
+               "<h3>Le caselle</h3>"
+               "<ul>"
+               "<li><b>Importo</b>: la somma prestata.</li>"
+               "<li><b>Tasso</b>: il tasso annuo nominale, in percentuale.</li>"
+               "<li><b>Anni</b>: la durata del prestito.</li>"
+               "<li><b>Rata</b>: la rata di ogni periodo; <b>Al mese</b>: il suo equivalente "
+               "mensile; <b>Totale</b>: quanto si restituisce in tutto; <b>Interessi</b>: il "
+               "totale degli interessi. Queste caselle si leggono e si copiano, non si "
+               "scrivono.</li>"
+               "<li>La <b>griglia</b> mostra ogni rata: il numero, la quota interessi, la quota "
+               "capitale, il capitale restituito fin l&igrave; e quello ancora da "
+               "restituire.</li>"
+               "</ul>"
+               "<p>I numeri si scrivono con il <b>punto</b> come separatore decimale (per "
+               "esempio 4.5); i risultati usano il separatore delle impostazioni "
+               "internazionali. Cambiare un dato cancella i risultati del suo pannello fino al "
+               "calcolo successivo.</p>"
+               "<h3>I pulsanti</h3>"
+               "<ul>"
+               "<li><b>Semestrale</b>, <b>Annuale</b>, <b>Mensile</b>: calcolano il piano con "
+               "rate ogni sei mesi, ogni anno o ogni mese.</li>"
+               "<li>La <b>stampante</b> stampa il piano del pannello, in pagine di al pi&ugrave; "
+               "sessanta rate.</li>"
+               "</ul>"
+               "<h3>I tasti</h3>"
+               "<ul>"
+               "<li><b>Invio</b> in una casella passa alla successiva: importo, tasso, anni e "
+               "poi il pulsante Semestrale, che un altro Invio preme.</li>"
+               "<li><b>Tab</b> e <b>Maiusc+Tab</b> passano da un controllo all'altro.</li>"
+               "<li><b>Alt</b> con la lettera sottolineata preme un pulsante: S, A, M nel "
+               "pannello in alto; E, N, I in quello in basso.</li>"
+               "<li><b>F1</b> apre questa guida; <b>Esc</b> la chiude.</li>"
+               "</ul>"
+               "<h3>I limiti</h3>"
+               "<p>Un piano ha al pi&ugrave; %2 rate: per esempio 2730 anni con rate mensili. "
+               "Se un pulsante non pu&ograve; mostrare un piano (nessuna rata, oltre %2 rate, "
+               "un tasso del -100&nbsp;% a periodo o meno), la casella Rata dice perch&eacute;, "
+               "in grigio.</p>"
+               "<hr>"
+               "<p>%1 versione %3, di Officina Piano Rate, %4.<br>"
+               "Distribuito con licenza MIT (Expat): si pu&ograve; usare, copiare, modificare "
+               "e distribuire liberamente, senza alcuna garanzia.</p>")
+        .arg(FromUtf8(loan::kProgramName))
+        .arg(loan::kMaxInstalments)
+        .arg(QStringLiteral(PIANORATE_VERSION), FromUtf8(loan::kWebAddress));
+}
+
+HelpWindow::HelpWindow(QWidget *parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Guida di ") + FromUtf8(loan::kProgramName));
+    auto *text = new QTextBrowser(this);
+    text->setHtml(HelpText());
+    text->setAccessibleName(windowTitle());
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(buttons);
+    // Wide enough for the guide's lines at the window's own font.
+    resize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 36);
+}
+
+} // namespace ui

@@ -1,0 +1,20 @@
+// The program's pictures are pixel art: a few colours, one pixel at a time. Enlarged,
+// they keep that look only by whole factors, each pixel becoming a square block.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+
+namespace ui {
+
+// The whole factor nearest to the window's scale factor, at least 1.
+int WholeFactor(double fattore);
+
+// Each pixel of the picture as a factor x factor block of its own colour.
+QImage Enlarged(const QImage &art, int factor);
+
+// The window's icon: the pixel art at every whole factor up to eight times its size,
+// so the desktop finds a crisp picture at the size it draws.
+QIcon PixelArtIcon(const QImage &art);
+
+} // namespace ui

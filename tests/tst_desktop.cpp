@@ -1,0 +1,404 @@
+// The window as a desktop program: Qt's own dialogs and menus in Italian, the guide on
+// F1, the reason a schedule button shows no plan, a grid that shows its focus, pixel art
+// enlarged only by whole factors, and what a screen reader is told.
+#include "calc/schedule.h"
+#include "ui/form1.h"
+#include "ui/help_window.h"
+#include "ui/italian_translations.h"
+#include "ui/pixel_art.h"
+#include "ui/schedule_grid.h"
+#include "window_fixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(loan::PlanProblem)
+
+namespace {
+
+QString ProblemQText(loan::PlanProblem problem) {
+    const std::string_view text = loan::ProblemText(problem);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Runs `open`, which shows a popup or a dialog (perhaps blocking in its own loop), hands
+// it to `inspect` as soon as it shows, then closes it. Fails if none shows in 10 s.
+template <typename Found, typename Open, typename Inspect>
+void WhileOpen(Found find, Open open, Inspect inspect) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget *shown = find()) {
+            poll.stop();
+            seen = true;
+            inspect(shown);
+            shown->close();
+        } else if (++ticks > 500) {
+            poll.stop();
+        }
+    });
+    poll.start();
+    open();
+    QTRY_VERIFY2_WITH_TIMEOUT(seen, "nothing opened", 10000);
+}
+
+QStringList ButtonTexts(const QWidget *parent) {
+    QStringList texts;
+    for (const QPushButton *button : parent->findChildren<QPushButton *>()) {
+        texts << button->text().remove(u'&');
+    }
+    return texts;
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void printerDialogIsItalian();
+    void boxMenuIsItalian();
+    void f1OpensTheGuide();
+    void panelSaysWhyNoPlanIsShown_data();
+    void panelSaysWhyNoPlanIsShown();
+    void gridShowsItsFocusAndItsCurrentCell();
+    void wholeFactors_data();
+    void wholeFactors();
+    void printerPictureKeepsItsPixelsAndTheButtonFace();
+    void windowIconIsCrispAtEverySize();
+    void screenReaderIsToldWhatEachControlIs();
+
+private:
+    template <typename T> T *Control(const QString &name) { return m_fixture.Control<T>(name); }
+    // Puts a text in a box as a user would: typed, or pasted where the key rule would
+    // drop its characters.
+    void Enter(const QString &box, const QString &text);
+
+    WindowFixture m_fixture;
+};
+
+void TestDesktop::initTestCase() {
+    QVERIFY2(ui::LoadItalianTranslations(*qApp), "Qt's Italian translation is not installed");
+}
+
+void TestDesktop::init() {
+    m_fixture.Open();
+}
+
+void TestDesktop::cleanup() {
+    m_fixture.Close();
+}
+
+void TestDesktop::Enter(const QString &box, const QString &text) {
+    QLineEdit *edit = Control<QLineEdit>(box);
+    edit->setFocus();
+    if (text.startsWith(u'-')) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(edit, text);
+    }
+    QCOMPARE(edit->text(), text);
+}
+
+void TestDesktop::printerDialogIsItalian() {
+    // The window's own printer dialog, not the fixture's chooser.
+    ui::Form1 window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString title;
+    QStringList buttons;
+    WhileOpen([] { return qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()); },
+              [&] {
+                  QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Stampa1")),
+                                    Qt::LeftButton);
+              },
+              [&](QWidget *dialog) {
+                  title = dialog->windowTitle();
+                  buttons = ButtonTexts(dialog);
+              });
+    QCOMPARE(title, QStringLiteral("Stampa"));
+    QVERIFY2(buttons.contains(QStringLiteral("Annulla")), qPrintable(buttons.join(u'|')));
+    QVERIFY2(!buttons.contains(QStringLiteral("Cancel")), qPrintable(buttons.join(u'|')));
+}
+
+void TestDesktop::boxMenuIsItalian() {
+    for (const QString &name : {QStringLiteral("Importo1"), QStringLiteral("Rata2")}) {
+        QLineEdit *box = Control<QLineEdit>(name);
+        QStringList actions;
+        WhileOpen([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
+                  [&] {
+                      QContextMenuEvent event(QContextMenuEvent::Keyboard, box->rect().center(),
+                                              box->mapToGlobal(box->rect().center()));
+                      QApplication::sendEvent(box, &event);
+                  },
+                  [&](QWidget *menu) {
+                      for (const QAction *action : menu->actions()) {
+                          actions << action->text().remove(u'&').section(u'\t', 0, 0);
+                      }
+                  });
+        QVERIFY2(actions.contains(QStringLiteral("Copia")), qPrintable(actions.join(u'|')));
+        QVERIFY2(!actions.contains(QStringLiteral("Copy")), qPrintable(actions.join(u'|')));
+    }
+}
+
+void TestDesktop::f1OpensTheGuide() {
+    QTest::keyClick(Control<QLineEdit>(QStringLiteral("Tasso2")), Qt::Key_F1);
+    auto *guide = m_fixture.window->findChild<ui::HelpWindow *>();
+    QVERIFY(guide);
+    QTRY_VERIFY(guide->isVisible());
+    QCOMPARE(guide->windowTitle(), QStringLiteral("Guida di Piano Rate"));
+    const QString text = guide->findChild<QTextBrowser *>()->toPlainText();
+    for (const QString &expected :
+         {QStringLiteral("Importo"), QStringLiteral("Tasso"), QStringLiteral("Anni"),
+          QStringLiteral("Rata"), QStringLiteral("Al mese"), QStringLiteral("Totale"),
+          QStringLiteral("Interessi"), QStringLiteral("Semestrale"), QStringLiteral("stampante"),
+          QStringLiteral("Invio"), QStringLiteral("Alt"), QStringLiteral("32765 rate"),
+          QStringLiteral("versione " PIANORATE_VERSION), QStringLiteral("licenza MIT")}) {
+        QVERIFY2(text.contains(expected), qPrintable(expected));
+    }
+
+    QTest::keyClick(guide, Qt::Key_Escape);
+    QTRY_VERIFY(!guide->isVisible());
+    // Asked for again, the same guide comes back.
+    QTest::keyClick(Control<QLineEdit>(QStringLiteral("Importo1")), Qt::Key_F1);
+    QTRY_VERIFY(guide->isVisible());
+    QCOMPARE(m_fixture.window->findChildren<ui::HelpWindow *>().size(), 1);
+}
+
+void TestDesktop::panelSaysWhyNoPlanIsShown_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<loan::PlanProblem>("problem");
+
+    QTest::newRow("3000 years of monthly instalments")
+        << 1 << "5"
+        << "3000"
+        << "Mensile1" << loan::PlanProblem::TooManyInstalments;
+    QTest::newRow("no years") << 2 << "5"
+                              << ""
+                              << "Annuale2" << loan::PlanProblem::NoInstalments;
+    QTest::newRow("pasted negative years") << 1 << "5"
+                                           << "-5"
+                                           << "Semestrale1" << loan::PlanProblem::NoInstalments;
+    QTest::newRow("pasted rate of -100 % a half-year")
+        << 2 << "-200"
+        << "10"
+        << "Semestrale2" << loan::PlanProblem::RateTooLow;
+}
+
+void TestDesktop::panelSaysWhyNoPlanIsShown() {
+    QFETCH(int, panel);
+    QFETCH(QString, rate);
+    QFETCH(QString, years);
+    QFETCH(QString, button);
+    QFETCH(loan::PlanProblem, problem);
+    const QString digit = QString::number(panel);
+
+    Enter(QStringLiteral("Importo") + digit, QStringLiteral("100000"));
+    Enter(QStringLiteral("Tasso") + digit, rate);
+    Enter(QStringLiteral("Anni") + digit, years);
+    QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+
+    QLineEdit *rata = Control<QLineEdit>(QStringLiteral("Rata") + digit);
+    QVERIFY(rata->text().isEmpty());
+    QVERIFY(!ProblemQText(problem).isEmpty());
+    QCOMPARE(rata->placeholderText(), ProblemQText(problem));
+    // The other panel is not told anything.
+    QVERIFY(
+        Control<QLineEdit>(QStringLiteral("Rata%1").arg(3 - panel))->placeholderText().isEmpty());
+    QVERIFY(m_fixture.warnings.isEmpty()); // said in the panel, not in a message box
+
+    // The change rule clears it like any result.
+    QTest::keyClick(Control<QLineEdit>(QStringLiteral("Importo") + digit), Qt::Key_Backspace);
+    QVERIFY(rata->placeholderText().isEmpty());
+
+    // A plan that can be shown says nothing of the kind.
+    QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+    QCOMPARE(rata->placeholderText(), ProblemQText(problem));
+    for (const QString &box : {QStringLiteral("Tasso"), QStringLiteral("Anni")}) {
+        QLineEdit *edit = Control<QLineEdit>(box + digit);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        Enter(box + digit, QStringLiteral("5"));
+    }
+    QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
+    QVERIFY(!rata->text().isEmpty());
+    QVERIFY(rata->placeholderText().isEmpty());
+}
+
+void TestDesktop::gridShowsItsFocusAndItsCurrentCell() {
+    Enter(QStringLiteral("Importo1"), QStringLiteral("100000"));
+    Enter(QStringLiteral("Tasso1"), QStringLiteral("5"));
+    Enter(QStringLiteral("Anni1"), QStringLiteral("20"));
+    QTest::mouseClick(Control<QPushButton>(QStringLiteral("Mensile1")), Qt::LeftButton);
+
+    auto *grid = Control<ui::ScheduleGrid>(QStringLiteral("Griglia1"));
+    // The last cell written is the current cell, and nothing is selected.
+    QCOMPARE(grid->currentIndex(), grid->Model().index(240, 4));
+    QVERIFY(!grid->selectionModel()->hasSelection());
+
+    const QImage unfocused = grid->grab().toImage();
+    // Tab from the last result box lands on the grid.
+    QLineEdit *before = Control<QLineEdit>(QStringLiteral("Interessi2"));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QTRY_VERIFY(grid->hasFocus());
+    const QImage focused = grid->grab().toImage();
+    QVERIFY(focused != unfocused);
+    const QPoint corner = grid->viewport()->geometry().topLeft();
+    QCOMPARE(focused.pixelColor(corner), grid->palette().color(QPalette::Highlight));
+    QVERIFY(!grid->selectionModel()->hasSelection());
+
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QTRY_VERIFY(!grid->hasFocus());
+    QCOMPARE(grid->grab().toImage().pixelColor(corner),
+             unfocused.pixelColor(corner)); // the frame goes with the focus
+}
+
+void TestDesktop::wholeFactors_data() {
+    QTest::addColumn<double>("fattore");
+    QTest::addColumn<int>("whole");
+    QTest::newRow("a small screen keeps the design size") << 0.78125 << 1;
+    QTest::newRow("1080 pixels high") << 1.40625 << 1;
+    QTest::newRow("a half rounds up") << 1.5 << 2;
+    QTest::newRow("2160 pixels high") << 2.8125 << 3;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 1;
+}
+
+void TestDesktop::wholeFactors() {
+    QFETCH(double, fattore);
+    QFETCH(int, whole);
+    QCOMPARE(ui::WholeFactor(fattore), whole);
+}
+
+void TestDesktop::printerPictureKeepsItsPixelsAndTheButtonFace() {
+    const QImage art(QStringLiteral(":/printer.xpm"));
+    QCOMPARE(art.size(), QSize(16, 15));
+    const QImage big = ui::Enlarged(art, 3);
+    QCOMPARE(big.size(), QSize(48, 45));
+    for (int y = 0; y < big.height(); ++y) {
+        for (int x = 0; x < big.width(); ++x) {
+            QCOMPARE(big.pixel(x, y), art.pixel(x / 3, y / 3));
+        }
+    }
+
+    auto *print = Control<QPushButton>(QStringLiteral("Stampa1"));
+    const int factor = ui::WholeFactor(m_fixture.window->Fattore());
+    QCOMPARE(print->iconSize(), QSize(16, 15) * factor);
+
+    // Around the printer the button's own face shows: the picture changes no more
+    // pixels of the button than the printer itself covers, that is the pixels unlike the
+    // picture's corner, which is background.
+    int printerPixels = 0;
+    for (int y = 0; y < art.height(); ++y) {
+        for (int x = 0; x < art.width(); ++x) {
+            printerPixels += art.pixel(x, y) != art.pixel(0, 0) ? 1 : 0;
+        }
+    }
+    const QImage withPicture = print->grab().toImage();
+    const QIcon icon = print->icon();
+    print->setIcon(QIcon());
+    const QImage face = print->grab().toImage();
+    print->setIcon(icon);
+    int changed = 0;
+    for (int y = 0; y < face.height(); ++y) {
+        for (int x = 0; x < face.width(); ++x) {
+            changed += withPicture.pixel(x, y) != face.pixel(x, y) ? 1 : 0;
+        }
+    }
+    QVERIFY(changed > 0);
+    QVERIFY2(changed <= printerPixels * factor * factor,
+             qPrintable(QStringLiteral("%1 pixels changed").arg(changed)));
+}
+
+void TestDesktop::windowIconIsCrispAtEverySize() {
+    const QIcon icon = m_fixture.window->windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    const QImage art(QStringLiteral(":/pianorate.xpm"));
+    QVERIFY(sizes.contains(QSize(16, 16)));
+    for (int factor = 1; factor <= 8; ++factor) {
+        const QSize size = art.size() * factor;
+        QVERIFY2(sizes.contains(size), qPrintable(QString::number(size.width())));
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
+                 ui::Enlarged(art, factor).convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+void TestDesktop::screenReaderIsToldWhatEachControlIs() {
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_fixture.window.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+
+    const QList<std::pair<QString, QString>> buttons = {
+        {"Semestrale1", "Rimborso a fine periodo, rate semestrali"},
+        {"Annuale1", "Rimborso a fine periodo, rate annuali"},
+        {"Mensile1", "Rimborso a fine periodo, rate mensili"},
+        {"Semestrale2", "Rimborso a inizio periodo, rate semestrali"},
+        {"Annuale2", "Rimborso a inizio periodo, rate annuali"},
+        {"Mensile2", "Rimborso a inizio periodo, rate mensili"}};
+    for (const auto &[name, description] : buttons) {
+        QCOMPARE(QAccessible::queryAccessibleInterface(Control<QPushButton>(name))
+                     ->text(QAccessible::Description),
+                 description);
+    }
+
+    Enter(QStringLiteral("Importo2"), QStringLiteral("1200"));
+    Enter(QStringLiteral("Anni2"), QStringLiteral("1"));
+    QTest::mouseClick(Control<QPushButton>(QStringLiteral("Mensile2")), Qt::LeftButton);
+    for (const QString &name : {QStringLiteral("Rata2"), QStringLiteral("Interessi1")}) {
+        QAccessibleInterface *box = QAccessible::queryAccessibleInterface(Control<QLineEdit>(name));
+        QVERIFY(box->state().readOnly);
+        QVERIFY(!box->state().editable);
+        QCOMPARE(box->role(), QAccessible::EditableText);
+        QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()),
+                 Control<QLineEdit>(name)->text());
+    }
+    QAccessibleInterface *input =
+        QAccessible::queryAccessibleInterface(Control<QLineEdit>(QStringLiteral("Importo2")));
+    QVERIFY(input->state().editable);
+
+    // Row 0 of the table is the empty row; instalment k is headed k.
+    QAccessibleTableInterface *table =
+        QAccessible::queryAccessibleInterface(Control<ui::ScheduleGrid>(QStringLiteral("Griglia2")))
+            ->tableInterface();
+    QVERIFY(table);
+    for (int row : {1, 2, 12}) {
+        const QList<QAccessibleInterface *> headers =
+            table->cellAt(row, 2)->tableCellInterface()->rowHeaderCells();
+        // Qt hands header cells over unregistered: registered, they are Qt's to delete.
+        for (QAccessibleInterface *header : headers) {
+            QAccessible::registerAccessibleInterface(header);
+        }
+        const auto cleanup = qScopeGuard([&headers] {
+            for (QAccessibleInterface *header : headers) {
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(header));
+            }
+        });
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(QAccessible::Name), QString::number(row));
+    }
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
