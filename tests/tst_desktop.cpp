@@ -173,6 +173,8 @@ void TestDesktop::f1OpensTheGuide() {
           QStringLiteral("Rata"), QStringLiteral("Al mese"), QStringLiteral("Totale"),
           QStringLiteral("Interessi"), QStringLiteral("Semestrale"), QStringLiteral("stampante"),
           QStringLiteral("Invio"), QStringLiteral("Alt"), QStringLiteral("32765 rate"),
+          QStringLiteral("Ctrl+P"), QStringLiteral("Ctrl+C"), QStringLiteral("Esporta piano"),
+          QStringLiteral("Salva come PDF"), QStringLiteral("pianorate --help"),
           QStringLiteral("versione " PIANORATE_VERSION), QStringLiteral("licenza MIT")}) {
         QVERIFY2(text.contains(expected), qPrintable(expected));
     }
