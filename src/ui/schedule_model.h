@@ -21,14 +21,12 @@ namespace ui {
 inline constexpr int kScheduleColumns = 5;
 
 // The column titles as the grid shows them in its header row.
-inline const std::array<QString, kScheduleColumns> kColumnHeaders = [] {
-    std::array<QString, kScheduleColumns> headers;
-    for (std::size_t c = 0; c < headers.size(); ++c) {
-        headers[c] = QString::fromUtf8(loan::kColumnTitles[c].data(),
-                                       static_cast<qsizetype>(loan::kColumnTitles[c].size()));
-    }
-    return headers;
-}();
+inline QString ColumnTitle(std::size_t column) {
+    const std::string_view title = loan::kColumnTitles[column];
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+}
+inline const std::array<QString, kScheduleColumns> kColumnHeaders = {
+    ColumnTitle(0), ColumnTitle(1), ColumnTitle(2), ColumnTitle(3), ColumnTitle(4)};
 
 class ScheduleModel : public QAbstractTableModel {
     Q_OBJECT
