@@ -217,11 +217,16 @@ class Mistakes(unittest.TestCase):
             self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
 
     def test_window_without_a_display(self):
-        done = subprocess.run([PROGRAM], capture_output=True, timeout=60,
-                              env={"PATH": os.environ.get("PATH", "")})
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr.decode().count("\n"), 1)
-        self.assertIn("DISPLAY", done.stderr.decode())
+        # None named; one named that nothing answers on; a platform Qt does not have.
+        for named in ({}, {"DISPLAY": ":4321"}, {"QT_QPA_PLATFORM": "nonesuch"}):
+            with self.subTest(named=named):
+                done = subprocess.run([PROGRAM], capture_output=True, timeout=60,
+                                      env={"PATH": os.environ.get("PATH", ""), **named})
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode().count("\n"), 1)
+                self.assertIn("schermo", done.stderr.decode())
+                for name, value in named.items():
+                    self.assertIn(f"{name}={value}", done.stderr.decode())
 
 
 if __name__ == "__main__":
