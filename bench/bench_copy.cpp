@@ -3,6 +3,7 @@
 //   build/bench/bench_copy --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "ui/form1.h"
 #include "ui/schedule_grid.h"
+#include "window_bench.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,14 +19,9 @@ namespace {
 
 void copyLargestPlan(benchmark::State &state) {
     ui::Form1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        state.SkipWithError("the window did not open");
+    if (!ShowWithLargestPlanInputs(form, state)) {
         return;
     }
-    form.findChild<QLineEdit *>("Importo1")->setText("100000");
-    form.findChild<QLineEdit *>("Tasso1")->setText("5");
-    form.findChild<QLineEdit *>("Anni1")->setText("2730.4");
     QTest::mouseClick(form.findChild<QPushButton *>("Mensile1"), Qt::LeftButton);
     auto *grid = form.findChild<ui::ScheduleGrid *>("Griglia1");
     grid->setFocus();

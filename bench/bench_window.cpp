@@ -3,6 +3,7 @@
 //   build/bench/bench_window --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "ui/form1.h"
 #include "ui/schedule_grid.h"
+#include "window_bench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,13 +17,9 @@ namespace {
 
 void largestPlanShown(benchmark::State &state) {
     ui::Form1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        state.SkipWithError("the window did not open");
+    if (!ShowWithLargestPlanInputs(form, state)) {
         return;
     }
-    form.findChild<QLineEdit *>("Importo1")->setText("100000");
-    form.findChild<QLineEdit *>("Tasso1")->setText("5");
     auto *years = form.findChild<QLineEdit *>("Anni1");
     auto *button = form.findChild<QPushButton *>("Mensile1");
     auto *grid = form.findChild<ui::ScheduleGrid *>("Griglia1");

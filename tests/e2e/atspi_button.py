@@ -11,18 +11,11 @@ import time
 
 import pyatspi
 
-from atspi_read import find_app
+from atspi_read import find_app, walk
 
 
-def buttons(node, depth=0):
-    if node is None or depth > 30:
-        return
-    if node.getRole() == pyatspi.ROLE_PUSH_BUTTON:
-        yield node
-    if node.getRole() == pyatspi.ROLE_TABLE:
-        return  # no button among a plan's thousands of cells
-    for i in range(node.childCount):
-        yield from buttons(node.getChildAtIndex(i), depth + 1)
+def buttons(node):
+    return (b for b in walk(node) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON)
 
 
 def main():

@@ -25,16 +25,22 @@ def find_app(name, seconds):
     return None
 
 
-def text_fields(node, depth=0):
+def walk(node, depth=0):
+    """Every object below node, but not the cells of a table: a plan has thousands."""
     if node is None or depth > 30:
         return
-    if node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
-        text = node.queryText()
-        yield node.name, text.getText(0, text.characterCount)
+    yield node
     if node.getRole() == pyatspi.ROLE_TABLE:
-        return  # its cells hold no text field, and a plan has thousands of them
+        return
     for i in range(node.childCount):
-        yield from text_fields(node.getChildAtIndex(i), depth + 1)
+        yield from walk(node.getChildAtIndex(i), depth + 1)
+
+
+def text_fields(node):
+    for field in walk(node):
+        if field.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY):
+            text = field.queryText()
+            yield field.name, text.getText(0, text.characterCount)
 
 
 def main():

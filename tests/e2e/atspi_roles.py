@@ -15,18 +15,7 @@ import sys
 
 import pyatspi
 
-from atspi_read import find_app
-
-
-def walk(node, depth=0):
-    """Every object of the window, but not the cells of a table: a plan has thousands."""
-    if node is None or depth > 30:
-        return
-    yield node
-    if node.getRole() == pyatspi.ROLE_TABLE:
-        return
-    for i in range(node.childCount):
-        yield from walk(node.getChildAtIndex(i), depth + 1)
+from atspi_read import find_app, walk
 
 
 def main():
