@@ -7,12 +7,6 @@ namespace exports {
 
 namespace {
 
-// Instalment numbers are written with a leading blank for the sign; a spreadsheet
-// wants the bare number.
-std::string_view WithoutLeadingBlank(std::string_view text) {
-    return text.empty() || text.front() != ' ' ? text : text.substr(1);
-}
-
 // Characters as a terminal counts them: UTF-8 continuation bytes take no column.
 std::size_t Columns(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
@@ -87,14 +81,17 @@ std::string Joined(const TextTable &table, char separator, std::string_view end,
 
 } // namespace
 
+std::string_view SpreadsheetCell(std::string_view text, std::size_t column) {
+    return column != 0 || text.empty() || text.front() != ' ' ? text : text.substr(1);
+}
+
 TextTable ScheduleTable(const PlanDocument &plan) {
     return {plan.rows.size() + 1, kColumnTitles.size(),
             [&plan](std::size_t row, std::size_t column) -> std::string_view {
                 if (row == 0) {
                     return kColumnTitles[column];
                 }
-                const std::string_view text = plan.rows[row - 1][column];
-                return column == 0 ? WithoutLeadingBlank(text) : text;
+                return SpreadsheetCell(plan.rows[row - 1][column], column);
             }};
 }
 

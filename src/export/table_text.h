@@ -20,6 +20,10 @@ struct TextTable {
     std::function<std::string_view(std::size_t row, std::size_t column)> cell;
 };
 
+// A schedule cell as a spreadsheet wants it: the instalment number, written with a
+// leading blank for its sign, without that blank; any other text as it is.
+std::string_view SpreadsheetCell(std::string_view text, std::size_t column);
+
 // The header row, then one row per instalment: the instalment number without its
 // leading blank and the four amounts as written. Reads `plan`, which must outlive it.
 TextTable ScheduleTable(const PlanDocument &plan);

@@ -39,12 +39,8 @@ using ColumnBits = unsigned;
 constexpr ColumnBits kAmountColumns = 0b11110;
 
 std::string CellText(const ScheduleModel &model, int row, int column) {
-    std::string text = model.data(model.index(row, column)).toString().toStdString();
-    // The instalment number carries a blank for its sign; a paste wants the number.
-    if (column == 0 && !text.empty() && text.front() == ' ') {
-        text.erase(0, 1);
-    }
-    return text;
+    const std::string text = model.data(model.index(row, column)).toString().toStdString();
+    return std::string(exports::SpreadsheetCell(text, static_cast<std::size_t>(column)));
 }
 
 } // namespace
