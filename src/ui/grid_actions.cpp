@@ -38,9 +38,11 @@ constexpr std::array<ExportFormat, 2> kExportFormats = {{
 using ColumnBits = unsigned;
 constexpr ColumnBits kAmountColumns = 0b11110;
 
+// The text of an instalment's cell (model row >= 1) as a paste wants it.
 std::string CellText(const ScheduleModel &model, int row, int column) {
-    const std::string text = model.data(model.index(row, column)).toString().toStdString();
-    return std::string(exports::SpreadsheetCell(text, static_cast<std::size_t>(column)));
+    const auto c = static_cast<std::size_t>(column);
+    return std::string(
+        exports::SpreadsheetCell(model.Rows()[static_cast<std::size_t>(row - 1)][c], c));
 }
 
 } // namespace
@@ -149,13 +151,7 @@ void GridActions::Export() {
     plan.description = heading.description;
     plan.results = heading.results;
     plan.decimalSeparator = QLocale().decimalPoint().toStdString();
-    plan.rows.resize(static_cast<std::size_t>(model.InstalmentCount()));
-    for (int k = 1; k <= model.InstalmentCount(); ++k) {
-        for (int c = 0; c < kScheduleColumns; ++c) {
-            plan.rows[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(c)] =
-                model.data(model.index(k, c)).toString().toStdString();
-        }
-    }
+    plan.rows = model.Rows();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string error =

@@ -39,6 +39,8 @@ public:
     // Back to the empty row alone.
     void Clear();
     int InstalmentCount() const { return static_cast<int>(rows_.size()); }
+    // The rows as the calculation wrote them; model row k is Rows()[k - 1].
+    const std::vector<loan::ScheduleRow> &Rows() const { return rows_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
