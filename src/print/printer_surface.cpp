@@ -148,7 +148,8 @@ bool PrinterSurface::Paint() {
     if (!m_painter.begin(&m_device))
         return false;
     m_painter.setFont(m_font);
-    m_painter.scale(FitScale(), FitScale());
+    const double scale = FitScale(); // the same across and down
+    m_painter.scale(scale, scale);
     m_run.setRawFont(m_rawFont);
     // QPainter places a text by its baseline; the surface by its top.
     const double ascent = m_metrics.ascent();
