@@ -1,7 +1,7 @@
 // Copying every row of the largest plan (32765 instalments): Ctrl+A, then the time from
 // Ctrl+C to the clipboard holding the text and the HTML table. Target: 100 ms.
 //   build/bench/bench_copy --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/schedule_grid.h"
 #include "window_bench.h"
 
@@ -18,12 +18,12 @@
 namespace {
 
 void copyLargestPlan(benchmark::State &state) {
-    ui::Form1 form;
+    ui::MainWindow form;
     if (!ShowWithLargestPlanInputs(form, state)) {
         return;
     }
-    QTest::mouseClick(form.findChild<QPushButton *>("Mensile1"), Qt::LeftButton);
-    auto *grid = form.findChild<ui::ScheduleGrid *>("Griglia1");
+    QTest::mouseClick(form.findChild<QPushButton *>("monthlyButton1"), Qt::LeftButton);
+    auto *grid = form.findChild<ui::ScheduleGrid *>("scheduleGrid1");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
 

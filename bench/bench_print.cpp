@@ -3,7 +3,7 @@
 // peak resident size (VmHWM) since the first print minus the resident size (VmRSS)
 // just before it, with the plan already computed; the peak is reset then (clear_refs).
 //   build/bench/bench_print --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-#include "calc/schedule.h"
+#include "calc/plan.h"
 #include "print/plan_print.h"
 
 #include <QFileInfo>
@@ -36,25 +36,11 @@ void ResetPeakMemory() {
 }
 
 void largestPlanToPdf(benchmark::State &state) {
-    const loan::ScheduleResult plan =
-        loan::ComputeSchedule({"100000", "5", "2730.4"}, loan::ScheduleKind::Mensile,
-                              loan::PaymentTiming::EndOfPeriod, {});
-    if (plan.panel.numeroRate != loan::kMaxInstalments) {
+    const loan::Plan plan = loan::ComputePlan({"100000", "5", "2730.4"});
+    if (plan.results.instalmentCount != loan::kMaxInstalments) {
         state.SkipWithError("the largest plan was not computed");
         return;
     }
-    const print::PlanSheet sheet{1,
-                                 "100000",
-                                 "2730.4",
-                                 "5",
-                                 plan.panel,
-                                 [&plan](int row, int column) -> std::optional<QString> {
-                                     const auto index = static_cast<std::size_t>(row - 2);
-                                     if (row < 2 || index >= plan.rows.size())
-                                         return std::nullopt;
-                                     return QString::fromStdString(
-                                         plan.rows[index][static_cast<std::size_t>(column)]);
-                                 }};
 
     QTemporaryDir dir;
     const QString path = dir.filePath("plan.pdf");
@@ -67,7 +53,7 @@ void largestPlanToPdf(benchmark::State &state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        if (print::PrintPlanOn(printer, sheet) != print::PrintOutcome::Printed)
+        if (print::PrintPlanOn(printer, plan, ".") != print::PrintOutcome::Printed)
             state.SkipWithError("the plan did not print");
     }
     state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;

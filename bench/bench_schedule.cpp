@@ -1,6 +1,6 @@
-// The largest plan the grid can hold, computed with every cell text.
+// The largest plan there can be: what a schedule button asks of the calculation.
 //   build/bench/bench_schedule --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
-#include "calc/schedule.h"
+#include "calc/plan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,11 +8,9 @@ namespace {
 
 void largestPlan(benchmark::State &state) {
     for (auto _ : state) {
-        loan::ScheduleResult r =
-            loan::ComputeSchedule({"100000", "5", "2730.4"}, loan::ScheduleKind::Mensile,
-                                  loan::PaymentTiming::EndOfPeriod, {});
-        benchmark::DoNotOptimize(r.rows.data());
-        if (r.rows.size() != 32765) {
+        const loan::Plan plan = loan::ComputePlan({"100000", "5", "2730.4"});
+        benchmark::DoNotOptimize(plan.instalments.data());
+        if (plan.instalments.size() != 32765) {
             state.SkipWithError("the largest plan was not computed");
         }
     }

@@ -1,7 +1,7 @@
 // The largest plan (32765 instalments) shown by the window: from the click on the
 // monthly button to a grid that holds every row and has been painted. Target: 30 ms.
 //   build/bench/bench_window --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/schedule_grid.h"
 #include "window_bench.h"
 
@@ -16,13 +16,13 @@
 namespace {
 
 void largestPlanShown(benchmark::State &state) {
-    ui::Form1 form;
+    ui::MainWindow form;
     if (!ShowWithLargestPlanInputs(form, state)) {
         return;
     }
-    auto *years = form.findChild<QLineEdit *>("Anni1");
-    auto *button = form.findChild<QPushButton *>("Mensile1");
-    auto *grid = form.findChild<ui::ScheduleGrid *>("Griglia1");
+    auto *years = form.findChild<QLineEdit *>("yearsBox1");
+    auto *button = form.findChild<QPushButton *>("monthlyButton1");
+    auto *grid = form.findChild<ui::ScheduleGrid *>("scheduleGrid1");
 
     bool trailingZero = false;
     for (auto _ : state) {

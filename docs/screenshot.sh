@@ -4,7 +4,7 @@
 # Needs xvfb, xdotool, x11-utils and imagemagick. Usage: docs/screenshot.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-program="$here/${1:-build}/src/ui/pianorate"
+program="$here/${1:-build}/pianorate"
 [ -x "$program" ] || { echo "no program at $program: build it first" >&2; exit 1; }
 
 display=:97

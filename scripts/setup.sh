@@ -60,7 +60,7 @@ build() { # build DIR [cmake options...]
 if [ "$mode" = run ]; then
     build build -DPIANORATE_GUI=ON -DPIANORATE_TESTS=OFF -DPIANORATE_BENCH=OFF \
         -DPIANORATE_SANITIZE=OFF
-    exec build/src/ui/pianorate
+    exec build/pianorate
 fi
 
 step() { printf '\n=== %s\n' "$*"; }

@@ -9,10 +9,6 @@
 
 namespace {
 
-QString FromStd(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString PdfOutputOf(const PdfWord &word) {
     return QStringLiteral("page %1 (%2, %3) \"%4\"")
         .arg(word.page + 1)
@@ -23,20 +19,11 @@ QString PdfOutputOf(const PdfWord &word) {
 
 } // namespace
 
-std::function<std::optional<QString>(int, int)> GridOf(const loan::ScheduleResult &plan) {
-    return [&plan](int row, int column) -> std::optional<QString> {
-        const auto index = static_cast<std::size_t>(row - 2);
-        if (row < 2 || index >= plan.rows.size() || column < 0 || column > 4)
-            return std::nullopt;
-        return FromStd(plan.rows[index][static_cast<std::size_t>(column)]);
-    };
-}
-
-QString CompareWithRecording(const PdfWords &pdf, const print::PlanSheet &sheet,
-                             QPrinter &printer) {
+QString CompareWithRecording(const PdfWords &pdf, const loan::Plan &plan,
+                             std::string_view decimalSeparator, QPrinter &printer) {
     const print::PrinterSurface paper(printer, print::PlanFont());
     RecordingSurface recording(paper.LineHeight());
-    if (!print::PrintPlan(recording, sheet))
+    if (!print::PrintPlan(recording, plan, decimalSeparator))
         return QStringLiteral("the plan did not print on the recording surface");
     if (pdf.pages.size() != recording.pageCount())
         return QStringLiteral("%1 pages, expected %2")

@@ -2,7 +2,7 @@
 // the PDF that a printer made of it.
 #pragma once
 
-#include "calc/schedule.h"
+#include "calc/plan.h"
 #include "pdf_words.h"
 #include "print/plan_print.h"
 #include "print/printer_surface.h"
@@ -12,11 +12,7 @@
 #include <QPrinter>
 #include <QString>
 
-#include <functional>
-#include <optional>
-
-// A grid showing a computed plan, as the window's grid does.
-std::function<std::optional<QString>(int, int)> GridOf(const loan::ScheduleResult &plan);
+#include <string_view>
 
 // How far a text is drawn from its cell and how wide a blank is, in points.
 struct PaperMeasures {
@@ -40,4 +36,5 @@ struct PaperMeasures {
 // with the printer's own line height: every word must stand where the cells of its
 // text say (a text's words after its leading blanks and inner runs of blanks), and
 // the words of one line must share one y. Gives what differs, or nothing.
-QString CompareWithRecording(const PdfWords &pdf, const print::PlanSheet &sheet, QPrinter &printer);
+QString CompareWithRecording(const PdfWords &pdf, const loan::Plan &plan,
+                             std::string_view decimalSeparator, QPrinter &printer);

@@ -1,7 +1,8 @@
 // The annuity formulas and the panel calculation, against worked examples and against
 // figures computed offline at high precision (tests/exact_plans.py).
 #include "calc/annuity.h"
-#include "calc/schedule.h"
+#include "calc/plan.h"
+#include "calc/plan_texts.h"
 #include "common/number_text.h"
 
 #include <QTest>
@@ -10,7 +11,7 @@
 
 using namespace loan;
 
-Q_DECLARE_METATYPE(loan::ScheduleKind)
+Q_DECLARE_METATYPE(loan::Frequency)
 Q_DECLARE_METATYPE(loan::PaymentTiming)
 Q_DECLARE_METATYPE(loan::PlanProblem)
 
@@ -23,18 +24,34 @@ QString q(const std::string &s) {
     return QString::fromStdString(s);
 }
 
-QStringList texts(const ScheduleResult &r) {
+// The four results as the window's boxes show them.
+QStringList texts(const Plan &r, std::string_view separator = ".") {
     QStringList out;
-    for (const auto &t : r.results) {
+    for (const auto &t : ResultTexts(r, separator)) {
         out << q(t);
     }
     return out;
 }
 
-ScheduleResult compute(const char *amount, const char *rate, const char *years, ScheduleKind kind,
-                       PaymentTiming timing, const LoanPanel &previous = {},
-                       std::string_view separator = ".") {
-    return ComputeSchedule({amount, rate, years}, kind, timing, previous, separator);
+// The five texts of instalment k's row as the window's grid shows them.
+QStringList rowTexts(const Plan &r, int k, std::string_view separator = ".") {
+    QStringList out;
+    for (std::size_t column = 0; column < kColumnTitles.size(); ++column) {
+        std::string text;
+        AppendScheduleCell(text, r, std::size_t(k - 1), column, NumberStyle::Signed, separator);
+        out << q(text);
+    }
+    return out;
+}
+
+// The text of the last row's cell in `column`.
+QString lastCell(const Plan &r, int column) {
+    return rowTexts(r, int(r.instalments.size())).at(column);
+}
+
+Plan compute(const char *amount, const char *rate, const char *years, Frequency frequency,
+             PaymentTiming timing, const PlanResults &previous = {}) {
+    return ComputePlan({amount, rate, years, frequency, timing}, previous);
 }
 
 } // namespace
@@ -118,9 +135,9 @@ void TestCalc::formulas() {
 }
 
 void TestCalc::scheduleConstants() {
-    const ScheduleConstants &s = ConstantsOf(ScheduleKind::Semestrale);
-    const ScheduleConstants &a = ConstantsOf(ScheduleKind::Annuale);
-    const ScheduleConstants &m = ConstantsOf(ScheduleKind::Mensile);
+    const FrequencyConstants &s = ConstantsOf(Frequency::Semiannual);
+    const FrequencyConstants &a = ConstantsOf(Frequency::Annual);
+    const FrequencyConstants &m = ConstantsOf(Frequency::Monthly);
     QCOMPARE(QList<double>({s.periodsPerYear, s.rateDivisor, s.monthlyDivisor}),
              QList<double>({2, 200, 6}));
     QCOMPARE(QList<double>({a.periodsPerYear, a.rateDivisor, a.monthlyDivisor}),
@@ -133,15 +150,15 @@ void TestCalc::workedExamples_data() {
     QTest::addColumn<QByteArray>("amount");
     QTest::addColumn<QByteArray>("rate");
     QTest::addColumn<QByteArray>("years");
-    QTest::addColumn<ScheduleKind>("kind");
+    QTest::addColumn<Frequency>("kind");
     QTest::addColumn<PaymentTiming>("timing");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QList<QStringList>>("rows"); // grid row number first, then 5 cells
 
-    const auto M = ScheduleKind::Mensile;
-    const auto S = ScheduleKind::Semestrale;
-    const auto A = ScheduleKind::Annuale;
+    const auto M = Frequency::Monthly;
+    const auto S = Frequency::Semiannual;
+    const auto A = Frequency::Annual;
     QTest::newRow("Mensile1") << QByteArray("100000") << QByteArray("5") << QByteArray("20") << M
                               << End << 240
                               << QStringList{"659.96", "659.96", "158389.38", "58389.38"}
@@ -185,34 +202,29 @@ void TestCalc::workedExamples() {
     QFETCH(QByteArray, amount);
     QFETCH(QByteArray, rate);
     QFETCH(QByteArray, years);
-    QFETCH(ScheduleKind, kind);
+    QFETCH(Frequency, kind);
     QFETCH(PaymentTiming, timing);
     QFETCH(int, count);
     QFETCH(QStringList, results);
     QFETCH(QList<QStringList>, rows);
 
-    const ScheduleResult r = ComputeSchedule(
-        {amount.constData(), rate.constData(), years.constData()}, kind, timing, {});
-    QCOMPARE(int(r.panel.numeroRate), count);
-    QCOMPARE(int(r.rows.size()), count);
+    const Plan r = compute(amount.constData(), rate.constData(), years.constData(), kind, timing);
+    QCOMPARE(int(r.results.instalmentCount), count);
+    QCOMPARE(int(r.instalments.size()), count);
     QCOMPARE(texts(r), results);
     for (const QStringList &row : rows) {
         const int gridRow = row.first().toInt();
-        const ScheduleRow &cells = r.rows.at(gridRow - 2); // instalment k in grid row k + 1
-        QStringList got;
-        for (const auto &c : cells) {
-            got << q(c);
-        }
-        QCOMPARE(got, row.mid(1));
+        // Instalment k in grid row k + 1.
+        QCOMPARE(rowTexts(r, gridRow - 1), row.mid(1));
     }
 }
 
 void TestCalc::fractionalPlan() {
     // 2.5 annual periods: the instalment and totals belong to 2.5 periods, the rows to 2.
-    const ScheduleResult r = compute("100000", "5", "2.5", ScheduleKind::Annuale, End);
-    QCOMPARE(r.panel.totale, 2.5 * r.panel.rata);
-    QCOMPARE(q(FormatAmount(100000 - r.panel.capitaleRestituito)), QString("20475.62"));
-    QCOMPARE(r.panel.quotaInteressi, -InterestPortion(0.05, 2, 2, 100000, 0, End));
+    const Plan r = compute("100000", "5", "2.5", Frequency::Annual, End);
+    QCOMPARE(r.results.total, 2.5 * r.results.instalment);
+    QCOMPARE(q(FormatAmount(100000 - r.results.principalRepaid)), QString("20475.62"));
+    QCOMPARE(r.results.lastInterest, -InterestPortion(0.05, 2, 2, 100000, 0, End));
 }
 
 void TestCalc::fractionalCountRounding_data() {
@@ -226,17 +238,16 @@ void TestCalc::fractionalCountRounding_data() {
 void TestCalc::fractionalCountRounding() {
     QFETCH(QByteArray, years);
     QFETCH(int, count);
-    const ScheduleResult r =
-        compute("10000", "6", years.constData(), ScheduleKind::Semestrale, End);
-    QCOMPARE(int(r.panel.numeroRate), count);
-    QCOMPARE(int(r.rows.size()), count);
-    QVERIFY(!r.results[0].empty()); // a plan of a fraction of a period still has an instalment
+    const Plan r = compute("10000", "6", years.constData(), Frequency::Semiannual, End);
+    QCOMPARE(int(r.results.instalmentCount), count);
+    QCOMPARE(int(r.instalments.size()), count);
+    QVERIFY(!texts(r)[0].isEmpty()); // a plan of a fraction of a period still has an instalment
 }
 
 void TestCalc::wholePlanAddsUp_data() {
     QTest::addColumn<QByteArray>("rate");
     QTest::addColumn<QByteArray>("years");
-    QTest::addColumn<ScheduleKind>("kind");
+    QTest::addColumn<Frequency>("kind");
     QTest::addColumn<PaymentTiming>("timing");
     const struct {
         const char *rate, *years;
@@ -248,8 +259,7 @@ void TestCalc::wholePlanAddsUp_data() {
                  {"0.001", "50"},
                  {"6270002702700027000", "64"}}; // instalments far above the amount
     for (const auto &p : plans) {
-        for (ScheduleKind kind :
-             {ScheduleKind::Semestrale, ScheduleKind::Annuale, ScheduleKind::Mensile}) {
+        for (Frequency kind : {Frequency::Semiannual, Frequency::Annual, Frequency::Monthly}) {
             for (PaymentTiming t : {End, Start}) {
                 QTest::addRow("%s %% over %s years, kind %d, %s", p.rate, p.years, int(kind),
                               t == End ? "end" : "start")
@@ -262,16 +272,16 @@ void TestCalc::wholePlanAddsUp_data() {
 void TestCalc::wholePlanAddsUp() {
     QFETCH(QByteArray, rate);
     QFETCH(QByteArray, years);
-    QFETCH(ScheduleKind, kind);
+    QFETCH(Frequency, kind);
     QFETCH(PaymentTiming, timing);
     const double amount = 250000;
-    const ScheduleResult r = compute("250000", rate.constData(), years.constData(), kind, timing);
-    QVERIFY(r.panel.numeroRate > 0);
+    const Plan r = compute("250000", rate.constData(), years.constData(), kind, timing);
+    QVERIFY(r.results.instalmentCount > 0);
     // The principal portions add up to the amount, and nothing is owed at the end.
-    QVERIFY(std::fabs(r.panel.capitaleRestituito - amount) <= 1e-9 * amount);
-    QCOMPARE(q(r.rows.back()[4]), QString("0.00"));
-    QCOMPARE(q(r.rows.back()[3]), QString("250000.00"));
-    QCOMPARE(r.panel.interessi, r.panel.totale - amount);
+    QVERIFY(std::fabs(r.results.principalRepaid - amount) <= 1e-9 * amount);
+    QCOMPARE(lastCell(r, 4), QString("0.00"));
+    QCOMPARE(lastCell(r, 3), QString("250000.00"));
+    QCOMPARE(r.results.interest, r.results.total - amount);
 }
 
 void TestCalc::hardPlansMatchExactFigures_data() {
@@ -288,30 +298,30 @@ void TestCalc::hardPlansMatchExactFigures_data() {
     // the first plan's interest by tens of thousands and overflow on the second.
     const struct {
         const char *rate, *years;
-        ScheduleKind kind;
+        Frequency kind;
         PaymentTiming timing;
         int k;
         double instalment, interest, repaid, owed;
     } rows[] = {
         // clang-format off
-        {"100", "40", ScheduleKind::Mensile, End, 1, 8333.3333333333339, 8333.3333333333321, 1.7179390417088746e-13, 100000},
-        {"100", "40", ScheduleKind::Mensile, End, 2, 8333.3333333333339, 8333.3333333333321, 3.5790396702268223e-13, 100000},
-        {"100", "40", ScheduleKind::Mensile, End, 240, 8333.3333333333339, 8333.3332984071476, 0.00045404039812888019, 99999.999545959596},
-        {"100", "40", ScheduleKind::Mensile, End, 479, 8333.3333333333339, 1232.7416173570018, 92307.692307692312, 7692.3076923076924},
-        {"100", "40", ScheduleKind::Mensile, End, 480, 8333.3333333333339, 641.02564102564099, 100000, 0},
-        {"1000", "100", ScheduleKind::Mensile, End, 1, 83333.333333333343, 83333.333333333343, 1.0742293759653847e-311, 100000},
-        {"1000", "100", ScheduleKind::Mensile, End, 600, 83333.333333333343, 83333.333333333343, 1.1353744981980128e-153, 100000},
-        {"1000", "100", ScheduleKind::Mensile, End, 1199, 83333.333333333343, 58539.944903581272, 54545.454545454544, 45454.545454545456},
-        {"1000", "100", ScheduleKind::Mensile, End, 1200, 83333.333333333343, 37878.78787878788, 100000, 1.4724865196500505e-279},
-        {"1000", "100", ScheduleKind::Mensile, Start, 2, 45454.545454545456, 45454.545454545456, 45454.545454545456, 54545.454545454544},
-        {"1000", "100", ScheduleKind::Mensile, Start, 600, 45454.545454545456, 45454.545454545456, 45454.545454545456, 54545.454545454544},
-        {"1000", "100", ScheduleKind::Mensile, Start, 1200, 45454.545454545456, 20661.157024793389, 100000, -1.029628320561781e-280},
-        {"5", "2730.4", ScheduleKind::Mensile, End, 1, 416.66666666666669, 416.66666666666669, 2.8384721252836073e-57, 100000},
-        {"5", "2730.4", ScheduleKind::Mensile, End, 16000, 416.66666666666669, 416.66666666666669, 5.3180023805915123e-26, 100000},
-        {"5", "2730.4", ScheduleKind::Mensile, End, 32764, 416.66666666666669, 3.4506407717957104, 99585.062240663901, 414.93775933609959},
-        {"5", "2730.4", ScheduleKind::Mensile, End, 32765, 416.66666666666669, 1.7289073305670815, 100000, -7.7308950759839395e-56},
-        {"5", "2730.4", ScheduleKind::Mensile, Start, 2, 414.93775933609959, 414.93775933609959, 414.93775933609959, 99585.062240663901},
-        {"5", "2730.4", ScheduleKind::Mensile, Start, 32765, 414.93775933609959, 1.7217334412286289, 100000, -7.698816673179027e-56},
+        {"100", "40", Frequency::Monthly, End, 1, 8333.3333333333339, 8333.3333333333321, 1.7179390417088746e-13, 100000},
+        {"100", "40", Frequency::Monthly, End, 2, 8333.3333333333339, 8333.3333333333321, 3.5790396702268223e-13, 100000},
+        {"100", "40", Frequency::Monthly, End, 240, 8333.3333333333339, 8333.3332984071476, 0.00045404039812888019, 99999.999545959596},
+        {"100", "40", Frequency::Monthly, End, 479, 8333.3333333333339, 1232.7416173570018, 92307.692307692312, 7692.3076923076924},
+        {"100", "40", Frequency::Monthly, End, 480, 8333.3333333333339, 641.02564102564099, 100000, 0},
+        {"1000", "100", Frequency::Monthly, End, 1, 83333.333333333343, 83333.333333333343, 1.0742293759653847e-311, 100000},
+        {"1000", "100", Frequency::Monthly, End, 600, 83333.333333333343, 83333.333333333343, 1.1353744981980128e-153, 100000},
+        {"1000", "100", Frequency::Monthly, End, 1199, 83333.333333333343, 58539.944903581272, 54545.454545454544, 45454.545454545456},
+        {"1000", "100", Frequency::Monthly, End, 1200, 83333.333333333343, 37878.78787878788, 100000, 1.4724865196500505e-279},
+        {"1000", "100", Frequency::Monthly, Start, 2, 45454.545454545456, 45454.545454545456, 45454.545454545456, 54545.454545454544},
+        {"1000", "100", Frequency::Monthly, Start, 600, 45454.545454545456, 45454.545454545456, 45454.545454545456, 54545.454545454544},
+        {"1000", "100", Frequency::Monthly, Start, 1200, 45454.545454545456, 20661.157024793389, 100000, -1.029628320561781e-280},
+        {"5", "2730.4", Frequency::Monthly, End, 1, 416.66666666666669, 416.66666666666669, 2.8384721252836073e-57, 100000},
+        {"5", "2730.4", Frequency::Monthly, End, 16000, 416.66666666666669, 416.66666666666669, 5.3180023805915123e-26, 100000},
+        {"5", "2730.4", Frequency::Monthly, End, 32764, 416.66666666666669, 3.4506407717957104, 99585.062240663901, 414.93775933609959},
+        {"5", "2730.4", Frequency::Monthly, End, 32765, 416.66666666666669, 1.7289073305670815, 100000, -7.7308950759839395e-56},
+        {"5", "2730.4", Frequency::Monthly, Start, 2, 414.93775933609959, 414.93775933609959, 414.93775933609959, 99585.062240663901},
+        {"5", "2730.4", Frequency::Monthly, Start, 32765, 414.93775933609959, 1.7217334412286289, 100000, -7.698816673179027e-56},
         // clang-format on
     };
     for (const auto &r : rows) {
@@ -334,24 +344,24 @@ void TestCalc::hardPlansMatchExactFigures() {
 
     const double amount = 100000;
     const double tolerance = 1e-9 * amount;
-    const ScheduleResult r =
-        compute("100000", rate.constData(), years.constData(), ScheduleKind::Mensile, timing);
-    const int n = r.panel.numeroRate;
+    const Plan r =
+        compute("100000", rate.constData(), years.constData(), Frequency::Monthly, timing);
+    const int n = r.results.instalmentCount;
     QVERIFY(n >= k);
-    QVERIFY(std::fabs(r.panel.rata - instalment) <= tolerance);
+    QVERIFY(std::fabs(r.results.instalment - instalment) <= tolerance);
 
     const double periodRate = ParseNumber(rate.constData()) / 1200;
     const double got = -InterestPortion(periodRate, k, n, amount, 0, timing);
     QVERIFY2(std::fabs(got - interest) <= tolerance, qPrintable(QString::number(got, 'g', 17)));
 
     // The grid shows the exact figures, rounded to the cent.
-    const ScheduleRow &row = r.rows.at(k - 1);
-    QCOMPARE(q(row[1]), q(FormatAmount(interest)));
-    QCOMPARE(q(row[3]), q(FormatAmount(repaid)));
-    QCOMPARE(q(row[4]), q(FormatAmount(owed)));
+    const QStringList row = rowTexts(r, k);
+    QCOMPARE(row[1], q(FormatAmount(interest)));
+    QCOMPARE(row[3], q(FormatAmount(repaid)));
+    QCOMPARE(row[4], q(FormatAmount(owed)));
     if (k == n) {
-        QVERIFY(std::fabs(r.panel.quotaInteressi - interest) <= tolerance);
-        QVERIFY(std::fabs(r.panel.capitaleRestituito - repaid) <= tolerance);
+        QVERIFY(std::fabs(r.results.lastInterest - interest) <= tolerance);
+        QVERIFY(std::fabs(r.results.principalRepaid - repaid) <= tolerance);
     }
 }
 
@@ -389,39 +399,36 @@ void TestCalc::nothingToShow() {
     QFETCH(QByteArray, rate);
     QFETCH(QByteArray, years);
     QFETCH(PlanProblem, problem);
-    LoanPanel previous;
-    previous.quotaInteressi = 12.5;
-    previous.numeroRate = 240;
-    previous.rata = 659.96;
-    const ScheduleResult r =
-        ComputeSchedule({amount.constData(), rate.constData(), years.constData()},
-                        ScheduleKind::Mensile, End, previous);
-    QCOMPARE(int(r.panel.numeroRate), 0);
-    QVERIFY(r.rows.empty());
+    PlanResults previous;
+    previous.lastInterest = 12.5;
+    previous.instalmentCount = 240;
+    previous.instalment = 659.96;
+    const Plan r = compute(amount.constData(), rate.constData(), years.constData(),
+                           Frequency::Monthly, End, previous);
+    QCOMPARE(int(r.results.instalmentCount), 0);
+    QVERIFY(r.instalments.empty());
     QCOMPARE(texts(r), QStringList({"", "", "", ""}));
-    QCOMPARE(r.panel.rata, 0.0);
-    QCOMPARE(r.panel.totale, 0.0);
-    QCOMPARE(r.panel.quotaInteressi, 12.5); // only a written row changes it
+    QCOMPARE(r.results.instalment, 0.0);
+    QCOMPARE(r.results.total, 0.0);
+    QCOMPARE(r.results.lastInterest, 12.5); // only a written row changes it
     QCOMPARE(r.problem, problem);
     QVERIFY(!ProblemText(r.problem).empty());
 }
 
 void TestCalc::secondCommandReplacesFirst() {
-    const ScheduleResult first = compute("100000", "5", "20", ScheduleKind::Mensile, End);
-    const ScheduleResult second =
-        compute("100000", "5", "20", ScheduleKind::Annuale, End, first.panel);
-    QCOMPARE(int(second.panel.numeroRate), 20);
-    QCOMPARE(int(second.rows.size()), 20);
-    QCOMPARE(q(second.rows.back()[0]), QString(" 20"));
-    QVERIFY(std::fabs(second.panel.capitaleRestituito - 100000) < 1e-6);
+    const Plan first = compute("100000", "5", "20", Frequency::Monthly, End);
+    const Plan second = compute("100000", "5", "20", Frequency::Annual, End, first.results);
+    QCOMPARE(int(second.results.instalmentCount), 20);
+    QCOMPARE(int(second.instalments.size()), 20);
+    QCOMPARE(lastCell(second, 0), QString(" 20"));
+    QVERIFY(std::fabs(second.results.principalRepaid - 100000) < 1e-6);
 }
 
 void TestCalc::regionalSeparator() {
-    const ScheduleResult r =
-        compute("100000", "5", "20", ScheduleKind::Mensile, End, {}, std::string_view(","));
-    QCOMPARE(texts(r), QStringList({"659,96", "659,96", "158389,38", "58389,38"}));
-    QCOMPARE(q(r.rows.front()[1]), QString("416,67"));
-    QCOMPARE(q(r.rows.front()[0]), QString(" 1"));
+    const Plan r = compute("100000", "5", "20", Frequency::Monthly, End);
+    QCOMPARE(texts(r, ","), QStringList({"659,96", "659,96", "158389,38", "58389,38"}));
+    QCOMPARE(rowTexts(r, 1, ",")[1], QString("416,67"));
+    QCOMPARE(rowTexts(r, 1, ",")[0], QString(" 1"));
 }
 
 void TestCalc::noTextIsEverNanInfOrNegativeZero() {
@@ -433,23 +440,24 @@ void TestCalc::noTextIsEverNanInfOrNegativeZero() {
     for (const char *a : amounts) {
         for (const char *rt : rates) {
             for (const char *y : years) {
-                for (ScheduleKind kind :
-                     {ScheduleKind::Semestrale, ScheduleKind::Annuale, ScheduleKind::Mensile}) {
+                for (Frequency kind :
+                     {Frequency::Semiannual, Frequency::Annual, Frequency::Monthly}) {
                     for (PaymentTiming t : {End, Start}) {
-                        const ScheduleResult r = compute(a, rt, y, kind, t);
-                        QCOMPARE(int(r.rows.size()), std::max(0, int(r.panel.numeroRate)));
-                        shown += r.results[0].empty() ? 0 : 1;
-                        auto check = [&](const std::string &text) {
-                            const QString s = q(text);
+                        const Plan r = compute(a, rt, y, kind, t);
+                        QCOMPARE(int(r.instalments.size()),
+                                 std::max(0, int(r.results.instalmentCount)));
+                        const QStringList results = texts(r);
+                        shown += results[0].isEmpty() ? 0 : 1;
+                        auto check = [&](const QString &s) {
                             if (s.contains("nan") || s.contains("inf") || s == "-0.00") {
                                 QFAIL(qPrintable(QString("%1 for %2 / %3 / %4").arg(s, a, rt, y)));
                             }
                         };
-                        for (const auto &text : r.results) {
+                        for (const QString &text : results) {
                             check(text);
                         }
-                        for (const auto &row : r.rows) {
-                            for (const auto &text : row) {
+                        for (int k = 1; k <= int(r.instalments.size()); ++k) {
+                            for (const QString &text : rowTexts(r, k)) {
                                 check(text);
                             }
                         }

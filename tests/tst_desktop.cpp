@@ -1,10 +1,10 @@
 // The window as a desktop program: Qt's own dialogs and menus in Italian, the guide on
 // F1, the reason a schedule button shows no plan, a grid that shows its focus, pixel art
 // enlarged only by whole factors, and what a screen reader is told.
-#include "calc/schedule.h"
-#include "ui/form1.h"
+#include "calc/plan_texts.h"
 #include "ui/help_window.h"
 #include "ui/italian_translations.h"
+#include "ui/main_window.h"
 #include "ui/pixel_art.h"
 #include "ui/schedule_grid.h"
 #include "window_fixture.h"
@@ -122,14 +122,14 @@ void TestDesktop::Enter(const QString &box, const QString &text) {
 
 void TestDesktop::printerDialogIsItalian() {
     // The window's own printer dialog, not the fixture's chooser.
-    ui::Form1 window;
+    ui::MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QString title;
     QStringList buttons;
     WhileOpen([] { return qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()); },
               [&] {
-                  QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("Stampa1")),
+                  QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("printButton1")),
                                     Qt::LeftButton);
               },
               [&](QWidget *dialog) {
@@ -142,7 +142,7 @@ void TestDesktop::printerDialogIsItalian() {
 }
 
 void TestDesktop::boxMenuIsItalian() {
-    for (const QString &name : {QStringLiteral("Importo1"), QStringLiteral("Rata2")}) {
+    for (const QString &name : {QStringLiteral("amountBox1"), QStringLiteral("instalmentBox2")}) {
         QLineEdit *box = Control<QLineEdit>(name);
         QStringList actions;
         WhileOpen([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
@@ -162,7 +162,7 @@ void TestDesktop::boxMenuIsItalian() {
 }
 
 void TestDesktop::f1OpensTheGuide() {
-    QTest::keyClick(Control<QLineEdit>(QStringLiteral("Tasso2")), Qt::Key_F1);
+    QTest::keyClick(Control<QLineEdit>(QStringLiteral("rateBox2")), Qt::Key_F1);
     auto *guide = m_fixture.window->findChild<ui::HelpWindow *>();
     QVERIFY(guide);
     QTRY_VERIFY(guide->isVisible());
@@ -182,7 +182,7 @@ void TestDesktop::f1OpensTheGuide() {
     QTest::keyClick(guide, Qt::Key_Escape);
     QTRY_VERIFY(!guide->isVisible());
     // Asked for again, the same guide comes back.
-    QTest::keyClick(Control<QLineEdit>(QStringLiteral("Importo1")), Qt::Key_F1);
+    QTest::keyClick(Control<QLineEdit>(QStringLiteral("amountBox1")), Qt::Key_F1);
     QTRY_VERIFY(guide->isVisible());
     QCOMPARE(m_fixture.window->findChildren<ui::HelpWindow *>().size(), 1);
 }
@@ -197,17 +197,18 @@ void TestDesktop::panelSaysWhyNoPlanIsShown_data() {
     QTest::newRow("3000 years of monthly instalments")
         << 1 << "5"
         << "3000"
-        << "Mensile1" << loan::PlanProblem::TooManyInstalments;
+        << "monthlyButton1" << loan::PlanProblem::TooManyInstalments;
     QTest::newRow("no years") << 2 << "5"
                               << ""
-                              << "Annuale2" << loan::PlanProblem::NoInstalments;
-    QTest::newRow("pasted negative years") << 1 << "5"
-                                           << "-5"
-                                           << "Semestrale1" << loan::PlanProblem::NoInstalments;
+                              << "annualButton2" << loan::PlanProblem::NoInstalments;
+    QTest::newRow("pasted negative years")
+        << 1 << "5"
+        << "-5"
+        << "semiannualButton1" << loan::PlanProblem::NoInstalments;
     QTest::newRow("pasted rate of -100 % a half-year")
         << 2 << "-200"
         << "10"
-        << "Semestrale2" << loan::PlanProblem::RateTooLow;
+        << "semiannualButton2" << loan::PlanProblem::RateTooLow;
 }
 
 void TestDesktop::panelSaysWhyNoPlanIsShown() {
@@ -218,28 +219,29 @@ void TestDesktop::panelSaysWhyNoPlanIsShown() {
     QFETCH(loan::PlanProblem, problem);
     const QString digit = QString::number(panel);
 
-    Enter(QStringLiteral("Importo") + digit, QStringLiteral("100000"));
-    Enter(QStringLiteral("Tasso") + digit, rate);
-    Enter(QStringLiteral("Anni") + digit, years);
+    Enter(QStringLiteral("amountBox") + digit, QStringLiteral("100000"));
+    Enter(QStringLiteral("rateBox") + digit, rate);
+    Enter(QStringLiteral("yearsBox") + digit, years);
     QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
 
-    QLineEdit *rata = Control<QLineEdit>(QStringLiteral("Rata") + digit);
+    QLineEdit *rata = Control<QLineEdit>(QStringLiteral("instalmentBox") + digit);
     QVERIFY(rata->text().isEmpty());
     QVERIFY(!ProblemQText(problem).isEmpty());
     QCOMPARE(rata->placeholderText(), ProblemQText(problem));
     // The other panel is not told anything.
-    QVERIFY(
-        Control<QLineEdit>(QStringLiteral("Rata%1").arg(3 - panel))->placeholderText().isEmpty());
+    QVERIFY(Control<QLineEdit>(QStringLiteral("instalmentBox%1").arg(3 - panel))
+                ->placeholderText()
+                .isEmpty());
     QVERIFY(m_fixture.warnings.isEmpty()); // said in the panel, not in a message box
 
     // The change rule clears it like any result.
-    QTest::keyClick(Control<QLineEdit>(QStringLiteral("Importo") + digit), Qt::Key_Backspace);
+    QTest::keyClick(Control<QLineEdit>(QStringLiteral("amountBox") + digit), Qt::Key_Backspace);
     QVERIFY(rata->placeholderText().isEmpty());
 
     // A plan that can be shown says nothing of the kind.
     QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
     QCOMPARE(rata->placeholderText(), ProblemQText(problem));
-    for (const QString &box : {QStringLiteral("Tasso"), QStringLiteral("Anni")}) {
+    for (const QString &box : {QStringLiteral("rateBox"), QStringLiteral("yearsBox")}) {
         QLineEdit *edit = Control<QLineEdit>(box + digit);
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
@@ -251,19 +253,19 @@ void TestDesktop::panelSaysWhyNoPlanIsShown() {
 }
 
 void TestDesktop::gridShowsItsFocusAndItsCurrentCell() {
-    Enter(QStringLiteral("Importo1"), QStringLiteral("100000"));
-    Enter(QStringLiteral("Tasso1"), QStringLiteral("5"));
-    Enter(QStringLiteral("Anni1"), QStringLiteral("20"));
-    QTest::mouseClick(Control<QPushButton>(QStringLiteral("Mensile1")), Qt::LeftButton);
+    Enter(QStringLiteral("amountBox1"), QStringLiteral("100000"));
+    Enter(QStringLiteral("rateBox1"), QStringLiteral("5"));
+    Enter(QStringLiteral("yearsBox1"), QStringLiteral("20"));
+    QTest::mouseClick(Control<QPushButton>(QStringLiteral("monthlyButton1")), Qt::LeftButton);
 
-    auto *grid = Control<ui::ScheduleGrid>(QStringLiteral("Griglia1"));
+    auto *grid = Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid1"));
     // The last cell written is the current cell, and nothing is selected.
     QCOMPARE(grid->currentIndex(), grid->Model().index(240, 4));
     QVERIFY(!grid->selectionModel()->hasSelection());
 
     const QImage unfocused = grid->grab().toImage();
     // Tab from the last result box lands on the grid.
-    QLineEdit *before = Control<QLineEdit>(QStringLiteral("Interessi2"));
+    QLineEdit *before = Control<QLineEdit>(QStringLiteral("interestBox2"));
     before->setFocus();
     QTest::keyClick(before, Qt::Key_Tab);
     QTRY_VERIFY(grid->hasFocus());
@@ -280,7 +282,7 @@ void TestDesktop::gridShowsItsFocusAndItsCurrentCell() {
 }
 
 void TestDesktop::wholeFactors_data() {
-    QTest::addColumn<double>("fattore");
+    QTest::addColumn<double>("scaleFactor");
     QTest::addColumn<int>("whole");
     QTest::newRow("a small screen keeps the design size") << 0.78125 << 1;
     QTest::newRow("1080 pixels high") << 1.40625 << 1;
@@ -290,9 +292,9 @@ void TestDesktop::wholeFactors_data() {
 }
 
 void TestDesktop::wholeFactors() {
-    QFETCH(double, fattore);
+    QFETCH(double, scaleFactor);
     QFETCH(int, whole);
-    QCOMPARE(ui::WholeFactor(fattore), whole);
+    QCOMPARE(ui::WholeFactor(scaleFactor), whole);
 }
 
 void TestDesktop::printerPictureKeepsItsPixelsAndTheButtonFace() {
@@ -306,8 +308,8 @@ void TestDesktop::printerPictureKeepsItsPixelsAndTheButtonFace() {
         }
     }
 
-    auto *print = Control<QPushButton>(QStringLiteral("Stampa1"));
-    const int factor = ui::WholeFactor(m_fixture.window->Fattore());
+    auto *print = Control<QPushButton>(QStringLiteral("printButton1"));
+    const int factor = ui::WholeFactor(m_fixture.window->ScaleFactor());
     QCOMPARE(print->iconSize(), QSize(16, 15) * factor);
 
     // Around the printer the button's own face shows: the picture changes no more
@@ -353,22 +355,22 @@ void TestDesktop::screenReaderIsToldWhatEachControlIs() {
     QCOMPARE(window->role(), QAccessible::Window);
 
     const QList<std::pair<QString, QString>> buttons = {
-        {"Semestrale1", "Rimborso a fine periodo, rate semestrali"},
-        {"Annuale1", "Rimborso a fine periodo, rate annuali"},
-        {"Mensile1", "Rimborso a fine periodo, rate mensili"},
-        {"Semestrale2", "Rimborso a inizio periodo, rate semestrali"},
-        {"Annuale2", "Rimborso a inizio periodo, rate annuali"},
-        {"Mensile2", "Rimborso a inizio periodo, rate mensili"}};
+        {"semiannualButton1", "Rimborso a fine periodo, rate semestrali"},
+        {"annualButton1", "Rimborso a fine periodo, rate annuali"},
+        {"monthlyButton1", "Rimborso a fine periodo, rate mensili"},
+        {"semiannualButton2", "Rimborso a inizio periodo, rate semestrali"},
+        {"annualButton2", "Rimborso a inizio periodo, rate annuali"},
+        {"monthlyButton2", "Rimborso a inizio periodo, rate mensili"}};
     for (const auto &[name, description] : buttons) {
         QCOMPARE(QAccessible::queryAccessibleInterface(Control<QPushButton>(name))
                      ->text(QAccessible::Description),
                  description);
     }
 
-    Enter(QStringLiteral("Importo2"), QStringLiteral("1200"));
-    Enter(QStringLiteral("Anni2"), QStringLiteral("1"));
-    QTest::mouseClick(Control<QPushButton>(QStringLiteral("Mensile2")), Qt::LeftButton);
-    for (const QString &name : {QStringLiteral("Rata2"), QStringLiteral("Interessi1")}) {
+    Enter(QStringLiteral("amountBox2"), QStringLiteral("1200"));
+    Enter(QStringLiteral("yearsBox2"), QStringLiteral("1"));
+    QTest::mouseClick(Control<QPushButton>(QStringLiteral("monthlyButton2")), Qt::LeftButton);
+    for (const QString &name : {QStringLiteral("instalmentBox2"), QStringLiteral("interestBox1")}) {
         QAccessibleInterface *box = QAccessible::queryAccessibleInterface(Control<QLineEdit>(name));
         QVERIFY(box->state().readOnly);
         QVERIFY(!box->state().editable);
@@ -377,12 +379,13 @@ void TestDesktop::screenReaderIsToldWhatEachControlIs() {
                  Control<QLineEdit>(name)->text());
     }
     QAccessibleInterface *input =
-        QAccessible::queryAccessibleInterface(Control<QLineEdit>(QStringLiteral("Importo2")));
+        QAccessible::queryAccessibleInterface(Control<QLineEdit>(QStringLiteral("amountBox2")));
     QVERIFY(input->state().editable);
 
     // Row 0 of the table is the empty row; instalment k is headed k.
     QAccessibleTableInterface *table =
-        QAccessible::queryAccessibleInterface(Control<ui::ScheduleGrid>(QStringLiteral("Griglia2")))
+        QAccessible::queryAccessibleInterface(
+            Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid2")))
             ->tableInterface();
     QVERIFY(table);
     for (int row : {1, 2, 12}) {

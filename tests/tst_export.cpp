@@ -1,6 +1,6 @@
 // The plan's texts as they leave the program: the description sentence, CSV as RFC 4180
 // has it, the HTML table, the columns for a terminal, and files replaced whole.
-#include "calc/plan_description.h"
+#include "calc/plan_texts.h"
 #include "export/plan_file.h"
 #include "export/table_text.h"
 
@@ -13,16 +13,17 @@ namespace {
 
 exports::TextTable TableOf(const std::vector<std::vector<std::string>> &rows) {
     return {rows.size(), rows.empty() ? 0 : rows[0].size(),
-            [&rows](std::size_t r, std::size_t c) { return std::string_view(rows[r][c]); }};
+            [&rows](std::size_t r, std::size_t c, std::string &) {
+                return std::string_view(rows[r][c]);
+            }};
 }
 
-exports::PlanDocument SmallPlan(std::string separator) {
-    exports::PlanDocument plan;
-    plan.description = "Piano";
-    plan.results = {"1" + separator + "50", "2", "3", "4"};
-    plan.rows = {{" 1", "0" + separator + "10", "9" + separator + "90", "9" + separator + "90",
-                  "0" + separator + "00"}};
-    plan.decimalSeparator = std::move(separator);
+// A plan of one instalment, with figures easy to read.
+loan::Plan SmallPlan() {
+    loan::Plan plan;
+    plan.request = {"100", "5", "1", loan::Frequency::Annual, loan::PaymentTiming::EndOfPeriod};
+    plan.results = {1.5, 2, 3, 4, 1, 9.9, 0.1};
+    plan.instalments = {{0.1, 9.9, 9.9, 0}};
     return plan;
 }
 
@@ -59,8 +60,11 @@ void TestExport::description() {
     QFETCH(int, timing);
     QFETCH(QString, separator);
     QFETCH(QString, sentence);
-    const std::string text = loan::PlanDescription(
-        "100000", "20", "5", 240, 659.9557, loan::PaymentTiming(timing), separator.toStdString());
+    loan::Plan plan;
+    plan.request = {"100000", "5", "20", loan::Frequency::Monthly, loan::PaymentTiming(timing)};
+    plan.results.instalmentCount = 240;
+    plan.results.instalment = 659.9557;
+    const std::string text = loan::PlanDescription(plan, separator.toStdString());
     QCOMPARE(QString::fromStdString(text), sentence);
 }
 
@@ -80,8 +84,9 @@ void TestExport::csv_data() {
 void TestExport::csv() {
     QFETCH(QString, separator);
     QFETCH(QString, csv);
-    const exports::PlanDocument plan = SmallPlan(separator.toStdString());
-    QCOMPARE(QString::fromStdString(exports::PlanText(plan, exports::FileFormat::Csv)), csv);
+    QCOMPARE(QString::fromStdString(
+                 exports::PlanText(SmallPlan(), exports::FileFormat::Csv, separator.toStdString())),
+             csv);
 
     // Fields holding the separator, a quote or a line break are quoted, quotes doubled.
     const std::vector<std::vector<std::string>> odd = {{"a;b", "say \"x\"", "two\nlines", "1,5"}};
@@ -99,9 +104,12 @@ void TestExport::html() {
 
 void TestExport::terminalColumns() {
     const QStringList lines =
-        QString::fromStdString(exports::TerminalText(SmallPlan("."))).split(u'\n');
-    QCOMPARE(lines.mid(0, 7), QStringList({"Piano", "", "Rata:      1.50", "Al mese:   2",
-                                           "Totale:    3", "Interessi: 4", ""}));
+        QString::fromStdString(exports::TerminalText(SmallPlan(), ".")).split(u'\n');
+    QCOMPARE(lines.mid(0, 7),
+             QStringList({"Piano di restituzione per 100 Euro in 1 anni con  1 rate di 1.50 Euro "
+                          "al tasso del 5 %, pagamento a fine periodo.",
+                          "", "Rata:      1.50", "Al mese:   2.00", "Totale:    3.00",
+                          "Interessi: 4.00", ""}));
     // Right-aligned under headings that hold a two-byte character.
     QCOMPARE(lines[7], QStringLiteral("Rata n°  Quota interessi  Quota capitale  "
                                       "Capitale restituito  Capitale da restituire"));
@@ -121,18 +129,19 @@ void TestExport::fileReplacedWhole() {
     old.write(QByteArray(100000, 'x'));
     old.close();
 
-    const exports::PlanDocument plan = SmallPlan(".");
-    QCOMPARE(exports::WritePlanFile(path.toStdString(), exports::FileFormat::TabSeparated, plan),
-             std::string());
+    const loan::Plan plan = SmallPlan();
+    QCOMPARE(
+        exports::WritePlanFile(path.toStdString(), exports::FileFormat::TabSeparated, plan, "."),
+        std::string());
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll().toStdString(),
-             exports::PlanText(plan, exports::FileFormat::TabSeparated));
+             exports::PlanText(plan, exports::FileFormat::TabSeparated, "."));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"piano.csv"});
 
     // No folder to put it in: the reason comes back, nothing is left anywhere.
     const std::string missing = dir.filePath(QStringLiteral("none/piano.csv")).toStdString();
-    QVERIFY(!exports::WritePlanFile(missing, exports::FileFormat::Csv, plan).empty());
+    QVERIFY(!exports::WritePlanFile(missing, exports::FileFormat::Csv, plan, ".").empty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"piano.csv"});
 }

@@ -1,7 +1,8 @@
 // Copying from the schedule grids and exporting their plans, through real key and mouse
 // events in the window: the clipboard's texts, the context menu, and the exported files
 // read back by Python (tests/export/check_plan_file.py).
-#include "print/plan_print.h"
+#include "calc/plan_texts.h"
+#include "qttext/utf8_text.h"
 #include "ui/grid_actions.h"
 #include "ui/schedule_grid.h"
 #include "window_fixture.h"
@@ -69,7 +70,7 @@ private slots:
 
 private:
     ui::ScheduleGrid *Grid(int panel) const {
-        return window_.Control<ui::ScheduleGrid>(QStringLiteral("Griglia%1").arg(panel));
+        return window_.Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid%1").arg(panel));
     }
     void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
                  const QString &button);
@@ -85,9 +86,9 @@ private:
 void TestGridActions::Compute(int panel, const QString &amount, const QString &rate,
                               const QString &years, const QString &button) {
     const QString digit = QString::number(panel);
-    for (const auto &[box, text] :
-         {std::pair{QStringLiteral("Importo"), amount}, std::pair{QStringLiteral("Tasso"), rate},
-          std::pair{QStringLiteral("Anni"), years}}) {
+    for (const auto &[box, text] : {std::pair{QStringLiteral("amountBox"), amount},
+                                    std::pair{QStringLiteral("rateBox"), rate},
+                                    std::pair{QStringLiteral("yearsBox"), years}}) {
         auto *edit = window_.Control<QLineEdit>(box + digit);
         edit->clear();
         QTest::keyClicks(edit, text);
@@ -154,7 +155,7 @@ QStringList TestGridActions::UseMenu(const std::function<void()> &open, const QS
 }
 
 void TestGridActions::copyAll() {
-    Compute(1, "100000", "5", "20", "Mensile");
+    Compute(1, "100000", "5", "20", "monthlyButton");
     ui::ScheduleGrid *grid = Grid(1);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
@@ -206,7 +207,7 @@ void TestGridActions::copySelection_data() {
 void TestGridActions::copySelection() {
     QFETCH(QList<CellClick>, clicks);
     QFETCH(QString, copied);
-    Compute(1, "100000", "5", "20", "Mensile");
+    Compute(1, "100000", "5", "20", "monthlyButton");
     QGuiApplication::clipboard()->clear();
     for (const CellClick &click : clicks) {
         ClickCell(1, click);
@@ -232,7 +233,7 @@ void TestGridActions::contextMenu() {
     QFETCH(int, panel);
     QFETCH(QString, how);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    Compute(panel, "100000", "5", "2.5", "Annuale");
+    Compute(panel, "100000", "5", "2.5", "annualButton");
     ui::ScheduleGrid *grid = Grid(panel);
     ClickCell(panel, {2, 0, Click::Plain});
     ClickCell(panel, {3, 0, Click::Shift});
@@ -282,19 +283,19 @@ void TestGridActions::exportPlan_data() {
     QTest::addColumn<QString>("file");
 
     QTest::newRow("worked example, CSV") << 1 << "20"
-                                         << "Mensile" << false << "piano.csv";
+                                         << "monthlyButton" << false << "piano.csv";
     QTest::newRow("worked example, workbook") << 1 << "20"
-                                              << "Mensile" << false << "piano.xlsx";
+                                              << "monthlyButton" << false << "piano.xlsx";
     QTest::newRow("2.5 years, workbook") << 1 << "2.5"
-                                         << "Annuale" << false << "piano.xlsx";
+                                         << "annualButton" << false << "piano.xlsx";
     QTest::newRow("panel 2, decimal comma, CSV") << 2 << "20"
-                                                 << "Mensile" << true << "p.csv";
+                                                 << "monthlyButton" << true << "p.csv";
     QTest::newRow("panel 2, decimal comma, workbook") << 2 << "20"
-                                                      << "Semestrale" << true << "p.xlsx";
+                                                      << "semiannualButton" << true << "p.xlsx";
     QTest::newRow("largest plan, CSV") << 1 << "2730.4"
-                                       << "Mensile" << false << "grande.csv";
+                                       << "monthlyButton" << false << "grande.csv";
     QTest::newRow("largest plan, workbook") << 2 << "2730.4"
-                                            << "Mensile" << true << "g.xlsx";
+                                            << "monthlyButton" << true << "g.xlsx";
 }
 
 void TestGridActions::exportPlan() {
@@ -327,15 +328,13 @@ void TestGridActions::exportPlan() {
 
     // What the window shows, for the reader to compare with: the separator, the
     // description as printed, the four results, and the grid's rows.
-    print::PlanSheet sheet;
-    sheet.panel = panel;
-    sheet.amountText = "100000";
-    sheet.rateText = "5";
-    sheet.yearsText = years;
-    sheet.values = window_.window->Values(panel);
-    QString expected = QLocale().decimalPoint() + u'\n' + print::PlanDescription(sheet) + u'\n';
+    const QString separator = QLocale().decimalPoint();
+    QString expected = separator + u'\n' +
+                       qttext::FromUtf8(loan::PlanDescription(window_.window->PlanOf(panel),
+                                                              separator.toStdString())) +
+                       u'\n';
     QStringList results;
-    for (const char *box : {"Rata", "Mese", "Totale", "Interessi"}) {
+    for (const char *box : {"instalmentBox", "monthlyEquivalentBox", "totalBox", "interestBox"}) {
         results << window_.Control<QLineEdit>(box + QString::number(panel))->text();
     }
     expected += results.join(u'\t') + u'\n' + kHeader;
@@ -364,7 +363,7 @@ void TestGridActions::exportPlan() {
 }
 
 void TestGridActions::exportThatFailsLeavesNoFile() {
-    Compute(1, "100000", "5", "20", "Mensile");
+    Compute(1, "100000", "5", "20", "monthlyButton");
     ui::ScheduleGrid *grid = Grid(1);
     QTemporaryDir dir;
     // A folder in the way of the file: writing succeeds, putting it in place does not.
@@ -389,7 +388,7 @@ void TestGridActions::exportThatFailsLeavesNoFile() {
 }
 
 void TestGridActions::exportCancelled() {
-    Compute(1, "100000", "5", "20", "Mensile");
+    Compute(1, "100000", "5", "20", "monthlyButton");
     ui::ScheduleGrid *grid = Grid(1);
     int asked = 0;
     grid->findChild<ui::GridActions *>()->SetFileChooser([&](QWidget *) {

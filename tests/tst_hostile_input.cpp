@@ -1,6 +1,6 @@
 // Whatever is pasted into an input box, every button ends its command cleanly: the
 // program keeps running and never shows "nan" or "inf".
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemModel>
@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-
 
 namespace {
 
@@ -49,12 +48,12 @@ void TestHostileInput::cleanup() {
 // What the panel shows that no number should: result boxes and every grid cell.
 QString TestHostileInput::ProblemsShownBy(int panel) {
     const QString digit = QString::number(panel);
-    for (const char *name : {"Rata", "Mese", "Totale", "Interessi"}) {
+    for (const char *name : {"instalmentBox", "monthlyEquivalentBox", "totalBox", "interestBox"}) {
         const QString text = Control<QLineEdit>(name + digit)->text();
         if (!Showable(text))
             return QStringLiteral("%1%2 shows %3").arg(name, digit, text);
     }
-    const QAbstractItemModel *model = Control<QTableView>("Griglia" + digit)->model();
+    const QAbstractItemModel *model = Control<QTableView>("scheduleGrid" + digit)->model();
     for (int row = 0; row < model->rowCount(); ++row) {
         for (int column = 0; column < model->columnCount(); ++column) {
             const QString text = model->index(row, column).data().toString();
@@ -86,11 +85,11 @@ void TestHostileInput::everyButtonEndsCleanly() {
     QFETCH(QString, pasted);
     for (int panel : {1, 2}) {
         const QString digit = QString::number(panel);
-        for (const char *box : {"Importo", "Tasso", "Anni"}) {
+        for (const char *box : {"amountBox", "rateBox", "yearsBox"}) {
             // Sound values in the panel, then the pasted text in one box.
-            Control<QLineEdit>("Importo" + digit)->setText("100000");
-            Control<QLineEdit>("Tasso" + digit)->setText("5");
-            Control<QLineEdit>("Anni" + digit)->setText("20");
+            Control<QLineEdit>("amountBox" + digit)->setText("100000");
+            Control<QLineEdit>("rateBox" + digit)->setText("5");
+            Control<QLineEdit>("yearsBox" + digit)->setText("20");
             QLineEdit *target = Control<QLineEdit>(box + digit);
             target->selectAll();
             QGuiApplication::clipboard()->setText(pasted);
@@ -98,7 +97,7 @@ void TestHostileInput::everyButtonEndsCleanly() {
             // A line edit holds at most 32767 characters; the rest of a paste is dropped.
             QCOMPARE(target->text(), pasted.left(target->maxLength()));
 
-            for (const char *button : {"Semestrale", "Annuale", "Mensile"}) {
+            for (const char *button : {"semiannualButton", "annualButton", "monthlyButton"}) {
                 QTest::mouseClick(Control<QPushButton>(button + digit), Qt::LeftButton);
                 const QString problem = ProblemsShownBy(panel);
                 QVERIFY2(
@@ -109,7 +108,7 @@ void TestHostileInput::everyButtonEndsCleanly() {
 
             // The print ends either with a document or with the printer warning, once.
             m_fixture.warnings.clear();
-            QTest::mouseClick(Control<QPushButton>("Stampa" + digit), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>("printButton" + digit), Qt::LeftButton);
             const bool printed = QFile(m_fixture.pdf).size() > 0;
             QVERIFY2(printed != (m_fixture.warnings.size() == 1),
                      qPrintable(QStringLiteral("print of panel %1 with %2: %3 warnings")

@@ -1,6 +1,8 @@
 // The printed repayment plan: its pages laid out on a recording surface, and the same
 // plan printed through QPrinter into a PDF file and read back with pdftotext.
-#include "calc/schedule.h"
+#include "calc/plan.h"
+#include "calc/plan_texts.h"
+#include "common/number_text.h"
 #include "common/program_info.h"
 #include "pdf_words.h"
 #include "plan_on_paper.h"
@@ -39,18 +41,30 @@ const QString kHeader = QStringLiteral("Rata n°") + QString(19, u' ') +
                         QStringLiteral("Capitale da restituire");
 const QString kContinua = QStringLiteral("continua...");
 
-// A grid whose cells name their row and column, holding `instalments` instalment rows.
-std::function<std::optional<QString>(int, int)> NamedGrid(int instalments) {
-    return [instalments](int row, int column) -> std::optional<QString> {
-        if (row < 2 || row > instalments + 1 || column < 0 || column > 4)
-            return std::nullopt;
-        return QStringLiteral("r%1c%2").arg(row).arg(column);
-    };
+// The amount of instalment k in column c (1 to 4) of a named plan: it names both.
+double NamedAmount(int k, int column) {
+    return 1000.0 * k + column;
+}
+
+// A plan of 100000 at 5 % over 20 years that counts `count` instalments and holds the
+// first `instalments` of them, each amount naming its instalment and its column.
+loan::Plan NamedPlan(int panel, int count, int instalments) {
+    loan::Plan plan;
+    plan.request = {"100000", "5", "20", loan::Frequency::Monthly,
+                    panel == 1 ? loan::PaymentTiming::EndOfPeriod
+                               : loan::PaymentTiming::StartOfPeriod};
+    plan.results.instalmentCount = static_cast<std::int16_t>(count);
+    plan.results.instalment = 659.9557;
+    for (int k = 1; k <= instalments; ++k) {
+        plan.instalments.push_back(
+            {NamedAmount(k, 1), NamedAmount(k, 2), NamedAmount(k, 3), NamedAmount(k, 4)});
+    }
+    return plan;
 }
 
 // The number of the instalment whose line these texts (in x order) make: positive for
 // a whole line, negative when the line stops after its number or after some amounts,
-// 0 when the texts are not an instalment line of the named grid.
+// 0 when the texts are not an instalment line of a named plan.
 int InstalmentOf(const QList<RecordingSurface::Placed> &line) {
     static const double columns[] = {4, 20, 40, 60, 80};
     const QString &number = line.first().text;
@@ -62,7 +76,7 @@ int InstalmentOf(const QList<RecordingSurface::Placed> &line) {
         return 0;
     for (int column = 1; column < line.size(); ++column) {
         if (line[column].x != columns[column] ||
-            line[column].text != QStringLiteral("r%1c%2").arg(k + 1).arg(column))
+            line[column].text != FromStd(loan::FormatAmount(NamedAmount(k, column))))
             return 0;
     }
     return line.size() == 5 ? k : -k;
@@ -71,7 +85,7 @@ int InstalmentOf(const QList<RecordingSurface::Placed> &line) {
 // The pages in a few letters, pages apart by " | ", then what became of the document:
 // T title, S the sentence, H the header line, C "continua...", _ an empty line (on the
 // last page, also the lines passed over after its last text), "1-59"
-// the whole lines of instalments 1 to 59 read from the named grid, "75?" a line that
+// the whole lines of instalments 1 to 59 of the named plan, "75?" a line that
 // stops after the number of instalment 75 or after some of its amounts. A text that is
 // none of these, or not at x = 4, or off the lines, is shown as it is in brackets.
 QString Layout(const RecordingSurface &surface, const QString &sentence) {
@@ -302,12 +316,13 @@ void TestPrint::description() {
     QFETCH(QLocale, locale);
     QFETCH(QString, expected);
 
-    QLocale::setDefault(locale);
-    loan::LoanPanel values;
-    values.numeroRate = static_cast<std::int16_t>(count);
-    values.rata = rata;
-    QCOMPARE(print::PlanDescription({panel, amount, years, rate, values, NamedGrid(count)}),
-             expected);
+    loan::Plan plan;
+    plan.request = {
+        amount.toStdString(), rate.toStdString(), years.toStdString(), loan::Frequency::Monthly,
+        panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod};
+    plan.results.instalmentCount = static_cast<std::int16_t>(count);
+    plan.results.instalment = rata;
+    QCOMPARE(FromStd(loan::PlanDescription(plan, locale.decimalPoint().toStdString())), expected);
 }
 
 void TestPrint::layout_data() {
@@ -358,10 +373,7 @@ void TestPrint::layout() {
     QFETCH(bool, refuseEndDoc);
     QFETCH(QString, expected);
 
-    loan::LoanPanel values;
-    values.numeroRate = static_cast<std::int16_t>(count);
-    values.rata = 659.9557;
-    const print::PlanSheet sheet{panel, "100000", "20", "5", values, NamedGrid(gridInstalments)};
+    const loan::Plan plan = NamedPlan(panel, count, gridInstalments);
     const QString sentence =
         QStringLiteral("Piano di restituzione per 100000 Euro in 20 anni con  %1 rate di "
                        "659.96 Euro al tasso del 5 %2")
@@ -375,28 +387,26 @@ void TestPrint::layout() {
     surface.refuseText = refuseText;
     surface.refuseNewPage = refuseNewPage;
     surface.refuseEndDoc = refuseEndDoc;
-    const bool printed = print::PrintPlan(surface, sheet);
+    const bool printed = print::PrintPlan(surface, plan, ".");
 
     QCOMPARE(Layout(surface, sentence), expected);
     QCOMPARE(printed, expected.endsWith(QStringLiteral("/ end")));
 }
 
 void TestPrint::workedExampleOnPaper() {
-    const loan::ScheduleResult plan = loan::ComputeSchedule(
-        {"100000", "5", "20"}, loan::ScheduleKind::Mensile, loan::PaymentTiming::EndOfPeriod, {});
-    QCOMPARE(int(plan.panel.numeroRate), 240);
-    const print::PlanSheet sheet{1, "100000", "20", "5", plan.panel, GridOf(plan)};
+    const loan::Plan plan = loan::ComputePlan({"100000", "5", "20"});
+    QCOMPARE(int(plan.results.instalmentCount), 240);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, dir.filePath("plan.pdf"));
-    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, plan, "."), print::PrintOutcome::Printed);
 
     const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     QCOMPARE(pdf.pages.size(), 5);
-    const QString differences = CompareWithRecording(pdf, sheet, printer);
+    const QString differences = CompareWithRecording(pdf, plan, ".", printer);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 
     // What a reader finds on the paper, read back with its blanks.
@@ -461,14 +471,12 @@ void TestPrint::fitsThePaper() {
     const Paper &p = Papers()[static_cast<std::size_t>(paper)];
     const PlanInputs &in = Plans()[static_cast<std::size_t>(plan)];
 
-    const loan::ScheduleResult computed = loan::ComputeSchedule(
-        {in.amount, in.rate, in.years}, loan::ScheduleKind::Mensile,
-        in.panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod, {});
-    print::PlanSheet sheet{in.panel, in.amount,      in.years,
-                           in.rate,  computed.panel, GridOf(computed)};
+    loan::Plan computed = loan::ComputePlan(
+        {in.amount, in.rate, in.years, loan::Frequency::Monthly,
+         in.panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod});
     if (in.instalments > 0)
-        sheet.values.numeroRate = static_cast<std::int16_t>(in.instalments);
-    const int count = sheet.values.numeroRate;
+        computed.results.instalmentCount = static_cast<std::int16_t>(in.instalments);
+    const int count = computed.results.instalmentCount;
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -478,7 +486,7 @@ void TestPrint::fitsThePaper() {
     QVERIFY(printer.setPageOrientation(p.orientation));
     if (p.margins)
         QVERIFY(printer.setPageMargins(*p.margins, QPageLayout::Point));
-    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, computed, "."), print::PrintOutcome::Printed);
 
     const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -504,7 +512,8 @@ void TestPrint::fitsThePaper() {
                                 .arg(area.bottom())));
     }
 
-    const QStringList sentence = print::PlanDescription(sheet).split(u' ', Qt::SkipEmptyParts);
+    const QStringList sentence =
+        FromStd(loan::PlanDescription(computed, ".")).split(u' ', Qt::SkipEmptyParts);
     const QStringList header = kHeader.split(u' ', Qt::SkipEmptyParts);
     int next = 1; // the instalment the next line must hold
     for (int page = 0; page < pages; ++page) {
@@ -523,8 +532,9 @@ void TestPrint::fitsThePaper() {
             QCOMPARE(k, next);
             QCOMPARE(page, k / 60);
             QStringList amounts;
-            for (int column = 1; column <= 4; ++column)
-                amounts << *sheet.cell(k + 1, column);
+            const loan::Instalment &instalment = computed.instalments[std::size_t(k - 1)];
+            for (double loan::Instalment::*amount : loan::kInstalmentAmounts)
+                amounts << FromStd(loan::FormatAmount(instalment.*amount));
             QCOMPARE(words.mid(1), amounts);
             ++next;
         }
@@ -548,13 +558,12 @@ void TestPrint::failedPrintLeavesNoPaper() {
     QFETCH(bool, gridCutBack);
     QFETCH(bool, outputFolderMissing);
 
-    const loan::ScheduleResult plan = loan::ComputeSchedule(
-        {"10000", "6", "3"}, loan::ScheduleKind::Semestrale, loan::PaymentTiming::EndOfPeriod, {});
-    const print::PlanSheet sheet{1, "10000", "3", "6", plan.panel, GridOf(plan)};
-    print::PlanSheet failing = sheet;
-    failing.values.numeroRate = 240;
+    const loan::Plan plan = loan::ComputePlan(
+        {"10000", "6", "3", loan::Frequency::Semiannual, loan::PaymentTiming::EndOfPeriod});
+    loan::Plan failing = plan;
+    failing.results.instalmentCount = 240;
     if (gridCutBack)
-        failing.cell = NamedGrid(0);
+        failing.instalments.clear();
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -567,17 +576,17 @@ void TestPrint::failedPrintLeavesNoPaper() {
 
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, failedPath);
-    QCOMPARE(print::PrintPlanOn(printer, failing), print::PrintOutcome::Failed);
+    QCOMPARE(print::PrintPlanOn(printer, failing, "."), print::PrintOutcome::Failed);
     QVERIFY(!QFile::exists(dir.filePath("missing/plan.pdf")));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier plan"));
     earlier.close();
 
     PrintToPdf(printer, dir.filePath("next.pdf"));
-    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, plan, "."), print::PrintOutcome::Printed);
     const PdfWords pdf = ReadPdfWords(dir.filePath("next.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
-    const QString differences = CompareWithRecording(pdf, sheet, printer);
+    const QString differences = CompareWithRecording(pdf, plan, ".", printer);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 

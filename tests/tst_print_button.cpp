@@ -4,11 +4,11 @@
 // prints the plan of the panel that holds the focus; a long print can be cancelled from
 // its progress dialog. The printer dialog is replaced by a chooser that prints into a
 // PDF file, the file dialog by one that answers a path; the files are read back.
-#include "calc/schedule.h"
+#include "calc/plan.h"
 #include "pdf_words.h"
 #include "plan_on_paper.h"
 #include "print/plan_print.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/print_actions.h"
 #include "window_fixture.h"
 
@@ -62,10 +62,9 @@ template <typename T> void WhenShown(std::function<void(T *)> answer) {
 }
 
 // The monthly plan of panel 1 that the tests compute through the window: 240 instalments.
-print::PlanSheet WorkedExample() {
-    static const loan::ScheduleResult plan = loan::ComputeSchedule(
-        {"100000", "5", "20"}, loan::ScheduleKind::Mensile, loan::PaymentTiming::EndOfPeriod, {});
-    return {1, "100000", "20", "5", plan.panel, GridOf(plan)};
+const loan::Plan &WorkedExample() {
+    static const loan::Plan plan = loan::ComputePlan({"100000", "5", "20"});
+    return plan;
 }
 
 } // namespace
@@ -109,7 +108,7 @@ void TestPrintButton::ExpectWorkedExample(const QString &pdfPath) {
     QCOMPARE(pdf.pages.size(), 5);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString differences = CompareWithRecording(pdf, WorkedExample(), printer);
+    const QString differences = CompareWithRecording(pdf, WorkedExample(), ".", printer);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
@@ -124,9 +123,9 @@ void TestPrintButton::cleanup() {
 void TestPrintButton::Compute(int panel, const QString &amount, const QString &rate,
                               const QString &years, const QString &button) {
     const QString digit = QString::number(panel);
-    QTest::keyClicks(Control<QLineEdit>(QStringLiteral("Importo") + digit), amount);
-    QTest::keyClicks(Control<QLineEdit>(QStringLiteral("Tasso") + digit), rate);
-    QTest::keyClicks(Control<QLineEdit>(QStringLiteral("Anni") + digit), years);
+    QTest::keyClicks(Control<QLineEdit>(QStringLiteral("amountBox") + digit), amount);
+    QTest::keyClicks(Control<QLineEdit>(QStringLiteral("rateBox") + digit), rate);
+    QTest::keyClicks(Control<QLineEdit>(QStringLiteral("yearsBox") + digit), years);
     QTest::mouseClick(Control<QPushButton>(button), Qt::LeftButton);
 }
 
@@ -136,19 +135,19 @@ void TestPrintButton::printsThePanelsPlan_data() {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<QString>("years");
     QTest::addColumn<QString>("scheduleButton");
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("frequency");
     QTest::addColumn<int>("pages");
 
     QTest::newRow("panel 1, monthly, 240 instalments on five pages")
         << 1 << "100000"
         << "5"
         << "20"
-        << "Mensile1" << int(loan::ScheduleKind::Mensile) << 5;
+        << "monthlyButton1" << int(loan::Frequency::Monthly) << 5;
     QTest::newRow("panel 2, semiannual, 6 instalments on one page")
         << 2 << "10000"
         << "6"
         << "3"
-        << "Semestrale2" << int(loan::ScheduleKind::Semestrale) << 1;
+        << "semiannualButton2" << int(loan::Frequency::Semiannual) << 1;
 }
 
 void TestPrintButton::printsThePanelsPlan() {
@@ -157,34 +156,33 @@ void TestPrintButton::printsThePanelsPlan() {
     QFETCH(QString, rate);
     QFETCH(QString, years);
     QFETCH(QString, scheduleButton);
-    QFETCH(int, kind);
+    QFETCH(int, frequency);
     QFETCH(int, pages);
 
     Compute(panel, amount, rate, years, scheduleButton);
-    QTest::mouseClick(Control<QPushButton>(QStringLiteral("Stampa%1").arg(panel)), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>(QStringLiteral("printButton%1").arg(panel)),
+                      Qt::LeftButton);
     QCOMPARE(m_fixture.chooserCalls, 1);
     QCOMPARE(m_fixture.warnings, QStringList());
 
     // The plan as the core computes it from the same inputs.
-    const QByteArray a = amount.toUtf8(), r = rate.toUtf8(), y = years.toUtf8();
-    const loan::ScheduleResult plan = loan::ComputeSchedule(
-        {a.constData(), r.constData(), y.constData()}, loan::ScheduleKind(kind),
-        panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod, {});
-    const print::PlanSheet sheet{panel, amount, years, rate, plan.panel, GridOf(plan)};
+    const loan::Plan plan = loan::ComputePlan(
+        {amount.toStdString(), rate.toStdString(), years.toStdString(), loan::Frequency(frequency),
+         panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod});
 
     const PdfWords pdf = ReadPdfWords(m_fixture.pdf);
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     QCOMPARE(pdf.pages.size(), pages);
     QPrinter printer(QPrinter::HighResolution); // what the chooser left: PDF, default page
     printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString differences = CompareWithRecording(pdf, sheet, printer);
+    const QString differences = CompareWithRecording(pdf, plan, ".", printer);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
 void TestPrintButton::cancelPrintsNothing() {
-    Compute(1, "100000", "5", "20", "Mensile1");
+    Compute(1, "100000", "5", "20", "monthlyButton1");
     m_fixture.chooserAccepts = false;
-    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
     QCOMPARE(m_fixture.chooserCalls, 1);
     QVERIFY(!QFile::exists(m_fixture.pdf));
     QCOMPARE(m_fixture.warnings, QStringList());
@@ -193,18 +191,18 @@ void TestPrintButton::cancelPrintsNothing() {
 // Editing an input cuts the grid back while the panel keeps its count of instalments:
 // the grid has no row for the first instalment, and nothing comes out.
 void TestPrintButton::printAfterAnEditShowsThePrinterWarningOnce() {
-    Compute(1, "100000", "5", "20", "Mensile1");
-    QTest::keyClick(Control<QLineEdit>("Tasso1"), Qt::Key_Backspace);
-    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    QTest::keyClick(Control<QLineEdit>("rateBox1"), Qt::Key_Backspace);
+    QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
 
     QCOMPARE(m_fixture.warnings,
              QStringList({"La stampante non è pronta: Assicurarsi che la stampante "
                           "sia pronta (accensione, collegamento, carta, inchiostro "
                           "etc.) e poi riprovare."}));
     QVERIFY(!QFile::exists(m_fixture.pdf));
-    QCOMPARE(int(m_fixture.window->Values(1).numeroRate), 240);
-    QCOMPARE(Control<QLineEdit>("Importo1")->text(), QStringLiteral("100000"));
-    QCOMPARE(Control<QLineEdit>("Tasso1")->text(), QString());
+    QCOMPARE(int(m_fixture.window->PlanOf(1).results.instalmentCount), 240);
+    QCOMPARE(Control<QLineEdit>("amountBox1")->text(), QStringLiteral("100000"));
+    QCOMPARE(Control<QLineEdit>("rateBox1")->text(), QString());
 }
 
 void TestPrintButton::contextMenu_data() {
@@ -221,7 +219,7 @@ void TestPrintButton::contextMenu() {
     QFETCH(QString, opening);
     QFETCH(int, item);
 
-    Compute(1, "100000", "5", "20", "Mensile1");
+    Compute(1, "100000", "5", "20", "monthlyButton1");
     QTemporaryDir dir;
     QString proposed;
     Actions()->SetPdfFileChooser([&](const QString &path) {
@@ -245,7 +243,7 @@ void TestPrintButton::contextMenu() {
         });
     }
 
-    auto *button = Control<QPushButton>("Stampa1");
+    auto *button = Control<QPushButton>("printButton1");
     if (opening == "mouse") {
         // Through the window, where a right click becomes a context-menu event.
         QTest::mouseClick(button->window()->windowHandle(), Qt::RightButton, Qt::NoModifier,
@@ -283,8 +281,8 @@ void TestPrintButton::contextMenu() {
 // The preview's own print button prints the plan on the printer chosen last, as the
 // print button does.
 void TestPrintButton::printFromThePreview() {
-    Compute(1, "100000", "5", "20", "Mensile1");
-    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
     QVERIFY(QFile::remove(m_fixture.pdf));
 
     bool printPressed = false;
@@ -309,17 +307,17 @@ void TestPrintButton::printFromThePreview() {
 void TestPrintButton::ctrlPPrintsTheFocusedPanel_data() {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<int>("pages");
-    QTest::newRow("amount box of panel 2: panel 2's plan on one page") << "Importo2" << 1;
-    QTest::newRow("grid of panel 1: panel 1's plan on five pages") << "Griglia1" << 5;
-    QTest::newRow("print button of panel 2") << "Stampa2" << 1;
+    QTest::newRow("amount box of panel 2: panel 2's plan on one page") << "amountBox2" << 1;
+    QTest::newRow("grid of panel 1: panel 1's plan on five pages") << "scheduleGrid1" << 5;
+    QTest::newRow("print button of panel 2") << "printButton2" << 1;
 }
 
 void TestPrintButton::ctrlPPrintsTheFocusedPanel() {
     QFETCH(QString, focused);
     QFETCH(int, pages);
 
-    Compute(1, "100000", "5", "20", "Mensile1");
-    Compute(2, "10000", "6", "3", "Semestrale2");
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    Compute(2, "10000", "6", "3", "semiannualButton2");
     auto *widget = Control<QWidget>(focused);
     widget->setFocus();
     QTest::keyClick(widget, Qt::Key_P, Qt::ControlModifier);
@@ -350,7 +348,7 @@ void TestPrintButton::pdfThatCannotBeWritten() {
         if (::mknod(path.toLocal8Bit().constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
             QSKIP("making a full device needs root");
     }
-    Compute(1, "100000", "5", "20", "Mensile1");
+    Compute(1, "100000", "5", "20", "monthlyButton1");
     const bool existed = QFileInfo::exists(path);
     Actions()->SetPdfFileChooser([&](const QString &) { return path; });
     Actions()->SaveAsPdf(1);
@@ -365,8 +363,8 @@ void TestPrintButton::pdfThatCannotBeWritten() {
 // "Annulla" in the progress dialog of the largest plan stops the print: nothing comes
 // out and no warning shows.
 void TestPrintButton::annullaStopsALongPrint() {
-    Compute(1, "100000", "5", "2730.4", "Mensile1");
-    QCOMPARE(int(m_fixture.window->Values(1).numeroRate), 32765);
+    Compute(1, "100000", "5", "2730.4", "monthlyButton1");
+    QCOMPARE(int(m_fixture.window->PlanOf(1).results.instalmentCount), 32765);
     Actions()->SetProgressDelay(0);
     QString label;
     QStringList buttons;
@@ -376,7 +374,7 @@ void TestPrintButton::annullaStopsALongPrint() {
             buttons << button->text();
         QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
     });
-    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
 
     QCOMPARE(m_fixture.chooserCalls, 1);
     QVERIFY2(QRegularExpression(QStringLiteral("^Pagina \\d+ di 547$")).match(label).hasMatch() ||

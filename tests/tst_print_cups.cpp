@@ -3,7 +3,7 @@
 // keeps every job it receives as a file "job-<id>.pdf" in a folder. Job ids grow by one
 // for every job the scheduler creates, so a print that must leave no job is followed by
 // one whose id is the next.
-#include "calc/schedule.h"
+#include "calc/plan.h"
 #include "pdf_words.h"
 #include "plan_on_paper.h"
 #include "print/plan_print.h"
@@ -64,14 +64,14 @@ private slots:
 private:
     // Waits for the one job that a print sent, checks that it is the next job of the
     // scheduler and that it holds the whole plan.
-    void ExpectOneWholeJob(const print::PlanSheet &sheet, QPrinter &printer);
+    void ExpectOneWholeJob(const loan::Plan &plan, QPrinter &printer);
     void Apply(Fault fault);
     void Undo(Fault fault);
 
     QString m_queue;
     QDir m_jobs;
     int m_lastJob = 0;
-    loan::ScheduleResult m_plan;
+    loan::Plan m_plan;
     std::unique_ptr<QProcess> m_restarted; // the scheduler started again
 };
 
@@ -81,11 +81,10 @@ void TestPrintCups::initTestCase() {
     if (m_queue.isEmpty())
         QSKIP("needs the CUPS scheduler of tests/cups/run_cups_test.sh");
     QCOMPARE(QPrinterInfo::defaultPrinterName(), m_queue);
-    m_plan = loan::ComputeSchedule({"100000", "5", "20"}, loan::ScheduleKind::Mensile,
-                                   loan::PaymentTiming::EndOfPeriod, {});
+    m_plan = loan::ComputePlan({"100000", "5", "20"});
 }
 
-void TestPrintCups::ExpectOneWholeJob(const print::PlanSheet &sheet, QPrinter &printer) {
+void TestPrintCups::ExpectOneWholeJob(const loan::Plan &plan, QPrinter &printer) {
     const QStringList pdfOnly{QStringLiteral("*.pdf")};
     QTRY_VERIFY_WITH_TIMEOUT(QueueIsIdle(m_queue) && !m_jobs.entryList(pdfOnly).isEmpty(), 30000);
     const QStringList jobs = m_jobs.entryList(pdfOnly);
@@ -102,38 +101,36 @@ void TestPrintCups::ExpectOneWholeJob(const print::PlanSheet &sheet, QPrinter &p
     QVERIFY(m_jobs.remove(jobs.first()));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     QCOMPARE(pdf.pages.size(), 5);
-    const QString differences = CompareWithRecording(pdf, sheet, printer);
+    const QString differences = CompareWithRecording(pdf, plan, ".", printer);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
 
 // A print that failed half-way is followed by one that goes through: only the second
 // comes out, whole.
 void TestPrintCups::planComesOutOfTheDefaultQueue() {
-    const print::PlanSheet sheet{1, "100000", "20", "5", m_plan.panel, GridOf(m_plan)};
-    print::PlanSheet cutBack = sheet;
-    cutBack.cell = [](int, int) -> std::optional<QString> { return std::nullopt; };
+    loan::Plan cutBack = m_plan;
+    cutBack.instalments.clear();
 
     QPrinter printer(QPrinter::HighResolution);
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
     QCOMPARE(printer.printerName(), m_queue);
-    QCOMPARE(print::PrintPlanOn(printer, cutBack), print::PrintOutcome::Failed);
-    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
-    ExpectOneWholeJob(sheet, printer);
+    QCOMPARE(print::PrintPlanOn(printer, cutBack, "."), print::PrintOutcome::Failed);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, "."), print::PrintOutcome::Printed);
+    ExpectOneWholeJob(m_plan, printer);
 }
 
 // Stopped on its third page, the plan never reaches the queue.
 void TestPrintCups::cancelSendsNoJob() {
-    const print::PlanSheet sheet{1, "100000", "20", "5", m_plan.panel, GridOf(m_plan)};
     QPrinter printer(QPrinter::HighResolution);
     int pagesSeen = 0;
     const auto stopAtPage3 = [&pagesSeen](int done, int total) {
         pagesSeen = done;
         return total == 5 && done < 3;
     };
-    QCOMPARE(print::PrintPlanOn(printer, sheet, stopAtPage3), print::PrintOutcome::Cancelled);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, ".", stopAtPage3), print::PrintOutcome::Cancelled);
     QCOMPARE(pagesSeen, 3);
-    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
-    ExpectOneWholeJob(sheet, printer);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, "."), print::PrintOutcome::Printed);
+    ExpectOneWholeJob(m_plan, printer);
 }
 
 void TestPrintCups::Apply(Fault fault) {
@@ -192,16 +189,15 @@ void TestPrintCups::refusedJobIsAFailure_data() {
 // job behind, and once the printing system is back the next print comes out whole.
 void TestPrintCups::refusedJobIsAFailure() {
     QFETCH(Fault, fault);
-    const print::PlanSheet sheet{1, "100000", "20", "5", m_plan.panel, GridOf(m_plan)};
     QPrinter printer(QPrinter::HighResolution);
     QCOMPARE(printer.printerName(), m_queue);
 
     Apply(fault);
-    const print::PrintOutcome refused = print::PrintPlanOn(printer, sheet);
+    const print::PrintOutcome refused = print::PrintPlanOn(printer, m_plan, ".");
     Undo(fault);
     QCOMPARE(refused, print::PrintOutcome::Failed);
-    QCOMPARE(print::PrintPlanOn(printer, sheet), print::PrintOutcome::Printed);
-    ExpectOneWholeJob(sheet, printer);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, "."), print::PrintOutcome::Printed);
+    ExpectOneWholeJob(m_plan, printer);
 }
 
 QTEST_MAIN(TestPrintCups)

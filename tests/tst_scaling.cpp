@@ -1,6 +1,6 @@
 // The start-up fit of the window to screens of known sizes, worked out by hand.
-#include "ui/form_design.h"
 #include "ui/startup_scaling.h"
+#include "ui/window_design.h"
 
 #include <QTest>
 
@@ -20,7 +20,7 @@ private slots:
 void TestScaling::screens_data() {
     QTest::addColumn<float>("screenWidth");
     QTest::addColumn<float>("screenHeight");
-    QTest::addColumn<double>("fattore");
+    QTest::addColumn<double>("scaleFactor");
     QTest::addColumn<float>("windowHeight");
     QTest::addColumn<float>("windowTop");
     QTest::addColumn<float>("windowLeft");
@@ -57,7 +57,7 @@ void TestScaling::screens_data() {
 void TestScaling::screens() {
     QFETCH(float, screenWidth);
     QFETCH(float, screenHeight);
-    QFETCH(double, fattore);
+    QFETCH(double, scaleFactor);
     QFETCH(float, windowHeight);
     QFETCH(float, windowTop);
     QFETCH(float, windowLeft);
@@ -66,7 +66,7 @@ void TestScaling::screens() {
     QFETCH(float, fontSize);
 
     const ui::StartupLayout layout = ui::ScaleToScreen(screenWidth, screenHeight);
-    QCOMPARE(layout.fattore, fattore);
+    QCOMPARE(layout.scaleFactor, scaleFactor);
     QCOMPARE(layout.window.height, windowHeight);
     QCOMPARE(layout.window.top, windowTop);
     QCOMPARE(layout.window.left, windowLeft);
@@ -76,13 +76,14 @@ void TestScaling::screens() {
     QVERIFY(layout.window.left + layout.window.width <= screenWidth);
     QVERIFY(layout.window.top >= 0);
 
-    const ui::TwipsRect label1 = ui::Scaled(ui::kPanelDesign.labels[0].rect, layout.fattore);
+    const ui::TwipsRect label1 = ui::Scaled(ui::kPanelDesign.labels[0].rect, layout.scaleFactor);
     QCOMPARE(label1.top, label1Top);
-    QCOMPARE(ui::ScaledFontSize(ui::kDesignFontSize, layout.fattore), fontSize);
+    QCOMPARE(ui::ScaledFontSize(ui::kDesignFontSize, layout.scaleFactor), fontSize);
 
     // The lowest control, the bottom of panel 2's grid, stays inside the scaled window.
-    const ui::TwipsRect grid2 = ui::Scaled(ui::InPanel(ui::kPanelDesign.grid, 2), layout.fattore);
-    QCOMPARE(grid2.top + grid2.height, static_cast<float>(9855 * fattore));
+    const ui::TwipsRect grid2 =
+        ui::Scaled(ui::InPanel(ui::kPanelDesign.grid, 2), layout.scaleFactor);
+    QCOMPARE(grid2.top + grid2.height, static_cast<float>(9855 * scaleFactor));
     QVERIFY(grid2.top + grid2.height < layout.window.height);
 }
 

@@ -3,9 +3,10 @@
 #include "common/program_info.h"
 #include "pdf_words.h"
 #include "print/plan_print.h"
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/schedule_grid.h"
 #include "ui/schedule_model.h"
+#include "window_fixture.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -27,18 +28,26 @@
 #include <algorithm>
 #include <memory>
 
-using Message = std::pair<QString, QString>; // text, title
-using Row = QStringList;                     // the five texts of a grid row
+using Row = QStringList; // the five texts of a grid row
 
 namespace {
 
-const QStringList kResultBoxes1 = {"Rata1", "Mese1", "Totale1", "Interessi1"};
-const QStringList kResultBoxes2 = {"Rata2", "Mese2", "Totale2", "Interessi2"};
-const QStringList kTabOrder = {"Importo1",   "Tasso1",   "Anni1",   "Semestrale1", "Annuale1",
-                               "Mensile1",   "Importo2", "Tasso2",  "Anni2",       "Semestrale2",
-                               "Annuale2",   "Mensile2", "Rata1",   "Mese1",       "Totale1",
-                               "Interessi1", "Rata2",    "Mese2",   "Totale2",     "Interessi2",
-                               "Griglia1",   "Griglia2", "Stampa1", "Stampa2"};
+const QStringList kResultBoxes1 = {"instalmentBox1", "monthlyEquivalentBox1", "totalBox1",
+                                   "interestBox1"};
+const QStringList kResultBoxes2 = {"instalmentBox2", "monthlyEquivalentBox2", "totalBox2",
+                                   "interestBox2"};
+const QStringList kTabOrder = {"amountBox1",     "rateBox1",
+                               "yearsBox1",      "semiannualButton1",
+                               "annualButton1",  "monthlyButton1",
+                               "amountBox2",     "rateBox2",
+                               "yearsBox2",      "semiannualButton2",
+                               "annualButton2",  "monthlyButton2",
+                               "instalmentBox1", "monthlyEquivalentBox1",
+                               "totalBox1",      "interestBox1",
+                               "instalmentBox2", "monthlyEquivalentBox2",
+                               "totalBox2",      "interestBox2",
+                               "scheduleGrid1",  "scheduleGrid2",
+                               "printButton1",   "printButton2"};
 
 // A key that types a character QTest cannot spell in ASCII.
 class TypedText : public QTestEvent {
@@ -119,10 +128,10 @@ private slots:
     void scheduleModelPassesTheModelTester();
 
 private:
-    template <class T> T *Control(const QString &name) const { return form_->findChild<T *>(name); }
+    template <class T> T *Control(const QString &name) const { return fixture_.Control<T>(name); }
     QLineEdit *Box(const QString &name) const { return Control<QLineEdit>(name); }
     ui::ScheduleGrid *Grid(int panel) const {
-        return Control<ui::ScheduleGrid>(QStringLiteral("Griglia%1").arg(panel));
+        return Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid%1").arg(panel));
     }
     QStringList Texts(const QStringList &boxes) const;
     Row GridRow(int panel, int row) const;
@@ -131,31 +140,19 @@ private:
     void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
                  const QString &button);
 
-    std::unique_ptr<ui::Form1> form_;
-    QList<Message> messages_;
-    int printerDialogs_ = 0;
+    WindowFixture fixture_;
+    ui::MainWindow *form_ = nullptr;
 };
 
 void TestWindow::init() {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    form_ = std::make_unique<ui::Form1>();
-    form_->SetWarningFunction([this](const QString &text, const QString &title) {
-        messages_.append({text, title});
-    });
-    form_->SetPrinterChooser([this](QPrinter &) {
-        ++printerDialogs_;
-        return false;
-    });
-    form_->show();
-    form_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    fixture_.Open();
+    fixture_.chooserAccepts = false; // the printer dialog cancelled, unless a test says
+    form_ = fixture_.window.get();
 }
 
 void TestWindow::cleanup() {
-    form_.reset();
-    messages_.clear();
-    printerDialogs_ = 0;
-    QLocale::setDefault(QLocale::system());
+    fixture_.Close();
+    form_ = nullptr;
 }
 
 QStringList TestWindow::Texts(const QStringList &boxes) const {
@@ -184,9 +181,9 @@ void TestWindow::TypeIntoFocus(const QStringList &entries) {
 void TestWindow::Compute(int panel, const QString &amount, const QString &rate,
                          const QString &years, const QString &button) {
     const QString digit = QString::number(panel);
-    for (const auto &[box, text] :
-         {std::pair{QStringLiteral("Importo"), amount}, std::pair{QStringLiteral("Tasso"), rate},
-          std::pair{QStringLiteral("Anni"), years}}) {
+    for (const auto &[box, text] : {std::pair{QStringLiteral("amountBox"), amount},
+                                    std::pair{QStringLiteral("rateBox"), rate},
+                                    std::pair{QStringLiteral("yearsBox"), years}}) {
         QLineEdit *edit = Box(box + digit);
         edit->setFocus();
         edit->selectAll();
@@ -216,23 +213,24 @@ void TestWindow::opensEmptyWithTheFocusInTheAmount() {
                                          "Capitale restituito", "Capitale da restituire"}));
         QCOMPARE(GridRow(panel, 1), Row({"", "", "", "", ""}));
     }
-    QCOMPARE(QApplication::focusWidget(), Box("Importo1"));
+    QCOMPARE(QApplication::focusWidget(), Box("amountBox1"));
     QTest::keyClicks(QApplication::focusWidget(), "7");
-    QCOMPARE(Box("Importo1")->text(), QStringLiteral("7"));
+    QCOMPARE(Box("amountBox1")->text(), QStringLiteral("7"));
 }
 
 void TestWindow::controlsHaveTheirFontsAndAlignment() {
     const QList<QWidget *> controls = form_->findChildren<QWidget *>(
-        QRegularExpression("^(Label|Importo|Tasso|Anni|Semestrale|Annuale|Mensile|Stampa|Rata|"
-                           "Mese|Totale|Interessi|Griglia)\\d+$"));
+        QRegularExpression("^(\\w+Label|amountBox|rateBox|yearsBox|semiannualButton|"
+                           "annualButton|monthlyButton|printButton|instalmentBox|"
+                           "monthlyEquivalentBox|totalBox|interestBox|scheduleGrid)\\d+$"));
     QCOMPARE(controls.size(), 38);
     QCOMPARE(form_->findChildren<QLabel *>().size(), 14);
     QCOMPARE(form_->findChildren<QPushButton *>().size(), 8);
 
-    const double size = 13.5 * form_->Fattore();
+    const double size = 13.5 * form_->ScaleFactor();
     for (const QWidget *control : controls) {
-        const bool regular = control->objectName().startsWith("Stampa") ||
-                             control->objectName().startsWith("Griglia");
+        const bool regular = control->objectName().startsWith("printButton") ||
+                             control->objectName().startsWith("scheduleGrid");
         const QFont font = control->font();
         QCOMPARE(font.families().value(0), QStringLiteral("MS Sans Serif"));
         QCOMPARE(font.pointSizeF(), static_cast<double>(static_cast<float>(size)));
@@ -241,12 +239,13 @@ void TestWindow::controlsHaveTheirFontsAndAlignment() {
     for (const QLineEdit *box : form_->findChildren<QLineEdit *>()) {
         QCOMPARE(int(box->alignment() & Qt::AlignHorizontal_Mask), int(Qt::AlignRight));
         const bool result =
-            !box->objectName().contains(QRegularExpression("^(Importo|Tasso|Anni)"));
+            !box->objectName().contains(QRegularExpression("^(amountBox|rateBox|yearsBox)"));
         QCOMPARE(box->isReadOnly(), result);
     }
-    QCOMPARE(Control<QPushButton>("Mensile2")->text(), QStringLiteral("Rimb. i. p. Mens&ile"));
-    QVERIFY(Control<QPushButton>("Stampa1")->text().isEmpty());
-    QVERIFY(!Control<QPushButton>("Stampa1")->icon().isNull());
+    QCOMPARE(Control<QPushButton>("monthlyButton2")->text(),
+             QStringLiteral("Rimb. i. p. Mens&ile"));
+    QVERIFY(Control<QPushButton>("printButton1")->text().isEmpty());
+    QVERIFY(!Control<QPushButton>("printButton1")->icon().isNull());
 }
 
 void TestWindow::layoutIsScaledToTheScreenAndCentred() {
@@ -255,9 +254,10 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
     const double screenHeight = screen->geometry().height() * twipsPerPixel;
     const double screenWidth = screen->geometry().width() * twipsPerPixel;
     // By the height, or by the width where the screen is too narrow for that.
-    QCOMPARE(form_->Fattore(), std::min(screenHeight / 11520, screenWidth * 10500 / 11520 / 10575));
+    QCOMPARE(form_->ScaleFactor(),
+             std::min(screenHeight / 11520, screenWidth * 10500 / 11520 / 10575));
 
-    const double f = form_->Fattore();
+    const double f = form_->ScaleFactor();
     const auto pixels = [twipsPerPixel](double twips) { return twips / twipsPerPixel; };
     QVERIFY(std::abs(form_->height() - pixels(10500 * f)) <= 0.5);
     QVERIFY(std::abs(form_->width() - pixels(10575 * f)) <= 0.5);
@@ -269,9 +269,10 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
 
     // Every twin lies 4920 twips lower in panel 2, at the same left and size.
     const QList<std::pair<QString, QString>> twins = {
-        {"Label1", "Label8"},     {"Label7", "Label14"},  {"Importo1", "Importo2"},
-        {"Mensile1", "Mensile2"}, {"Stampa1", "Stampa2"}, {"Interessi1", "Interessi2"},
-        {"Griglia1", "Griglia2"}};
+        {"amountLabel1", "amountLabel2"},  {"interestLabel1", "interestLabel2"},
+        {"amountBox1", "amountBox2"},      {"monthlyButton1", "monthlyButton2"},
+        {"printButton1", "printButton2"},  {"interestBox1", "interestBox2"},
+        {"scheduleGrid1", "scheduleGrid2"}};
     for (const auto &[one, two] : twins) {
         const QRect a = Control<QWidget>(one)->geometry();
         const QRect b = Control<QWidget>(two)->geometry();
@@ -279,7 +280,7 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
         QCOMPARE(b.size(), a.size());
         QVERIFY2(std::abs(b.top() - a.top() - pixels(4920 * f)) <= 1, qPrintable(two));
     }
-    QVERIFY(std::abs(Control<QWidget>("Label1")->y() - pixels(240 * f)) <= 0.5);
+    QVERIFY(std::abs(Control<QWidget>("amountLabel1")->y() - pixels(240 * f)) <= 0.5);
     QVERIFY(Grid(2)->geometry().bottom() < form_->height());
 
     const double columns[] = {1000, 2100, 2000, 2200, 2600};
@@ -310,7 +311,7 @@ void TestWindow::tabVisitsTheTwentyFourStopsBothWays() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         forward << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(forward, kTabOrder.mid(1) + QStringList{"Importo1"});
+    QCOMPARE(forward, kTabOrder.mid(1) + QStringList{"amountBox1"});
 
     QStringList backward;
     for (int i = 0; i < kTabOrder.size(); ++i) {
@@ -325,12 +326,12 @@ void TestWindow::accessKeysPressTheirButtons_data() {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QString>("button");
-    QTest::newRow("Alt+S from panel 2") << "Importo2" << Qt::Key_S << "Semestrale1";
-    QTest::newRow("Alt+A from a grid") << "Griglia2" << Qt::Key_A << "Annuale1";
-    QTest::newRow("Alt+M from a result box") << "Rata2" << Qt::Key_M << "Mensile1";
-    QTest::newRow("Alt+E from panel 1") << "Importo1" << Qt::Key_E << "Semestrale2";
-    QTest::newRow("Alt+N from a print button") << "Stampa1" << Qt::Key_N << "Annuale2";
-    QTest::newRow("Alt+I from panel 1's years") << "Anni1" << Qt::Key_I << "Mensile2";
+    QTest::newRow("Alt+S from panel 2") << "amountBox2" << Qt::Key_S << "semiannualButton1";
+    QTest::newRow("Alt+A from a grid") << "scheduleGrid2" << Qt::Key_A << "annualButton1";
+    QTest::newRow("Alt+M from a result box") << "instalmentBox2" << Qt::Key_M << "monthlyButton1";
+    QTest::newRow("Alt+E from panel 1") << "amountBox1" << Qt::Key_E << "semiannualButton2";
+    QTest::newRow("Alt+N from a print button") << "printButton1" << Qt::Key_N << "annualButton2";
+    QTest::newRow("Alt+I from panel 1's years") << "yearsBox1" << Qt::Key_I << "monthlyButton2";
 }
 
 void TestWindow::accessKeysPressTheirButtons() {
@@ -349,7 +350,7 @@ void TestWindow::noButtonAnswersEnterOrEscapeFromElsewhere() {
     for (QPushButton *button : form_->findChildren<QPushButton *>()) {
         spies << std::make_shared<QSignalSpy>(button, &QPushButton::clicked);
     }
-    for (const char *focus : {"Rata1", "Griglia1", "Interessi2"}) {
+    for (const char *focus : {"instalmentBox1", "scheduleGrid1", "interestBox2"}) {
         Control<QWidget>(focus)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -388,8 +389,8 @@ void TestWindow::typicalUse() {
         TypeIntoFocus({entry});
         focusAfterEnter << QApplication::focusWidget()->objectName();
     }
-    QCOMPARE(focusAfterEnter, QStringList({"Tasso1", "Anni1", "Semestrale1"}));
-    QCOMPARE(Texts({"Importo1", "Tasso1", "Anni1"}), QStringList({"100000", "5", "20"}));
+    QCOMPARE(focusAfterEnter, QStringList({"rateBox1", "yearsBox1", "semiannualButton1"}));
+    QCOMPARE(Texts({"amountBox1", "rateBox1", "yearsBox1"}), QStringList({"100000", "5", "20"}));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
     QTRY_COMPARE(Texts(kResultBoxes1), results);
@@ -398,7 +399,7 @@ void TestWindow::typicalUse() {
     QCOMPARE(GridRow(1, 241), last);
     QCOMPARE(Grid(1)->currentIndex().row() + 1, 241);
     QCOMPARE(Grid(1)->currentIndex().column(), 4);
-    QCOMPARE(form_->Values(1).numeroRate, 240);
+    QCOMPARE(form_->PlanOf(1).results.instalmentCount, 240);
     QCOMPARE(Texts(kResultBoxes2), QStringList({"", "", "", ""}));
     QCOMPARE(Grid(2)->RowCount(), 2);
 }
@@ -415,34 +416,36 @@ void TestWindow::scheduleButtons_data() {
     const QStringList monthly = {"100000", "5", "20"};
     const QStringList semiannual = {"10000", "6", "3"};
     QTest::newRow("Semestrale1: end of period")
-        << 1 << semiannual << "Semestrale1"
+        << 1 << semiannual << "semiannualButton1"
         << QStringList{"1845.98", "307.66", "11075.85", "1075.85"} << 8 << 7
         << Row{" 6", "53.77", "1792.21", "10000.00", "0.00"};
     QTest::newRow("Annuale1: 2.5 years make a plan of 2 rows")
-        << 1 << QStringList{"100000", "5", "2.5"} << "Annuale1"
+        << 1 << QStringList{"100000", "5", "2.5"} << "annualButton1"
         << QStringList{"43542.68", "3628.56", "108856.70", "8856.70"} << 4 << 3
         << Row{" 2", "2560.98", "40981.70", "79524.38", "20475.62"};
     QTest::newRow("Mensile1: end of period")
-        << 1 << monthly << "Mensile1" << QStringList{"659.96", "659.96", "158389.38", "58389.38"}
-        << 242 << 3 << Row{" 2", "415.65", "244.30", "487.59", "99512.41"};
+        << 1 << monthly << "monthlyButton1"
+        << QStringList{"659.96", "659.96", "158389.38", "58389.38"} << 242 << 3
+        << Row{" 2", "415.65", "244.30", "487.59", "99512.41"};
     QTest::newRow("Semestrale2: start of period")
-        << 2 << semiannual << "Semestrale2"
+        << 2 << semiannual << "semiannualButton2"
         << QStringList{"1792.21", "298.70", "10753.25", "753.25"} << 8 << 2
         << Row{" 1", "0.00", "1792.21", "1792.21", "8207.79"};
     QTest::newRow("Annuale2: start of period")
-        << 2 << QStringList{"10000", "6", "3"} << "Annuale2"
+        << 2 << QStringList{"10000", "6", "3"} << "annualButton2"
         << QStringList{"3529.34", "294.11", "10588.01", "588.01"} << 5 << 2
         << Row{" 1", "0.00", "3529.34", "3529.34", "6470.66"};
     QTest::newRow("Mensile2: start of period")
-        << 2 << monthly << "Mensile2" << QStringList{"657.22", "657.22", "157732.16", "57732.16"}
-        << 242 << 241 << Row{" 240", "2.73", "654.49", "100000.00", "0.00"};
+        << 2 << monthly << "monthlyButton2"
+        << QStringList{"657.22", "657.22", "157732.16", "57732.16"} << 242 << 241
+        << Row{" 240", "2.73", "654.49", "100000.00", "0.00"};
     QTest::newRow("Annuale1 at no interest")
-        << 1 << QStringList{"12000", "0", "3"} << "Annuale1"
+        << 1 << QStringList{"12000", "0", "3"} << "annualButton1"
         << QStringList{"4000.00", "333.33", "12000.00", "0.00"} << 5 << 4
         << Row{" 3", "0.00", "4000.00", "12000.00", "0.00"};
     QTest::newRow("Mensile2 with no years: nothing to show")
-        << 2 << QStringList{"100000", "5", ""} << "Mensile2" << QStringList{"", "", "", ""} << 2
-        << 1 << Row{"", "", "", "", ""};
+        << 2 << QStringList{"100000", "5", ""} << "monthlyButton2" << QStringList{"", "", "", ""}
+        << 2 << 1 << Row{"", "", "", "", ""};
 }
 
 void TestWindow::scheduleButtons() {
@@ -457,19 +460,19 @@ void TestWindow::scheduleButtons() {
     Compute(panel, inputs[0], inputs[1], inputs[2], button);
     QCOMPARE(Texts(panel == 1 ? kResultBoxes1 : kResultBoxes2), results);
     QCOMPARE(Grid(panel)->RowCount(), rows);
-    QCOMPARE(form_->Values(panel).numeroRate, rows - 2);
+    QCOMPARE(form_->PlanOf(panel).results.instalmentCount, rows - 2);
     QCOMPARE(GridRow(panel, row), cells);
     // The other panel is left alone.
     const int other = 3 - panel;
     QCOMPARE(Texts(other == 1 ? kResultBoxes1 : kResultBoxes2), QStringList({"", "", "", ""}));
     QCOMPARE(Grid(other)->RowCount(), 2);
-    QCOMPARE(form_->Values(other).numeroRate, 0);
+    QCOMPARE(form_->PlanOf(other).results.instalmentCount, 0);
 }
 
 void TestWindow::newPlanReplacesTheOldOne() {
-    Compute(1, "100000", "5", "20", "Mensile1");
+    Compute(1, "100000", "5", "20", "monthlyButton1");
     QCOMPARE(Grid(1)->RowCount(), 242);
-    QTest::mouseClick(Control<QPushButton>("Annuale1"), Qt::LeftButton);
+    QTest::mouseClick(Control<QPushButton>("annualButton1"), Qt::LeftButton);
     QCOMPARE(Grid(1)->RowCount(), 22);
     QCOMPARE(GridRow(1, 21).first(), QStringLiteral(" 20"));
     QCOMPARE(GridRow(1, 22).first(), QStringLiteral("<none>"));
@@ -480,13 +483,14 @@ void TestWindow::enterMovesWhereTabWould_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QString>("next");
-    QTest::newRow("amount to rate") << "Importo1" << Qt::Key_Return << "Tasso1";
-    QTest::newRow("rate to years") << "Tasso1" << Qt::Key_Return << "Anni1";
-    QTest::newRow("years to the semiannual button") << "Anni1" << Qt::Key_Return << "Semestrale1";
-    QTest::newRow("amount to rate, panel 2") << "Importo2" << Qt::Key_Return << "Tasso2";
-    QTest::newRow("rate to years, keypad Enter") << "Tasso2" << Qt::Key_Enter << "Anni2";
+    QTest::newRow("amount to rate") << "amountBox1" << Qt::Key_Return << "rateBox1";
+    QTest::newRow("rate to years") << "rateBox1" << Qt::Key_Return << "yearsBox1";
+    QTest::newRow("years to the semiannual button")
+        << "yearsBox1" << Qt::Key_Return << "semiannualButton1";
+    QTest::newRow("amount to rate, panel 2") << "amountBox2" << Qt::Key_Return << "rateBox2";
+    QTest::newRow("rate to years, keypad Enter") << "rateBox2" << Qt::Key_Enter << "yearsBox2";
     QTest::newRow("years to the semiannual button, panel 2")
-        << "Anni2" << Qt::Key_Return << "Semestrale2";
+        << "yearsBox2" << Qt::Key_Return << "semiannualButton2";
 }
 
 void TestWindow::enterMovesWhereTabWould() {
@@ -504,7 +508,7 @@ void TestWindow::enterMovesWhereTabWould() {
     QCOMPARE(returned.count(), 0); // the Enter never reached the box
 
     // A further Enter presses the semiannual button it lands on, at the end of a panel.
-    if (next.startsWith("Semestrale")) {
+    if (next.startsWith("semiannualButton")) {
         QSignalSpy pressed(Control<QPushButton>(next), &QPushButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(pressed.count(), 1);
@@ -517,28 +521,30 @@ void TestWindow::keyRule_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("warnings");
 
-    QTest::newRow("digits and points, however many") << "Importo1" << Keys("1.2.3") << "1.2.3" << 0;
-    QTest::newRow("a minus sign is dropped") << "Tasso1" << Keys("-5") << "5" << 0;
-    QTest::newRow("plus, blank and exponent are dropped") << "Anni1" << Keys("+1 e2") << "12" << 0;
-    QTest::newRow("letters are dropped") << "Importo2" << Keys("1a0Z") << "10" << 0;
-    QTest::newRow("a comma warns and is dropped") << "Tasso2" << Keys("12,5") << "125" << 1;
-    QTest::newRow("two commas, two warnings") << "Anni2" << Keys(",,") << "" << 2;
+    QTest::newRow("digits and points, however many")
+        << "amountBox1" << Keys("1.2.3") << "1.2.3" << 0;
+    QTest::newRow("a minus sign is dropped") << "rateBox1" << Keys("-5") << "5" << 0;
+    QTest::newRow("plus, blank and exponent are dropped")
+        << "yearsBox1" << Keys("+1 e2") << "12" << 0;
+    QTest::newRow("letters are dropped") << "amountBox2" << Keys("1a0Z") << "10" << 0;
+    QTest::newRow("a comma warns and is dropped") << "rateBox2" << Keys("12,5") << "125" << 1;
+    QTest::newRow("two commas, two warnings") << "yearsBox2" << Keys(",,") << "" << 2;
     QTest::newRow("an accented letter is dropped")
-        << "Importo1" << Keys("4") + Typed("è") << "4" << 0;
-    QTest::newRow("a euro sign is dropped") << "Importo1" << Typed("€") + Keys("9") << "9" << 0;
+        << "amountBox1" << Keys("4") + Typed("è") << "4" << 0;
+    QTest::newRow("a euro sign is dropped") << "amountBox1" << Typed("€") + Keys("9") << "9" << 0;
     QTest::newRow("Backspace passes")
-        << "Importo1" << Keys("123") + Key(Qt::Key_Backspace) << "12" << 0;
+        << "amountBox1" << Keys("123") + Key(Qt::Key_Backspace) << "12" << 0;
     QTest::newRow("arrows, Home and Delete pass")
-        << "Tasso1"
+        << "rateBox1"
         << Keys("123") + Key(Qt::Key_Left) + Key(Qt::Key_Backspace) + Key(Qt::Key_Home) +
                Key(Qt::Key_Delete)
         << "3" << 0;
     QTest::newRow("Ctrl+A then a digit replaces the text")
-        << "Anni1" << Keys("77") + Key(Qt::Key_A, Qt::ControlModifier) + Keys("8") << "8" << 0;
+        << "yearsBox1" << Keys("77") + Key(Qt::Key_A, Qt::ControlModifier) + Keys("8") << "8" << 0;
     QTest::newRow("Escape passes and changes nothing")
-        << "Importo2" << Keys("5") + Key(Qt::Key_Escape) << "5" << 0;
+        << "amountBox2" << Keys("5") + Key(Qt::Key_Escape) << "5" << 0;
     QTest::newRow("characters that come with Alt, Meta or a keypad Ctrl are dropped")
-        << "Anni2"
+        << "yearsBox2"
         << Keys("7") + Key(Qt::Key_X, Qt::AltModifier) + Key(Qt::Key_Comma, Qt::AltModifier) +
                Key(Qt::Key_5, Qt::AltModifier) + Key(Qt::Key_K, Qt::MetaModifier) +
                Key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier)
@@ -555,9 +561,9 @@ void TestWindow::keyRule() {
     edit->setFocus();
     keys.simulate(edit);
     QCOMPARE(edit->text(), text);
-    QCOMPARE(messages_.size(), warnings);
-    for (const Message &message : messages_) {
-        QCOMPARE(message, Message(ui::kCommaWarningText, ui::kCommaWarningTitle));
+    QCOMPARE(fixture_.warnings.size(), warnings);
+    for (const QString &warning : fixture_.warnings) {
+        QCOMPARE(warning, WindowFixture::Warning(ui::kCommaWarningText, ui::kCommaWarningTitle));
     }
     QCOMPARE(ui::kCommaWarningText,
              QStringLiteral("Usare il punto al posto della virgola decimale!"));
@@ -565,7 +571,7 @@ void TestWindow::keyRule() {
 }
 
 void TestWindow::commaWarningIsARealMessageBox() {
-    ui::Form1 form; // with the window's own message box
+    ui::MainWindow form; // with the window's own message box
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -591,7 +597,7 @@ void TestWindow::commaWarningIsARealMessageBox() {
         }
     });
     closer.start();
-    QLineEdit *amount = form.findChild<QLineEdit *>("Importo1");
+    QLineEdit *amount = form.findChild<QLineEdit *>("amountBox1");
     QTest::keyClicks(amount, "3,");
     closer.stop();
 
@@ -609,16 +615,16 @@ void TestWindow::changeRule_data() {
     QTest::addColumn<int>("warnings");
 
     const Qt::KeyboardModifier ctrl = Qt::ControlModifier;
-    QTest::newRow("typing a digit in the amount") << "Importo1" << Keys("0") << true << 0;
-    QTest::newRow("Backspace in the rate") << "Tasso1" << Key(Qt::Key_Backspace) << true << 0;
+    QTest::newRow("typing a digit in the amount") << "amountBox1" << Keys("0") << true << 0;
+    QTest::newRow("Backspace in the rate") << "rateBox1" << Key(Qt::Key_Backspace) << true << 0;
     QTest::newRow("Delete in the years of panel 2")
-        << "Anni2" << Key(Qt::Key_Home) + Key(Qt::Key_Delete) << true << 0;
+        << "yearsBox2" << Key(Qt::Key_Home) + Key(Qt::Key_Delete) << true << 0;
     QTest::newRow("cutting the amount of panel 2")
-        << "Importo2" << Key(Qt::Key_A, ctrl) + Key(Qt::Key_X, ctrl) << true << 0;
-    QTest::newRow("pasting unfiltered text") << "Tasso2" << Key(Qt::Key_V, ctrl) << true << 0;
-    QTest::newRow("undoing the last typing") << "Anni1" << Key(Qt::Key_Z, ctrl) << true << 0;
-    QTest::newRow("a comma changes nothing") << "Importo1" << Keys(",") << false << 1;
-    QTest::newRow("a letter changes nothing") << "Anni2" << Keys("x") << false << 0;
+        << "amountBox2" << Key(Qt::Key_A, ctrl) + Key(Qt::Key_X, ctrl) << true << 0;
+    QTest::newRow("pasting unfiltered text") << "rateBox2" << Key(Qt::Key_V, ctrl) << true << 0;
+    QTest::newRow("undoing the last typing") << "yearsBox1" << Key(Qt::Key_Z, ctrl) << true << 0;
+    QTest::newRow("a comma changes nothing") << "amountBox1" << Keys(",") << false << 1;
+    QTest::newRow("a letter changes nothing") << "yearsBox2" << Keys("x") << false << 0;
 }
 
 void TestWindow::changeRule() {
@@ -628,10 +634,10 @@ void TestWindow::changeRule() {
     QFETCH(int, warnings);
 
     QApplication::clipboard()->setText("12,5 abc");
-    Compute(1, "100000", "5", "20", "Mensile1");
-    Compute(2, "100000", "5", "20", "Mensile2");
-    const loan::LoanPanel before1 = form_->Values(1);
-    const loan::LoanPanel before2 = form_->Values(2);
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    Compute(2, "100000", "5", "20", "monthlyButton2");
+    const loan::PlanResults before1 = form_->PlanOf(1).results;
+    const loan::PlanResults before2 = form_->PlanOf(2).results;
     const QStringList results1 = Texts(kResultBoxes1);
     const QStringList results2 = Texts(kResultBoxes2);
 
@@ -641,7 +647,7 @@ void TestWindow::changeRule() {
     const QString textBefore = edited->text();
     edit.simulate(edited);
     QCOMPARE(edited->text() != textBefore, clears);
-    if (box == "Tasso2") {
+    if (box == "rateBox2") {
         QCOMPARE(edited->text(), QStringLiteral("512,5 abc")); // pasted as it was
     }
 
@@ -652,18 +658,19 @@ void TestWindow::changeRule() {
     QCOMPARE(Grid(panel)->RowCount(), clears ? 2 : 242);
     QCOMPARE(GridRow(panel, 0).first(), QStringLiteral("Rata n°"));
     // The panel's values stay those of its last calculation.
-    QCOMPARE(form_->Values(panel).numeroRate, (panel == 1 ? before1 : before2).numeroRate);
-    QCOMPARE(form_->Values(panel).rata, (panel == 1 ? before1 : before2).rata);
+    QCOMPARE(form_->PlanOf(panel).results.instalmentCount,
+             (panel == 1 ? before1 : before2).instalmentCount);
+    QCOMPARE(form_->PlanOf(panel).results.instalment, (panel == 1 ? before1 : before2).instalment);
 
     const int other = 3 - panel;
     QCOMPARE(Texts(other == 1 ? kResultBoxes1 : kResultBoxes2), other == 1 ? results1 : results2);
     QCOMPARE(Grid(other)->RowCount(), 242);
-    QCOMPARE(messages_.size(), warnings);
+    QCOMPARE(fixture_.warnings.size(), warnings);
 }
 
 void TestWindow::resultBoxesAreReadOnlyButSelectable() {
-    Compute(1, "100000", "5", "20", "Mensile1");
-    QLineEdit *rata = Box("Rata1");
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    QLineEdit *rata = Box("instalmentBox1");
     QTest::mouseClick(rata, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), rata);
 
@@ -701,34 +708,35 @@ void TestWindow::print() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString pdf = folder.filePath("plan.pdf");
+    int printerDialogs = 0;
     form_->SetPrinterChooser([&](QPrinter &printer) {
-        ++printerDialogs_;
+        ++printerDialogs;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         return choose;
     });
 
-    Compute(1, "100000", "5", "20", "Mensile1");
+    Compute(1, "100000", "5", "20", "monthlyButton1");
     // Move the current cell away, to see where printing leaves it.
     Grid(1)->setFocus();
     QTest::keyClick(Grid(1), Qt::Key_Home, Qt::ControlModifier);
     const QModelIndex start = Grid(1)->currentIndex();
     if (editFirst) {
-        Box("Anni1")->setFocus();
-        QTest::keyClicks(Box("Anni1"), "0");
+        Box("yearsBox1")->setFocus();
+        QTest::keyClicks(Box("yearsBox1"), "0");
     }
-    const loan::LoanPanel values = form_->Values(1);
+    const loan::PlanResults values = form_->PlanOf(1).results;
     const QModelIndex beforePrint = Grid(1)->currentIndex();
 
-    QTest::mouseClick(Control<QPushButton>("Stampa1"), Qt::LeftButton);
-    QCOMPARE(printerDialogs_, 1);
-    QCOMPARE(messages_.size(), warnings);
+    QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
+    QCOMPARE(printerDialogs, 1);
+    QCOMPARE(fixture_.warnings.size(), warnings);
     if (warnings > 0) {
-        QCOMPARE(messages_.first(),
-                 Message(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle));
+        QCOMPARE(fixture_.warnings.first(),
+                 WindowFixture::Warning(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle));
     }
-    QCOMPARE(form_->Values(1).numeroRate, values.numeroRate);
-    QCOMPARE(form_->Values(1).rata, values.rata);
+    QCOMPARE(form_->PlanOf(1).results.instalmentCount, values.instalmentCount);
+    QCOMPARE(form_->PlanOf(1).results.instalment, values.instalment);
 
     if (pages == 0) {
         QVERIFY(!QFile::exists(pdf));
@@ -761,9 +769,13 @@ void TestWindow::print() {
 void TestWindow::boxesAreAnnouncedWithTheirLabels_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("name");
-    const QList<std::pair<QString, QString>> words = {
-        {"Importo", "Importo"}, {"Tasso", "Tasso"},   {"Anni", "Anni"},          {"Rata", "Rata"},
-        {"Mese", "Al mese"},    {"Totale", "Totale"}, {"Interessi", "Interessi"}};
+    const QList<std::pair<QString, QString>> words = {{"amountBox", "Importo"},
+                                                      {"rateBox", "Tasso"},
+                                                      {"yearsBox", "Anni"},
+                                                      {"instalmentBox", "Rata"},
+                                                      {"monthlyEquivalentBox", "Al mese"},
+                                                      {"totalBox", "Totale"},
+                                                      {"interestBox", "Interessi"}};
     for (int panel : {1, 2}) {
         for (const auto &[box, word] : words) {
             const QString name = box + QString::number(panel);
@@ -792,7 +804,7 @@ void TestWindow::everyStopHasAnAccessibleName() {
     }
     for (int panel : {1, 2}) {
         const QString name = QAccessible::queryAccessibleInterface(
-                                 Control<QWidget>(QStringLiteral("Stampa%1").arg(panel)))
+                                 Control<QWidget>(QStringLiteral("printButton%1").arg(panel)))
                                  ->text(QAccessible::Name);
         QVERIFY2(name.startsWith("Stampa il piano di restituzione"), qPrintable(name));
         QVERIFY(name.endsWith(panel == 1 ? "a fine periodo" : "ad inizio periodo"));
@@ -800,24 +812,25 @@ void TestWindow::everyStopHasAnAccessibleName() {
 }
 
 void TestWindow::closingEndsTheProgramAndAsksNothing() {
-    QTimer::singleShot(0, form_.get(), &QWidget::close);
+    QTimer::singleShot(0, form_, &QWidget::close);
     QTimer watchdog; // ends the loop should the window not
     watchdog.setSingleShot(true);
     connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     watchdog.start(5000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!form_->isVisible());
-    QVERIFY(messages_.isEmpty());
-    QCOMPARE(printerDialogs_, 0);
+    QVERIFY(fixture_.warnings.isEmpty());
+    QCOMPARE(fixture_.chooserCalls, 0);
 }
 
 void TestWindow::scheduleModelPassesTheModelTester() {
     ui::ScheduleModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 1);
-    std::vector<loan::ScheduleRow> rows = {{" 1", "1.00", "2.00", "2.00", "8.00"},
-                                           {" 2", "0.80", "2.20", "4.20", "5.80"}};
-    model.SetRows(std::move(rows));
+    auto plan = std::make_shared<loan::Plan>();
+    plan->results.instalmentCount = 2;
+    plan->instalments = {{1.0, 2.0, 2.0, 8.0}, {0.8, 2.2, 4.2, 5.8}};
+    model.SetPlan(std::move(plan), ".");
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.index(2, 3).data().toString(), QStringLiteral("4.20"));
     QVERIFY(!(model.flags(model.index(1, 0)) & Qt::ItemIsSelectable));

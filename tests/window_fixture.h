@@ -1,8 +1,10 @@
-// The window as the tests open it: shown, with the printer dialog replaced by a chooser
-// that prints into a PDF file and the message boxes replaced by a record of them.
+// The window as the tests open it: shown and active, with the printer dialog replaced by
+// a chooser that prints into a PDF file and the message boxes replaced by a record of
+// them. Every window test opens it in init() and closes it in cleanup(), so that a
+// failed check leaves nothing behind for the next.
 #pragma once
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include <QFile>
 #include <QLocale>
@@ -23,7 +25,7 @@ public:
         chooserAccepts = true;
         chooserCalls = 0;
         warnings.clear();
-        window = std::make_unique<ui::Form1>();
+        window = std::make_unique<ui::MainWindow>();
         window->SetPrinterChooser([this](QPrinter &printer) {
             ++chooserCalls;
             QFile::remove(pdf);
@@ -32,15 +34,22 @@ public:
             return chooserAccepts;
         });
         window->SetWarningFunction([this](const QString &text, const QString &title) {
-            warnings << title + QStringLiteral(": ") + text;
+            warnings << Warning(text, title);
         });
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
 
     void Close() {
         window.reset();
         dir_.reset();
+        QLocale::setDefault(QLocale::c());
+    }
+
+    // A message box as the record holds it.
+    static QString Warning(const QString &text, const QString &title) {
+        return title + QStringLiteral(": ") + text;
     }
 
     // A control by its name; no test can go on without it.
@@ -51,7 +60,7 @@ public:
         return control;
     }
 
-    std::unique_ptr<ui::Form1> window;
+    std::unique_ptr<ui::MainWindow> window;
     QString pdf;                // where every print goes
     bool chooserAccepts = true; // false: the user cancels the printer dialog
     int chooserCalls = 0;

@@ -1,8 +1,9 @@
 #include "cli/command_line.h"
 
-#include "calc/plan_description.h"
-#include "calc/schedule.h"
+#include "calc/plan.h"
+#include "calc/plan_texts.h"
 #include "export/plan_file.h"
+#include "qttext/utf8_text.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -53,10 +54,10 @@ template <typename Value> struct Choice {
     Value value;
 };
 
-constexpr std::array<Choice<loan::ScheduleKind>, 3> kFrequencies = {{
-    {"semestrale", loan::ScheduleKind::Semestrale},
-    {"annuale", loan::ScheduleKind::Annuale},
-    {"mensile", loan::ScheduleKind::Mensile},
+constexpr std::array<Choice<loan::Frequency>, 3> kFrequencies = {{
+    {"semestrale", loan::Frequency::Semiannual},
+    {"annuale", loan::Frequency::Annual},
+    {"mensile", loan::Frequency::Monthly},
 }};
 constexpr std::array<Choice<loan::PaymentTiming>, 2> kTimings = {{
     {"fine", loan::PaymentTiming::EndOfPeriod},
@@ -193,8 +194,8 @@ int RunCommandLine(int argc, char *argv[]) {
         }
     }
 
-    const std::optional<loan::ScheduleKind> kind = Chosen(kFrequencies, parser.value(kFrequency));
-    if (!kind) {
+    const std::optional<loan::Frequency> frequency = Chosen(kFrequencies, parser.value(kFrequency));
+    if (!frequency) {
         return Fail(kUsageError, QStringLiteral("il valore di --frequenza ") +
                                      Quoted(parser.value(kFrequency)) +
                                      QStringLiteral(" non è tra ") + ChoiceNames(kFrequencies));
@@ -223,25 +224,19 @@ int RunCommandLine(int argc, char *argv[]) {
                                                 "aggiungere --output FILE"));
     }
 
-    const std::string amount = parser.value(kAmount).toStdString();
-    const std::string rate = parser.value(kRate).toStdString();
-    const std::string years = parser.value(kYears).toStdString();
-    exports::PlanDocument plan;
-    plan.decimalSeparator = QLocale().decimalPoint().toStdString();
-    loan::ScheduleResult result = loan::ComputeSchedule({amount, rate, years}, *kind, *timing,
-                                                        loan::LoanPanel{}, plan.decimalSeparator);
-    if (result.problem != loan::PlanProblem::None) {
-        const std::string_view why = loan::ProblemText(result.problem);
+    // Amounts are written with the decimal separator of the regional settings.
+    const std::string separator = QLocale().decimalPoint().toStdString();
+    const loan::Plan plan =
+        loan::ComputePlan({parser.value(kAmount).toStdString(), parser.value(kRate).toStdString(),
+                           parser.value(kYears).toStdString(), *frequency, *timing});
+    if (plan.problem != loan::PlanProblem::None) {
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") +
-                                 QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())));
+                                 qttext::FromUtf8(loan::ProblemText(plan.problem)));
     }
-    plan.description = loan::PlanDescription(amount, years, rate, result.panel.numeroRate,
-                                             result.panel.rata, *timing, plan.decimalSeparator);
-    plan.results = std::move(result.results);
-    plan.rows = std::move(result.rows);
 
     if (!output.isEmpty()) {
-        const std::string error = exports::WritePlanFile(output.toStdString(), *format, plan);
+        const std::string error =
+            exports::WritePlanFile(output.toStdString(), *format, plan, separator);
         if (!error.empty()) {
             return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
                                      QStringLiteral(": ") + QString::fromStdString(error));
@@ -249,7 +244,7 @@ int RunCommandLine(int argc, char *argv[]) {
         return kDone;
     }
     // The whole text at once, so that a plan is either written or not at all.
-    const std::string text = exports::PlanText(plan, *format);
+    const std::string text = exports::PlanText(plan, *format, separator);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
         std::fflush(stdout) != 0) {
         return Fail(kNoPlan, QStringLiteral("impossibile scrivere sullo standard output"));

@@ -1,4 +1,5 @@
-// Number <-> text, the way the window reads its input boxes and writes its results.
+// Number <-> text: how the numbers of a plan are read from what the user wrote, and
+// written for the user to read.
 //
 // Input is read with a point as the decimal separator whatever the user's settings;
 // amounts are written with the separator the caller passes (the window passes the

@@ -69,20 +69,21 @@ bool WriteAll(int fd, const std::string &text) {
 
 } // namespace
 
-std::string PlanText(const PlanDocument &plan, FileFormat format) {
+std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator) {
     switch (format) {
     case FileFormat::Csv:
-        return CsvText(ScheduleTable(plan), CsvDelimiter(plan.decimalSeparator));
+        return CsvText(ScheduleTable(plan, decimalSeparator), CsvDelimiter(decimalSeparator));
     case FileFormat::TabSeparated:
-        return TabSeparatedText(ScheduleTable(plan));
+        return TabSeparatedText(ScheduleTable(plan, decimalSeparator));
     case FileFormat::Text:
     case FileFormat::ExcelWorkbook:
         break;
     }
-    return TerminalText(plan);
+    return TerminalText(plan, decimalSeparator);
 }
 
-std::string WritePlanFile(const std::string &path, FileFormat format, const PlanDocument &plan) {
+std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
+                          std::string_view decimalSeparator) {
     std::string error;
     TemporaryFile temporary = CreateBeside(path, error);
     if (temporary.fd < 0) {
@@ -90,9 +91,9 @@ std::string WritePlanFile(const std::string &path, FileFormat format, const Plan
     }
     if (format == FileFormat::ExcelWorkbook) {
         ::close(temporary.fd);
-        error = WriteWorkbook(temporary.name, plan);
+        error = WriteWorkbook(temporary.name, plan, decimalSeparator);
     } else {
-        if (!WriteAll(temporary.fd, PlanText(plan, format))) {
+        if (!WriteAll(temporary.fd, PlanText(plan, format, decimalSeparator))) {
             error = SystemError(errno);
         }
         if (::close(temporary.fd) != 0 && error.empty()) {

@@ -3,9 +3,10 @@
 // a partial file there (and an earlier file of that name stays as it was).
 #pragma once
 
-#include "export/plan_document.h"
+#include "calc/plan.h"
 
 #include <string>
+#include <string_view>
 
 namespace exports {
 
@@ -16,11 +17,13 @@ enum class FileFormat {
     ExcelWorkbook, // .xlsx
 };
 
-// The file's whole content for the text formats (everything but ExcelWorkbook).
-std::string PlanText(const PlanDocument &plan, FileFormat format);
+// The file's whole content for the text formats (everything but ExcelWorkbook), amounts
+// written with the decimal separator given.
+std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator);
 
 // Writes the plan to `path`. Returns the empty text on success, otherwise why it failed
 // (a short phrase such as the system's "Permission denied").
-std::string WritePlanFile(const std::string &path, FileFormat format, const PlanDocument &plan);
+std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
+                          std::string_view decimalSeparator);
 
 } // namespace exports

@@ -1,6 +1,9 @@
 #include "export/table_text.h"
 
+#include "calc/plan_texts.h"
+
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace exports {
@@ -67,12 +70,14 @@ std::string Joined(const TextTable &table, char separator, std::string_view end,
                    AppendField append) {
     std::string out;
     out.reserve(table.rows * table.columns * 12);
+    std::string scratch;
     for (std::size_t r = 0; r < table.rows; ++r) {
         for (std::size_t c = 0; c < table.columns; ++c) {
             if (c > 0) {
                 out += separator;
             }
-            append(out, table.cell(r, c));
+            scratch.clear();
+            append(out, table.cell(r, c, scratch));
         }
         out += end;
     }
@@ -81,17 +86,16 @@ std::string Joined(const TextTable &table, char separator, std::string_view end,
 
 } // namespace
 
-std::string_view SpreadsheetCell(std::string_view text, std::size_t column) {
-    return column != 0 || text.empty() || text.front() != ' ' ? text : text.substr(1);
-}
-
-TextTable ScheduleTable(const PlanDocument &plan) {
-    return {plan.rows.size() + 1, kColumnTitles.size(),
-            [&plan](std::size_t row, std::size_t column) -> std::string_view {
+TextTable ScheduleTable(const loan::Plan &plan, std::string_view decimalSeparator) {
+    return {plan.instalments.size() + 1, loan::kColumnTitles.size(),
+            [&plan, decimalSeparator](std::size_t row, std::size_t column,
+                                      std::string &scratch) -> std::string_view {
                 if (row == 0) {
-                    return kColumnTitles[column];
+                    return loan::kColumnTitles[column];
                 }
-                return SpreadsheetCell(plan.rows[row - 1][column], column);
+                loan::AppendScheduleCell(scratch, plan, row - 1, column, loan::NumberStyle::Plain,
+                                         decimalSeparator);
+                return scratch;
             }};
 }
 
@@ -113,12 +117,14 @@ std::string TabSeparatedText(const TextTable &table) {
 std::string HtmlTable(const TextTable &table, bool headerRow) {
     std::string out = "<html><head><meta charset=\"utf-8\"></head><body><table>\n";
     out.reserve(table.rows * table.columns * 32);
+    std::string scratch;
     for (std::size_t r = 0; r < table.rows; ++r) {
         const bool heading = headerRow && r == 0;
         out += "<tr>";
         for (std::size_t c = 0; c < table.columns; ++c) {
             out += heading ? "<th>" : "<td align=\"right\">";
-            AppendEscaped(out, table.cell(r, c));
+            scratch.clear();
+            AppendEscaped(out, table.cell(r, c, scratch));
             out += heading ? "</th>" : "</td>";
         }
         out += "</tr>\n";
@@ -127,27 +133,30 @@ std::string HtmlTable(const TextTable &table, bool headerRow) {
     return out;
 }
 
-std::string TerminalText(const PlanDocument &plan) {
-    std::string out = plan.description + "\n\n";
+std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator) {
+    std::string out = loan::PlanDescription(plan, decimalSeparator) + "\n\n";
 
     std::size_t nameWidth = 0;
-    for (const std::string_view name : kResultNames) {
+    for (const std::string_view name : loan::kResultTitles) {
         nameWidth = std::max(nameWidth, Columns(name) + 1);
     }
-    for (std::size_t i = 0; i < kResultNames.size(); ++i) {
-        const std::string name = std::string(kResultNames[i]) + ':';
+    const std::array<std::string, 4> results = loan::ResultTexts(plan, decimalSeparator);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const std::string name = std::string(loan::kResultTitles[i]) + ':';
         out += name;
         out.append(nameWidth - Columns(name) + 1, ' ');
-        out += plan.results[i];
+        out += results[i];
         out += '\n';
     }
     out += '\n';
 
-    const TextTable table = ScheduleTable(plan);
+    const TextTable table = ScheduleTable(plan, decimalSeparator);
     std::vector<std::size_t> widths(table.columns, 0);
+    std::string scratch;
     for (std::size_t r = 0; r < table.rows; ++r) {
         for (std::size_t c = 0; c < table.columns; ++c) {
-            widths[c] = std::max(widths[c], Columns(table.cell(r, c)));
+            scratch.clear();
+            widths[c] = std::max(widths[c], Columns(table.cell(r, c, scratch)));
         }
     }
     out.reserve(out.size() + table.rows * 90);
@@ -156,7 +165,8 @@ std::string TerminalText(const PlanDocument &plan) {
             if (c > 0) {
                 out += "  ";
             }
-            AppendPadded(out, table.cell(r, c), widths[c]);
+            scratch.clear();
+            AppendPadded(out, table.cell(r, c, scratch), widths[c]);
         }
         out += '\n';
     }

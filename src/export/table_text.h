@@ -3,7 +3,7 @@
 // table holds (see ScheduleTable).
 #pragma once
 
-#include "export/plan_document.h"
+#include "calc/plan.h"
 
 #include <cstddef>
 #include <functional>
@@ -13,20 +13,17 @@
 namespace exports {
 
 // A table as the writers read it, cell by cell, so that a plan of tens of thousands of
-// rows is written without copying its texts first.
+// rows is written without making all its texts first. A cell's text may be written into
+// `scratch`, which is empty when the cell is asked for, and returned as a view of it.
 struct TextTable {
     std::size_t rows = 0;
     std::size_t columns = 0;
-    std::function<std::string_view(std::size_t row, std::size_t column)> cell;
+    std::function<std::string_view(std::size_t row, std::size_t column, std::string &scratch)> cell;
 };
 
-// A schedule cell as a spreadsheet wants it: the instalment number, written with a
-// leading blank for its sign, without that blank; any other text as it is.
-std::string_view SpreadsheetCell(std::string_view text, std::size_t column);
-
-// The header row, then one row per instalment: the instalment number without its
-// leading blank and the four amounts as written. Reads `plan`, which must outlive it.
-TextTable ScheduleTable(const PlanDocument &plan);
+// The header row, then one row per instalment: its number as plain digits and its four
+// amounts rounded to the cent. Reads `plan`, which must outlive the table.
+TextTable ScheduleTable(const loan::Plan &plan, std::string_view decimalSeparator);
 
 // The field separator of a CSV file: ";" where amounts are written with a decimal
 // comma, "," otherwise.
@@ -45,6 +42,6 @@ std::string HtmlTable(const TextTable &table, bool headerRow);
 
 // The plan for a terminal: the description, the four results and the schedule in
 // right-aligned columns.
-std::string TerminalText(const PlanDocument &plan);
+std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator);
 
 } // namespace exports

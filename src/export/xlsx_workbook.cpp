@@ -1,10 +1,11 @@
 #include "export/xlsx_workbook.h"
 
-#include "common/number_text.h"
+#include "calc/plan_texts.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 
 namespace exports {
@@ -23,26 +24,20 @@ constexpr lxw_row_t kHeaderRow = 5;
 constexpr lxw_row_t kFirstInstalmentRow = 6;
 constexpr lxw_col_t kChartColumn = 6;
 
-// An amount as the grid writes it, read back as the number it shows.
-double AmountValue(std::string_view text, std::string_view decimalSeparator) {
-    std::string plain(text);
-    if (decimalSeparator != "." && !decimalSeparator.empty()) {
-        const std::size_t at = plain.find(decimalSeparator);
-        if (at != std::string::npos) {
-            plain.replace(at, decimalSeparator.size(), ".");
-        }
-    }
-    return loan::ParseNumber(plain);
-}
-
-// Column widths in characters: the widest text of the column, and a little air.
-double ColumnWidth(const PlanDocument &plan, std::size_t column) {
-    std::size_t widest = kColumnTitles[column].size();
-    for (const std::string &result : plan.results) {
+// Column widths in characters: the widest text of the column as the window shows it,
+// and a little air.
+double ColumnWidth(const loan::Plan &plan, const std::array<std::string, 4> &results,
+                   std::string_view decimalSeparator, std::size_t column) {
+    std::size_t widest = loan::kColumnTitles[column].size();
+    for (const std::string &result : results) {
         widest = std::max(widest, result.size());
     }
-    for (const loan::ScheduleRow &row : plan.rows) {
-        widest = std::max(widest, row[column].size());
+    std::string text;
+    for (std::size_t i = 0; i < plan.instalments.size(); ++i) {
+        text.clear();
+        loan::AppendScheduleCell(text, plan, i, column, loan::NumberStyle::Signed,
+                                 decimalSeparator);
+        widest = std::max(widest, text.size());
     }
     return static_cast<double>(widest) + 2;
 }
@@ -74,7 +69,8 @@ void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow) {
 
 } // namespace
 
-std::string WriteWorkbook(const std::string &path, const PlanDocument &plan) {
+std::string WriteWorkbook(const std::string &path, const loan::Plan &plan,
+                          std::string_view decimalSeparator) {
     lxw_workbook *book = workbook_new(path.c_str());
     if (book == nullptr) {
         return "impossibile creare la cartella di lavoro";
@@ -101,27 +97,34 @@ std::string WriteWorkbook(const std::string &path, const PlanDocument &plan) {
     format_set_bold(totalName);
     format_set_top(totalName, LXW_BORDER_THIN);
 
-    worksheet_write_string(sheet, kDescriptionRow, 0, plan.description.c_str(), bold);
-    for (std::size_t i = 0; i < kResultNames.size(); ++i) {
+    worksheet_write_string(sheet, kDescriptionRow, 0,
+                           loan::PlanDescription(plan, decimalSeparator).c_str(), bold);
+    const loan::PlanResults &r = plan.results;
+    const std::array<double, 4> resultValues = {r.instalment, r.monthlyEquivalent, r.total,
+                                                r.interest};
+    for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
         const auto column = static_cast<lxw_col_t>(i);
-        worksheet_write_string(sheet, kResultNameRow, column, std::string(kResultNames[i]).c_str(),
-                               heading);
-        worksheet_write_number(sheet, kResultValueRow, column,
-                               AmountValue(plan.results[i], plan.decimalSeparator), amount);
+        worksheet_write_string(sheet, kResultNameRow, column,
+                               std::string(loan::kResultTitles[i]).c_str(), heading);
+        worksheet_write_number(sheet, kResultValueRow, column, resultValues[i], amount);
     }
-    for (std::size_t c = 0; c < kColumnTitles.size(); ++c) {
+    const std::array<std::string, 4> resultTexts = loan::ResultTexts(plan, decimalSeparator);
+    for (std::size_t c = 0; c < loan::kColumnTitles.size(); ++c) {
         const auto column = static_cast<lxw_col_t>(c);
-        worksheet_write_string(sheet, kHeaderRow, column, std::string(kColumnTitles[c]).c_str(),
-                               heading);
-        worksheet_set_column(sheet, column, column, ColumnWidth(plan, c), nullptr);
+        worksheet_write_string(sheet, kHeaderRow, column,
+                               std::string(loan::kColumnTitles[c]).c_str(), heading);
+        worksheet_set_column(sheet, column, column,
+                             ColumnWidth(plan, resultTexts, decimalSeparator, c), nullptr);
     }
 
-    std::array<double, 2> sums = {0, 0}; // interest, principal, as shown
+    // The amounts as computed; the sheet shows them to the cent, and its totals equal
+    // the plan's results.
+    std::array<double, 2> sums = {0, 0}; // interest, principal
     lxw_row_t row = kFirstInstalmentRow;
-    for (const loan::ScheduleRow &instalment : plan.rows) {
-        worksheet_write_number(sheet, row, 0, loan::ParseNumber(instalment[0]), nullptr);
+    for (const loan::Instalment &instalment : plan.instalments) {
+        worksheet_write_number(sheet, row, 0, row - kFirstInstalmentRow + 1, nullptr);
         for (lxw_col_t column = 1; column < 5; ++column) {
-            const double value = AmountValue(instalment[column], plan.decimalSeparator);
+            const double value = instalment.*loan::kInstalmentAmounts[column - 1];
             worksheet_write_number(sheet, row, column, value, amount);
             if (column <= 2) {
                 sums[column - 1] += value;
@@ -144,7 +147,7 @@ std::string WriteWorkbook(const std::string &path, const PlanDocument &plan) {
     }
 
     worksheet_freeze_panes(sheet, kFirstInstalmentRow, 0);
-    if (!plan.rows.empty()) {
+    if (!plan.instalments.empty()) {
         AddChart(book, sheet, lastRow);
     }
 

@@ -4,14 +4,17 @@
 // principal.
 #pragma once
 
-#include "export/plan_document.h"
+#include "calc/plan.h"
 
 #include <string>
+#include <string_view>
 
 namespace exports {
 
-// Writes the workbook to `path` (replacing any file there). Returns the empty text on
-// success, otherwise why it failed.
-std::string WriteWorkbook(const std::string &path, const PlanDocument &plan);
+// Writes the workbook to `path` (replacing any file there): amounts as the numbers
+// computed, shown with two decimals; the description with the decimal separator given.
+// Returns the empty text on success, otherwise why it failed.
+std::string WriteWorkbook(const std::string &path, const loan::Plan &plan,
+                          std::string_view decimalSeparator);
 
 } // namespace exports

@@ -1,21 +1,22 @@
 #include "print/plan_print.h"
 
-#include "calc/plan_description.h"
+#include "calc/plan_texts.h"
 #include "common/number_text.h"
 #include "common/program_info.h"
 #include "print/cups_job.h"
 #include "print/print_surface.h"
 #include "print/printer_surface.h"
+#include "qttext/utf8_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -25,10 +26,10 @@ namespace print {
 namespace {
 
 // Positions in cells: every line begins at kLeft, the four amounts of an instalment
-// line at kAmountColumns, and the first line of a page at kTop.
+// line at kAmountLefts, and the first line of a page at kTop.
 constexpr double kLeft = 4;
 constexpr double kTop = 4;
-constexpr std::array<double, 4> kAmountColumns = {20, 40, 60, 80};
+constexpr std::array<double, 4> kAmountLefts = {20, 40, 60, 80};
 
 // A new page begins before every instalment that is a multiple of this; the first page
 // also holds the title line, so it takes one instalment less.
@@ -52,64 +53,71 @@ const QString kHeaderLine = QStringLiteral("Rata n°                   Quota int
                                            "           Capitale da restituire");
 const QString kPageEndMark = QStringLiteral("continua...");
 
-QString FromStd(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+using qttext::FromUtf8;
 
 QString TitleLine() {
-    return FromStd(loan::kProgramName) + u' ' + FromStd(loan::kAuthorCredit) +
-           QStringLiteral(" - ") + FromStd(loan::kWebAddress);
+    return FromUtf8(loan::kProgramName) + u' ' + FromUtf8(loan::kAuthorCredit) +
+           QStringLiteral(" - ") + FromUtf8(loan::kWebAddress);
 }
 
-// The description, an empty line, the column header and an empty line.
-bool PrintPageHeading(PrintSurface &surface, const PlanSheet &sheet) {
-    surface.SetX(kLeft);
-    if (!surface.PrintText(PlanDescription(sheet)) || !surface.EmptyLine())
-        return false;
-    surface.SetX(kLeft);
-    return surface.PrintText(kHeaderLine) && surface.EmptyLine();
-}
+// What every page repeats: the plan's description, an empty line, the column header
+// and an empty line.
+struct PageHeading {
+    QString description;
 
-// The number of instalment k and its four amounts as the grid shows them (row k + 1),
-// all on one line: every text ends its line, so each amount goes back to the line's y.
-bool PrintInstalmentLine(PrintSurface &surface, const PlanSheet &sheet, int k) {
+    bool Print(PrintSurface &surface) const {
+        surface.SetX(kLeft);
+        if (!surface.PrintText(description) || !surface.EmptyLine())
+            return false;
+        surface.SetX(kLeft);
+        return surface.PrintText(kHeaderLine) && surface.EmptyLine();
+    }
+};
+
+// The number of instalment k and its four amounts to the cent, all on one line: every
+// text ends its line, so each amount goes back to the line's y.
+bool PrintInstalmentLine(PrintSurface &surface, const loan::Plan &plan,
+                         std::string_view decimalSeparator, int k) {
     surface.SetX(kLeft);
     const double lineY = surface.Y();
-    if (!surface.PrintText(FromStd(loan::IntegerText(static_cast<std::int16_t>(k)))))
+    if (!surface.PrintText(FromUtf8(loan::IntegerText(static_cast<std::int16_t>(k)))))
         return false;
-    for (int column = 1; column <= 4; ++column) {
-        const std::optional<QString> amount = sheet.cell ? sheet.cell(k + 1, column) : std::nullopt;
-        if (!amount)
-            return false;
+    if (static_cast<std::size_t>(k) > plan.instalments.size())
+        return false; // the plan counts more instalments than it holds
+    const loan::Instalment &instalment = plan.instalments[static_cast<std::size_t>(k - 1)];
+    for (std::size_t column = 0; column < kAmountLefts.size(); ++column) {
         surface.SetY(lineY);
-        surface.SetX(kAmountColumns[column - 1]);
-        if (!surface.PrintText(*amount))
+        surface.SetX(kAmountLefts[column]);
+        const double amount = instalment.*loan::kInstalmentAmounts[column];
+        if (!surface.PrintText(FromUtf8(loan::FormatAmount(amount, decimalSeparator))))
             return false;
     }
     return true;
 }
 
 // Closes the page with "continua..." and heads the next one.
-bool TurnPage(PrintSurface &surface, const PlanSheet &sheet) {
+bool TurnPage(PrintSurface &surface, const PageHeading &heading) {
     surface.SetX(kLeft);
     if (!surface.PrintText(kPageEndMark) || !surface.NewPage())
         return false;
     surface.SetY(kTop);
     surface.SetX(kLeft);
-    return PrintPageHeading(surface, sheet);
+    return heading.Print(surface);
 }
 
-bool PrintDocument(PrintSurface &surface, const PlanSheet &sheet) {
+bool PrintDocument(PrintSurface &surface, const loan::Plan &plan,
+                   std::string_view decimalSeparator) {
+    const PageHeading heading{FromUtf8(loan::PlanDescription(plan, decimalSeparator))};
     surface.ReservePage(kTop, kTallestPageLines);
     surface.SetX(kLeft);
     surface.SetY(kTop);
-    if (!surface.PrintText(TitleLine()) || !PrintPageHeading(surface, sheet))
+    if (!surface.PrintText(TitleLine()) || !heading.Print(surface))
         return false;
-    const int count = sheet.values.numeroRate;
+    const int count = plan.results.instalmentCount;
     for (int k = 1; k <= count; ++k) {
-        if (k % kInstalmentsPerPage == 0 && !TurnPage(surface, sheet))
+        if (k % kInstalmentsPerPage == 0 && !TurnPage(surface, heading))
             return false;
-        if (!PrintInstalmentLine(surface, sheet, k))
+        if (!PrintInstalmentLine(surface, plan, decimalSeparator, k))
             return false;
     }
     return surface.EndDoc();
@@ -117,25 +125,14 @@ bool PrintDocument(PrintSurface &surface, const PlanSheet &sheet) {
 
 } // namespace
 
-QString PlanDescription(const PlanSheet &sheet) {
-    // The instalment is written like the window's result boxes, with the user's
-    // decimal separator.
-    const std::string separator = QLocale().decimalPoint().toStdString();
-    return FromStd(loan::PlanDescription(
-        sheet.amountText.toStdString(), sheet.yearsText.toStdString(), sheet.rateText.toStdString(),
-        sheet.values.numeroRate, sheet.values.rata,
-        sheet.panel == 2 ? loan::PaymentTiming::StartOfPeriod : loan::PaymentTiming::EndOfPeriod,
-        separator));
-}
-
-bool PrintPlan(PrintSurface &surface, const PlanSheet &sheet) {
-    if (PrintDocument(surface, sheet))
+bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, std::string_view decimalSeparator) {
+    if (PrintDocument(surface, plan, decimalSeparator))
         return true;
     surface.Abort();
     return false;
 }
 
-QString PlanFileName(const PlanSheet &sheet) {
+QString PlanFileName(const loan::Plan &plan) {
     // Characters that some file systems refuse, and controls; the rest is kept as typed.
     const auto clean = [](const QString &text) {
         QString kept;
@@ -145,9 +142,10 @@ QString PlanFileName(const PlanSheet &sheet) {
         }
         return kept;
     };
-    const QString amount = clean(sheet.amountText);
-    const QString rate = clean(sheet.rateText);
-    const QString years = clean(sheet.yearsText);
+    const loan::PlanRequest &request = plan.request;
+    const QString amount = clean(FromUtf8(request.amount));
+    const QString rate = clean(FromUtf8(request.rate));
+    const QString years = clean(FromUtf8(request.years));
     if (amount.isEmpty() || rate.isEmpty() || years.isEmpty())
         return kDocumentName + QStringLiteral(".pdf");
     return kDocumentName + u' ' + amount + QStringLiteral(" al ") + rate + QStringLiteral("% in ") +
@@ -157,24 +155,24 @@ QString PlanFileName(const PlanSheet &sheet) {
 namespace {
 
 // The plan as a PDF document written into the device.
-PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const PlanSheet &sheet,
-                      const PageProgress &progress) {
+PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const loan::Plan &plan,
+                      std::string_view decimalSeparator, const PageProgress &progress) {
     QPdfWriter writer(&device);
     writer.setResolution(kDotsPerInch);
     writer.setPageLayout(layout);
     writer.setTitle(kDocumentName);
-    writer.setCreator(FromStd(loan::kProgramName));
+    writer.setCreator(FromUtf8(loan::kProgramName));
     PrinterSurface surface(writer, PlanFont());
     surface.SetProgress(progress);
-    if (PrintPlan(surface, sheet))
+    if (PrintPlan(surface, plan, decimalSeparator))
         return PrintOutcome::Printed;
     return surface.Cancelled() ? PrintOutcome::Cancelled : PrintOutcome::Failed;
 }
 
 } // namespace
 
-PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const PlanSheet &sheet,
-                           const PageProgress &progress) {
+PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
+                           std::string_view decimalSeparator, const PageProgress &progress) {
     if (path.isEmpty())
         return PrintOutcome::Failed;
     const QFileInfo target(path);
@@ -184,7 +182,7 @@ PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const
         QFile device(path);
         if (!device.open(QIODevice::WriteOnly))
             return PrintOutcome::Failed;
-        const PrintOutcome outcome = WritePdf(device, layout, sheet, progress);
+        const PrintOutcome outcome = WritePdf(device, layout, plan, decimalSeparator, progress);
         const bool written = device.flush() && device.error() == QFileDevice::NoError;
         return outcome == PrintOutcome::Printed && !written ? PrintOutcome::Failed : outcome;
     }
@@ -192,23 +190,26 @@ PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return PrintOutcome::Failed;
-    const PrintOutcome outcome = WritePdf(file, layout, sheet, progress);
+    const PrintOutcome outcome = WritePdf(file, layout, plan, decimalSeparator, progress);
     if (outcome != PrintOutcome::Printed)
         return outcome; // the unfinished file goes with `file`
     return file.commit() ? PrintOutcome::Printed : PrintOutcome::Failed;
 }
 
-PrintOutcome PrintPlanOn(QPrinter &printer, const PlanSheet &sheet, const PageProgress &progress) {
+PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
+                         std::string_view decimalSeparator, const PageProgress &progress) {
     printer.setDocName(kDocumentName);
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return SavePlanAsPdf(printer.outputFileName(), printer.pageLayout(), sheet, progress);
+        return SavePlanAsPdf(printer.outputFileName(), printer.pageLayout(), plan, decimalSeparator,
+                             progress);
 
     // The whole document first, then one job: a plan that fails or is cancelled half-way
     // never reaches the queue, and a queue that refuses the job is seen.
     QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/pianorate-XXXXXX.pdf"));
     if (!pdf.open())
         return PrintOutcome::Failed;
-    const PrintOutcome outcome = WritePdf(pdf, printer.pageLayout(), sheet, progress);
+    const PrintOutcome outcome =
+        WritePdf(pdf, printer.pageLayout(), plan, decimalSeparator, progress);
     if (outcome != PrintOutcome::Printed)
         return outcome;
     if (!pdf.flush() || pdf.error() != QFileDevice::NoError)
@@ -217,20 +218,15 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const PlanSheet &sheet, const PagePr
                                                                  : PrintOutcome::Failed;
 }
 
-bool CanPrint(const PlanSheet &sheet) {
-    for (int k = 1; k <= sheet.values.numeroRate; ++k) {
-        for (int column = 1; column <= 4; ++column) {
-            if (!sheet.cell || !sheet.cell(k + 1, column))
-                return false;
-        }
-    }
-    return true;
+bool CanPrint(const loan::Plan &plan) {
+    return plan.instalments.size() >=
+           static_cast<std::size_t>(std::max<int>(0, plan.results.instalmentCount));
 }
 
-bool PaintPlanOn(QPrinter &printer, const PlanSheet &sheet) {
+bool PaintPlanOn(QPrinter &printer, const loan::Plan &plan, std::string_view decimalSeparator) {
     printer.setDocName(kDocumentName);
     PrinterSurface surface(printer, PlanFont());
-    return PrintPlan(surface, sheet);
+    return PrintPlan(surface, plan, decimalSeparator);
 }
 
 } // namespace print

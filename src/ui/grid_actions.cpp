@@ -1,6 +1,8 @@
 #include "ui/grid_actions.h"
 
+#include "calc/plan_texts.h"
 #include "export/table_text.h"
+#include "ui/context_menu_key.h"
 #include "ui/schedule_grid.h"
 
 #include <QApplication>
@@ -10,12 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 
 #include <vector>
 
@@ -36,21 +35,13 @@ constexpr std::array<ExportFormat, 2> kExportFormats = {{
 
 // Selected columns of a row as bits (bit c for column c).
 using ColumnBits = unsigned;
-constexpr ColumnBits kAmountColumns = 0b11110;
-
-// The text of an instalment's cell (model row >= 1) as a paste wants it.
-std::string CellText(const ScheduleModel &model, int row, int column) {
-    const auto c = static_cast<std::size_t>(column);
-    return std::string(
-        exports::SpreadsheetCell(model.Rows()[static_cast<std::size_t>(row - 1)][c], c));
-}
+constexpr ColumnBits kAmountColumnBits = 0b11110;
 
 } // namespace
 
-GridActions::GridActions(ScheduleGrid *grid, HeadingSource heading, WarningFunction warn)
+GridActions::GridActions(ScheduleGrid *grid, WarningFunction warn)
     : QObject(grid)
     , grid_(grid)
-    , heading_(std::move(heading))
     , warn_(std::move(warn))
     , chooseFile_(ChooseExportFile) {
     setObjectName(QStringLiteral("GridActions"));
@@ -81,7 +72,7 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
         if (bits != 0) {
             rows.push_back(r);
             columns |= bits;
-            wholeRows = wholeRows && (bits & kAmountColumns) == kAmountColumns;
+            wholeRows = wholeRows && (bits & kAmountColumnBits) == kAmountColumnBits;
         }
     }
     const QModelIndex current = grid_->currentIndex();
@@ -110,18 +101,24 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
     texts.reserve((rows.size() + 1) * columnList.size());
     if (wholeRows) {
         for (const int c : columnList) {
-            texts.push_back(kColumnHeaders[static_cast<std::size_t>(c)].toStdString());
+            texts.emplace_back(loan::kColumnTitles[static_cast<std::size_t>(c)]);
         }
     }
+    const loan::Plan &plan = *model.PlanShown();
     for (const int r : rows) {
         const ColumnBits bits = wholeRows ? columns : selected[static_cast<std::size_t>(r)];
         for (const int c : columnList) {
-            texts.push_back((bits & (1U << c)) != 0 ? CellText(model, r, c) : std::string());
+            std::string &text = texts.emplace_back();
+            if ((bits & (1U << c)) != 0) {
+                loan::AppendScheduleCell(text, plan, static_cast<std::size_t>(r - 1),
+                                         static_cast<std::size_t>(c), loan::NumberStyle::Plain,
+                                         model.DecimalSeparator());
+            }
         }
     }
     const exports::TextTable table = {
         texts.size() / columnList.size(), columnList.size(),
-        [&texts, width = columnList.size()](std::size_t row, std::size_t column) {
+        [&texts, width = columnList.size()](std::size_t row, std::size_t column, std::string &) {
             return std::string_view(texts[row * width + column]);
         }};
 
@@ -146,16 +143,10 @@ void GridActions::Export() {
     if (!target) {
         return;
     }
-    const PlanHeading heading = heading_();
-    exports::PlanDocument plan;
-    plan.description = heading.description;
-    plan.results = heading.results;
-    plan.decimalSeparator = QLocale().decimalPoint().toStdString();
-    plan.rows = model.Rows();
-
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string error =
-        exports::WritePlanFile(QFile::encodeName(target->path).toStdString(), target->format, plan);
+        exports::WritePlanFile(QFile::encodeName(target->path).toStdString(), target->format,
+                               *model.PlanShown(), model.DecimalSeparator());
     QApplication::restoreOverrideCursor();
     if (!error.empty()) {
         warn_(
@@ -173,8 +164,7 @@ bool GridActions::eventFilter(QObject *watched, QEvent *event) {
             break;
         }
         auto *key = static_cast<QKeyEvent *>(event);
-        const bool menuKey = key->key() == Qt::Key_Menu ||
-                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        const bool menuKey = AsksForContextMenu(*key);
         if (!key->matches(QKeySequence::Copy) && !menuKey) {
             break;
         }
@@ -195,67 +185,10 @@ bool GridActions::eventFilter(QObject *watched, QEvent *event) {
                                                             : KeyboardMenuPosition());
         return true;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
-        if (watched != grid_->viewport()) {
-            break;
-        }
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const bool press = event->type() != QEvent::MouseMove;
-        if (press && mouse->button() == Qt::LeftButton) {
-            draggingRows_ = SelectRowsAt(mouse->position().toPoint(), mouse->modifiers(), false);
-            return draggingRows_;
-        }
-        if (!press && draggingRows_ && (mouse->buttons() & Qt::LeftButton) != 0) {
-            SelectRowsAt(mouse->position().toPoint(), Qt::ShiftModifier, true);
-            return true;
-        }
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        if (watched == grid_->viewport() && draggingRows_) {
-            draggingRows_ = false;
-            return true;
-        }
-        break;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
-}
-
-bool GridActions::SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers modifiers,
-                               bool dragging) {
-    const QModelIndex index = grid_->indexAt(position);
-    if (!index.isValid() || (!dragging && index.column() != 0)) {
-        return false;
-    }
-    const int row = index.row();
-    if (row < 1) {
-        return dragging; // the empty row has no number to click
-    }
-    const ScheduleModel &model = grid_->Model();
-    QItemSelectionModel *selection = grid_->selectionModel();
-    const auto rows = [&model](int from, int to) {
-        return QItemSelection(model.index(std::min(from, to), 0),
-                              model.index(std::max(from, to), kScheduleColumns - 1));
-    };
-    if ((modifiers & Qt::ShiftModifier) != 0 && anchorRow_ >= 1 && anchorRow_ < model.rowCount()) {
-        selection->select(rows(anchorRow_, row), (modifiers & Qt::ControlModifier) != 0
-                                                     ? QItemSelectionModel::Select
-                                                     : QItemSelectionModel::ClearAndSelect);
-    } else if ((modifiers & Qt::ControlModifier) != 0) {
-        selection->select(rows(row, row), QItemSelectionModel::Toggle);
-        anchorRow_ = row;
-    } else {
-        selection->select(rows(row, row), QItemSelectionModel::ClearAndSelect);
-        anchorRow_ = row;
-    }
-    const int column = std::max(grid_->currentIndex().column(), 1);
-    selection->setCurrentIndex(model.index(row, column), QItemSelectionModel::NoUpdate);
-    grid_->setFocus(Qt::MouseFocusReason);
-    return true;
 }
 
 QPoint GridActions::KeyboardMenuPosition() const {

@@ -5,8 +5,6 @@
 //   as tab-separated text and as an HTML table, texts as the grid shows them; whole
 //   rows come with the header row first. The empty row under the header is never
 //   copied. With nothing selected the current cell is copied.
-// - A click on an instalment number selects its row; Shift extends the rows from the
-//   last one clicked, Ctrl adds or removes a row, dragging selects the rows passed.
 // - "Esporta piano…" asks for a file (CSV or Excel workbook) and writes the plan there.
 // - The context menu opens with a right click, Shift+F10 or the Menu key.
 // The file dialog and the message box sit behind replaceable functions, so that tests
@@ -14,6 +12,7 @@
 #pragma once
 
 #include "export/plan_file.h"
+#include "ui/warning.h"
 
 #include <QObject>
 #include <QPoint>
@@ -32,13 +31,6 @@ namespace ui {
 
 class ScheduleGrid;
 
-// The part of a plan that lives outside its grid: the description sentence and the
-// four results, as the panel shows them.
-struct PlanHeading {
-    std::string description;
-    std::array<std::string, 4> results;
-};
-
 // A file to export to, and its format.
 struct ExportTarget {
     QString path;
@@ -53,13 +45,11 @@ class GridActions : public QObject {
     Q_OBJECT
 
 public:
-    using HeadingSource = std::function<PlanHeading()>;
-    using WarningFunction = std::function<void(const QString &text, const QString &title)>;
     // Asks the user for the file; no value when the user cancelled.
     using FileChooser = std::function<std::optional<ExportTarget>(QWidget *parent)>;
 
-    // Serves `grid` for its whole life (the grid owns it).
-    GridActions(ScheduleGrid *grid, HeadingSource heading, WarningFunction warn);
+    // Serves `grid` for its whole life (the grid owns it), reading the plan it shows.
+    GridActions(ScheduleGrid *grid, WarningFunction warn);
 
     void SetFileChooser(FileChooser choose) { chooseFile_ = std::move(choose); }
 
@@ -74,16 +64,10 @@ protected:
 private:
     void ShowMenu(const QPoint &globalPosition);
     QPoint KeyboardMenuPosition() const;
-    // Handles a press or drag of the left button over the number column; false when the
-    // event is not about a row there.
-    bool SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers modifiers, bool dragging);
 
     ScheduleGrid *grid_;
-    HeadingSource heading_;
     WarningFunction warn_;
     FileChooser chooseFile_;
-    int anchorRow_ = -1; // model row of the last instalment number clicked
-    bool draggingRows_ = false;
 };
 
 // The file dialog: CSV or Excel workbook, the name's suffix matching the format.

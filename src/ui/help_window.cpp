@@ -1,7 +1,8 @@
 #include "ui/help_window.h"
 
-#include "calc/schedule.h"
+#include "calc/plan.h"
 #include "common/program_info.h"
+#include "qttext/utf8_text.h"
 
 #include <QDialogButtonBox>
 #include <QTextBrowser>
@@ -9,13 +10,7 @@
 
 namespace ui {
 
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
+using qttext::FromUtf8;
 
 QString HelpText() {
     return QStringLiteral(

@@ -7,12 +7,12 @@
 
 namespace ui {
 
-int WholeFactor(double fattore) {
-    if (!std::isfinite(fattore) || fattore < 1) {
+int WholeFactor(double scaleFactor) {
+    if (!std::isfinite(scaleFactor) || scaleFactor < 1) {
         return 1;
     }
     // No screen needs more; keeps the arithmetic far from any overflow.
-    return static_cast<int>(std::lround(std::min(fattore, 64.0)));
+    return static_cast<int>(std::lround(std::min(scaleFactor, 64.0)));
 }
 
 QImage Enlarged(const QImage &art, int factor) {

@@ -8,7 +8,7 @@
 namespace ui {
 
 // The whole factor nearest to the window's scale factor, at least 1.
-int WholeFactor(double fattore);
+int WholeFactor(double scaleFactor);
 
 // Each pixel of the picture as a factor x factor block of its own colour.
 QImage Enlarged(const QImage &art, int factor);

@@ -1,12 +1,12 @@
 #include "ui/print_actions.h"
 
+#include "ui/context_menu_key.h"
 #include "ui/schedule_grid.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrintDialog>
@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -66,12 +68,7 @@ bool PrintActions::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        // On X11 the Menu key already comes as a context-menu event.
-        const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier &&
-                             QGuiApplication::platformName() != QStringLiteral("xcb");
-        const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
-        if (menuKey || shiftF10) {
+        if (AsksForContextMenu(*static_cast<QKeyEvent *>(event))) {
             ShowMenu(button, button->mapToGlobal(QPoint(0, button->height())));
             return true;
         }
@@ -89,18 +86,7 @@ void PrintActions::ShowMenu(QPushButton *button, const QPoint &globalPos) {
 }
 
 void PrintActions::Run(int panel, const Job &job) {
-    Panel p = panels_(panel);
-    ScheduleGrid *grid = p.grid;
-    int lastRow = -1;
-    int lastColumn = -1;
-    p.sheet.cell = [grid, &lastRow, &lastColumn](int row, int column) {
-        std::optional<QString> text = grid->CellText(row, column);
-        if (text) {
-            lastRow = row;
-            lastColumn = column;
-        }
-        return text;
-    };
+    const Panel p = panels_(panel);
 
     QProgressDialog progress(window_);
     progress.setWindowTitle(QStringLiteral("Piano di restituzione"));
@@ -118,12 +104,15 @@ void PrintActions::Run(int panel, const Job &job) {
         progress.setValue(done);
         return !progress.wasCanceled();
     };
-    const print::PrintOutcome outcome = job(p.sheet, onPage);
+    const print::PrintOutcome outcome = job(*p.plan, p.decimalSeparator, onPage);
     progress.close();
 
-    // The grid shows where reading stopped, as if the printing had walked its cells.
-    if (lastRow >= 1)
-        grid->SetCurrentCell(lastRow, lastColumn);
+    // The grid's current cell is the last amount printed (the instalment's last column),
+    // as if the printing had walked the grid's cells.
+    const int printed = std::min(static_cast<int>(p.plan->results.instalmentCount),
+                                 static_cast<int>(p.plan->instalments.size()));
+    if (printed >= 1)
+        p.grid->SetCurrentCell(printed + 1, kScheduleColumns - 1);
     if (outcome == print::PrintOutcome::Failed)
         warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
 }
@@ -131,16 +120,15 @@ void PrintActions::Run(int panel, const Job &job) {
 void PrintActions::Print(int panel) {
     if (!choosePrinter_(printer_))
         return; // Cancel prints nothing
-    Run(panel, [this](const print::PlanSheet &sheet, const print::PageProgress &progress) {
-        return print::PrintPlanOn(printer_, sheet, progress);
+    Run(panel, [this](const loan::Plan &plan, std::string_view decimalSeparator,
+                      const print::PageProgress &progress) {
+        return print::PrintPlanOn(printer_, plan, decimalSeparator, progress);
     });
 }
 
 void PrintActions::Preview(int panel) {
-    Panel p = panels_(panel);
-    ScheduleGrid *grid = p.grid;
-    p.sheet.cell = [grid](int row, int column) { return grid->CellText(row, column); };
-    if (!print::CanPrint(p.sheet)) {
+    const Panel p = panels_(panel);
+    if (!print::CanPrint(*p.plan)) {
         warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
         return;
     }
@@ -158,26 +146,28 @@ void PrintActions::Preview(int panel) {
         if (printer->paintEngine() != previewEngine)
             printAsked = true;
         else
-            print::PaintPlanOn(*printer, p.sheet);
+            print::PaintPlanOn(*printer, *p.plan, p.decimalSeparator);
     });
     dialog.exec();
     if (printAsked) {
-        Run(panel, [this](const print::PlanSheet &sheet, const print::PageProgress &progress) {
-            return print::PrintPlanOn(printer_, sheet, progress);
+        Run(panel, [this](const loan::Plan &plan, std::string_view decimalSeparator,
+                          const print::PageProgress &progress) {
+            return print::PrintPlanOn(printer_, plan, decimalSeparator, progress);
         });
     }
 }
 
 void PrintActions::SaveAsPdf(int panel) {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(documents).filePath(print::PlanFileName(panels_(panel).sheet));
+    const QString proposed = QDir(documents).filePath(print::PlanFileName(*panels_(panel).plan));
     const QString path = choosePdfFile_(proposed);
     if (path.isEmpty())
         return;
     // On the paper of the printer chosen last.
     const QPageLayout layout = printer_.pageLayout();
-    Run(panel, [&](const print::PlanSheet &sheet, const print::PageProgress &progress) {
-        return print::SavePlanAsPdf(path, layout, sheet, progress);
+    Run(panel, [&](const loan::Plan &plan, std::string_view decimalSeparator,
+                   const print::PageProgress &progress) {
+        return print::SavePlanAsPdf(path, layout, plan, decimalSeparator, progress);
     });
 }
 

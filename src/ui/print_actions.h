@@ -5,13 +5,17 @@
 // behind replaceable functions, so that tests can answer them instead.
 #pragma once
 
+#include "calc/plan.h"
 #include "print/plan_print.h"
+#include "ui/warning.h"
 
 #include <QObject>
 #include <QPrinter>
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 class QPushButton;
 class QWidget;
@@ -24,10 +28,12 @@ class PrintActions : public QObject {
     Q_OBJECT
 
 public:
-    // What the window hands over for a panel: its sheet (input texts and values; the
-    // grid is read here) and its grid.
+    // What the window hands over for a panel: the plan to print, the decimal separator
+    // its amounts are written with, and the grid that shows it, whose current cell
+    // follows the printing.
     struct Panel {
-        print::PlanSheet sheet;
+        std::shared_ptr<const loan::Plan> plan;
+        std::string decimalSeparator;
         ScheduleGrid *grid;
     };
     using PanelSource = std::function<Panel(int panel)>;
@@ -35,7 +41,6 @@ public:
     using PrinterChooser = std::function<bool(QPrinter &printer)>;
     // Asks where to save the PDF, proposing a path; empty when the user cancelled.
     using PdfFileChooser = std::function<QString(const QString &proposed)>;
-    using WarningFunction = std::function<void(const QString &text, const QString &title)>;
 
     // The window is the parent of every dialog. focusedPanel tells which panel holds the
     // focus, for Ctrl+P.
@@ -58,10 +63,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using Job = std::function<print::PrintOutcome(const print::PlanSheet &sheet,
-                                                  const print::PageProgress &progress)>;
-    // Runs the job on the panel's plan with a progress dialog, shows where reading the
-    // grid stopped, and warns once when the job failed.
+    using Job =
+        std::function<print::PrintOutcome(const loan::Plan &plan, std::string_view decimalSeparator,
+                                          const print::PageProgress &progress)>;
+    // Runs the job on the panel's plan with a progress dialog, leaves the grid's current
+    // cell on the last instalment printed, and warns once when the job failed.
     void Run(int panel, const Job &job);
     void ShowMenu(QPushButton *button, const QPoint &globalPos);
 

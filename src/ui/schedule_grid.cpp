@@ -2,10 +2,13 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -54,16 +57,16 @@ int ScheduleGrid::RowCount() const {
     return 1 + model_.rowCount();
 }
 
-void ScheduleGrid::ShowSchedule(std::vector<loan::ScheduleRow> rows) {
-    const int count = static_cast<int>(rows.size());
-    model_.SetRows(std::move(rows));
+void ScheduleGrid::ShowPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator) {
+    model_.SetPlan(std::move(plan), std::move(decimalSeparator));
+    const int count = model_.InstalmentCount();
     if (count > 0) {
         SetCurrentCell(count + 1, kScheduleColumns - 1);
     }
     scrollToTop();
 }
 
-void ScheduleGrid::CutBack() {
+void ScheduleGrid::ClearPlan() {
     model_.Clear();
 }
 
@@ -72,7 +75,7 @@ std::optional<QString> ScheduleGrid::CellText(int row, int column) const {
         return std::nullopt;
     }
     if (row == 0) {
-        return kColumnHeaders[static_cast<std::size_t>(column)];
+        return ColumnTitle(column);
     }
     return model_.data(model_.index(row - 1, column)).toString();
 }
@@ -128,6 +131,72 @@ void ScheduleGrid::scrollContentsBy(int dx, int dy) {
     if (hasFocus()) {
         viewport()->update();
     }
+}
+
+bool ScheduleGrid::StartRowSelection(const QMouseEvent &event) {
+    draggingRows_ = event.button() == Qt::LeftButton &&
+                    SelectRowsAt(event.position().toPoint(), event.modifiers(), false);
+    return draggingRows_;
+}
+
+void ScheduleGrid::mousePressEvent(QMouseEvent *event) {
+    if (!StartRowSelection(*event)) {
+        QTableView::mousePressEvent(event);
+    }
+}
+
+void ScheduleGrid::mouseDoubleClickEvent(QMouseEvent *event) {
+    if (!StartRowSelection(*event)) {
+        QTableView::mouseDoubleClickEvent(event);
+    }
+}
+
+void ScheduleGrid::mouseMoveEvent(QMouseEvent *event) {
+    if (draggingRows_ && (event->buttons() & Qt::LeftButton) != 0) {
+        SelectRowsAt(event->position().toPoint(), Qt::ShiftModifier, true);
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void ScheduleGrid::mouseReleaseEvent(QMouseEvent *event) {
+    if (draggingRows_) {
+        draggingRows_ = false;
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+bool ScheduleGrid::SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers modifiers,
+                                bool dragging) {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid() || (!dragging && index.column() != 0)) {
+        return false;
+    }
+    const int row = index.row();
+    if (row < 1) {
+        return dragging; // the empty row has no number to click
+    }
+    QItemSelectionModel *selection = selectionModel();
+    const auto rows = [this](int from, int to) {
+        return QItemSelection(model_.index(std::min(from, to), 0),
+                              model_.index(std::max(from, to), kScheduleColumns - 1));
+    };
+    if ((modifiers & Qt::ShiftModifier) != 0 && anchorRow_ >= 1 && anchorRow_ < model_.rowCount()) {
+        selection->select(rows(anchorRow_, row), (modifiers & Qt::ControlModifier) != 0
+                                                     ? QItemSelectionModel::Select
+                                                     : QItemSelectionModel::ClearAndSelect);
+    } else if ((modifiers & Qt::ControlModifier) != 0) {
+        selection->select(rows(row, row), QItemSelectionModel::Toggle);
+        anchorRow_ = row;
+    } else {
+        selection->select(rows(row, row), QItemSelectionModel::ClearAndSelect);
+        anchorRow_ = row;
+    }
+    const int column = std::max(currentIndex().column(), 1);
+    selection->setCurrentIndex(model_.index(row, column), QItemSelectionModel::NoUpdate);
+    setFocus(Qt::MouseFocusReason);
+    return true;
 }
 
 void ScheduleGrid::SetColumnWidths(const std::array<int, kScheduleColumns> &pixels) {

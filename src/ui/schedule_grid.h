@@ -3,17 +3,22 @@
 //
 // Rows are counted as the grid shows them: row 0 is the header row, row 1 the empty
 // row, row k + 1 instalment k (see ui/schedule_model.h).
+//
+// A click on an instalment number selects its whole row; Shift extends the rows from
+// the last one clicked, Ctrl adds or removes a row, and dragging selects the rows
+// passed over.
 #pragma once
 
-#include "calc/schedule.h"
+#include "calc/plan.h"
 #include "ui/schedule_model.h"
 
 #include <QString>
 #include <QTableView>
 
 #include <array>
+#include <memory>
 #include <optional>
-#include <vector>
+#include <string>
 
 namespace ui {
 
@@ -25,18 +30,20 @@ public:
 
     // The rows the grid shows, the header row and the empty row included.
     int RowCount() const;
-    // Shows a new plan; the current cell is then the last one written: column 4 of the
-    // last instalment's row, shown as the current cell, not selected.
-    void ShowSchedule(std::vector<loan::ScheduleRow> rows);
+    // Shows a new plan, its amounts written with the decimal separator given; the
+    // current cell is then the last one written: column 4 of the last instalment's row,
+    // shown as the current cell, not selected.
+    void ShowPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator);
     // Drops every instalment row: the header row and the empty row remain.
-    void CutBack();
-    // The text of a cell; no value when the grid has no such row or column.
+    void ClearPlan();
+    // The text of a cell as shown; no value when the grid has no such row or column.
     std::optional<QString> CellText(int row, int column) const;
     // Makes a cell of row 1 or below the current one; the view stays where it is.
     void SetCurrentCell(int row, int column);
     void SetColumnWidths(const std::array<int, kScheduleColumns> &pixels);
 
     ScheduleModel &Model() { return model_; }
+    const ScheduleModel &Model() const { return model_; }
 
     // Width in pixels of the frame that shows the grid has the focus.
     static constexpr int kFocusFrameWidth = 2;
@@ -47,9 +54,22 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // A press of the left button on an instalment number starts selecting rows; false
+    // when the press is not about a row there.
+    bool StartRowSelection(const QMouseEvent &event);
+    // Handles a press or drag of the left button over the number column; false when the
+    // event is not about a row there.
+    bool SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers modifiers, bool dragging);
+
     ScheduleModel model_;
+    int anchorRow_ = -1; // model row of the last instalment number clicked
+    bool draggingRows_ = false;
 };
 
 } // namespace ui

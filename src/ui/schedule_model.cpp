@@ -1,18 +1,32 @@
 #include "ui/schedule_model.h"
 
+#include "calc/plan_texts.h"
+#include "qttext/utf8_text.h"
+
 namespace ui {
+
+QString ColumnTitle(int column) {
+    return qttext::FromUtf8(loan::kColumnTitles[static_cast<std::size_t>(column)]);
+}
 
 ScheduleModel::ScheduleModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
-void ScheduleModel::SetRows(std::vector<loan::ScheduleRow> rows) {
+void ScheduleModel::SetPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator) {
     beginResetModel();
-    rows_ = std::move(rows);
+    plan_ = std::move(plan);
+    decimalSeparator_ = std::move(decimalSeparator);
     endResetModel();
 }
 
 void ScheduleModel::Clear() {
-    SetRows({});
+    beginResetModel();
+    plan_.reset();
+    endResetModel();
+}
+
+int ScheduleModel::InstalmentCount() const {
+    return plan_ ? static_cast<int>(plan_->instalments.size()) : 0;
 }
 
 int ScheduleModel::rowCount(const QModelIndex &parent) const {
@@ -28,12 +42,16 @@ QVariant ScheduleModel::data(const QModelIndex &index, int role) const {
         return {};
     }
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
         if (index.row() == 0) {
             return QString(); // the empty row under the header
         }
-        return QString::fromStdString(rows_[static_cast<std::size_t>(index.row() - 1)]
-                                           [static_cast<std::size_t>(index.column())]);
+        std::string text;
+        loan::AppendScheduleCell(text, *plan_, static_cast<std::size_t>(index.row() - 1),
+                                 static_cast<std::size_t>(index.column()),
+                                 loan::NumberStyle::Signed, decimalSeparator_);
+        return qttext::FromUtf8(text);
+    }
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     default:
@@ -44,7 +62,7 @@ QVariant ScheduleModel::data(const QModelIndex &index, int role) const {
 QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < kScheduleColumns) {
-        return kColumnHeaders[static_cast<std::size_t>(section)];
+        return ColumnTitle(section);
     }
     // Rows are headed by their instalment number (the empty row by nothing), which is
     // what a screen reader announces as a cell's row header.

@@ -1,32 +1,27 @@
-// The rows of one panel's repayment schedule, as its grid shows them.
+// The plan one panel's grid shows.
 //
 // Grid rows: row 0 is the header row (the view's horizontal header), row 1 always stays
 // empty, row k + 1 holds instalment k. In the model, row 0 is that empty row and row k is
-// instalment k. The texts stay as the calculation wrote them and become QStrings only
-// when the view asks for a visible cell, so a plan of tens of thousands of instalments
-// is shown at once.
+// instalment k. The model holds the plan as numbers and makes the text of a cell only
+// when the view asks for it, so a plan of tens of thousands of instalments is shown at
+// once.
 #pragma once
 
-#include "calc/plan_description.h"
-#include "calc/schedule.h"
+#include "calc/plan.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
 #include <array>
-#include <vector>
+#include <memory>
+#include <string>
 
 namespace ui {
 
 inline constexpr int kScheduleColumns = 5;
 
-// The column titles as the grid shows them in its header row.
-inline QString ColumnTitle(std::size_t column) {
-    const std::string_view title = loan::kColumnTitles[column];
-    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-}
-inline const std::array<QString, kScheduleColumns> kColumnHeaders = {
-    ColumnTitle(0), ColumnTitle(1), ColumnTitle(2), ColumnTitle(3), ColumnTitle(4)};
+// The column title of the grid's header row.
+QString ColumnTitle(int column);
 
 class ScheduleModel : public QAbstractTableModel {
     Q_OBJECT
@@ -34,13 +29,15 @@ class ScheduleModel : public QAbstractTableModel {
 public:
     explicit ScheduleModel(QObject *parent = nullptr);
 
-    // Replaces every instalment row at once; rows[k - 1] is instalment k.
-    void SetRows(std::vector<loan::ScheduleRow> rows);
+    // Shows every instalment of the plan, its amounts written with the decimal separator
+    // given.
+    void SetPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator);
     // Back to the empty row alone.
     void Clear();
-    int InstalmentCount() const { return static_cast<int>(rows_.size()); }
-    // The rows as the calculation wrote them; model row k is Rows()[k - 1].
-    const std::vector<loan::ScheduleRow> &Rows() const { return rows_; }
+    int InstalmentCount() const;
+    // The plan shown; null when none is.
+    const std::shared_ptr<const loan::Plan> &PlanShown() const { return plan_; }
+    const std::string &DecimalSeparator() const { return decimalSeparator_; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -50,7 +47,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    std::vector<loan::ScheduleRow> rows_;
+    std::shared_ptr<const loan::Plan> plan_;
+    std::string decimalSeparator_ = ".";
 };
 
 } // namespace ui

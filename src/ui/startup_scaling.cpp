@@ -18,16 +18,16 @@ float Single(double value) {
 StartupLayout ScaleToScreen(float screenWidth, float screenHeight, float windowWidth,
                             float windowFontSize) {
     StartupLayout layout;
-    layout.fattore = screenHeight / kReferenceScreenHeightTwips;
+    layout.scaleFactor = screenHeight / kReferenceScreenHeightTwips;
     // On a screen narrower than the window so scaled (a portrait screen, say) the width
     // sets the factor instead, leaving the same share of margin as above and below, so
     // no control lies off the screen.
-    const double widthFattore =
+    const double widthFactor =
         screenWidth * (kWindowHeightTwips / kReferenceScreenHeightTwips) / windowWidth;
-    if (windowWidth > 0 && widthFattore < layout.fattore) {
-        layout.fattore = widthFattore;
+    if (windowWidth > 0 && widthFactor < layout.scaleFactor) {
+        layout.scaleFactor = widthFactor;
     }
-    const double f = layout.fattore;
+    const double f = layout.scaleFactor;
 
     layout.window.height = Single(kWindowHeightTwips * f);
     layout.window.width = Single(windowWidth * f);
@@ -43,13 +43,13 @@ StartupLayout ScaleToScreen(float screenWidth, float screenHeight, float windowW
     return layout;
 }
 
-TwipsRect Scaled(const TwipsRect &rect, double fattore) {
-    return {Single(rect.left * fattore), Single(rect.top * fattore), Single(rect.width * fattore),
-            Single(rect.height * fattore)};
+TwipsRect Scaled(const TwipsRect &rect, double scaleFactor) {
+    return {Single(rect.left * scaleFactor), Single(rect.top * scaleFactor),
+            Single(rect.width * scaleFactor), Single(rect.height * scaleFactor)};
 }
 
-float ScaledFontSize(float size, double fattore) {
-    return Single(size * fattore);
+float ScaledFontSize(float size, double scaleFactor) {
+    return Single(size * scaleFactor);
 }
 
 int ToPixels(double twips, double twipsPerPixel) {

@@ -1,6 +1,6 @@
 // Fitting the window to the screen once, before it is first shown.
 //
-// The factor `fattore` is the screen's height in twips over 11520 (a screen of 768 pixels
+// The scale factor is the screen's height in twips over 11520 (a screen of 768 pixels
 // at 15 twips a pixel keeps the design values), or less where the screen is too narrow
 // for the window so scaled: then the window takes as large a share of the screen's width
 // as it takes of its height (10500 / 11520). The window becomes 10500 twips high times
@@ -10,7 +10,7 @@
 // widths are whole twips, a half going to the even neighbour.
 #pragma once
 
-#include "ui/form_design.h"
+#include "ui/window_design.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +22,7 @@ inline constexpr double kWindowHeightTwips = 10500;
 inline constexpr std::array<double, 5> kDesignColumnWidthsTwips = {1000, 2100, 2000, 2200, 2600};
 
 struct StartupLayout {
-    double fattore = 1;
+    double scaleFactor = 1;
     TwipsRect window; // top and left on the screen
     float windowFontSize = 0;
     std::array<std::int32_t, 5> columnWidths{}; // twips, both grids
@@ -34,8 +34,8 @@ StartupLayout ScaleToScreen(float screenWidth, float screenHeight,
                             float windowWidth = kDesignClientWidthTwips, float windowFontSize = 0);
 
 // A control's place and size, and a font size, multiplied by the factor.
-TwipsRect Scaled(const TwipsRect &rect, double fattore);
-float ScaledFontSize(float size, double fattore);
+TwipsRect Scaled(const TwipsRect &rect, double scaleFactor);
+float ScaledFontSize(float size, double scaleFactor);
 
 inline constexpr double kTwipsPerInch = 1440;
 

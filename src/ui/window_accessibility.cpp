@@ -12,7 +12,8 @@ namespace {
 
 // Qt describes a plain QWidget as a client area; the program's window is a window.
 QAccessibleInterface *WindowAsFrame(const QString &className, QObject *object) {
-    if (className == QLatin1String("ui::Form1") && object != nullptr && object->isWidgetType()) {
+    if (className == QLatin1String("ui::MainWindow") && object != nullptr &&
+        object->isWidgetType()) {
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     }
     return nullptr;

@@ -1,8 +1,8 @@
 // The window's start, built as a module of its own that the program loads only when it
 // opens the window: the command line then starts without the widget, printing and
 // drawing libraries, which take longer to load than its whole work.
-#include "ui/form1.h"
 #include "ui/italian_translations.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -39,7 +39,7 @@ extern "C" __attribute__((visibility("default"))) int PianoRateWindow(int argc, 
     ui::LoadItalianTranslations(app);
     // Lets the desktop match the window with its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pianorate.PianoRate"));
-    ui::Form1 window;
+    ui::MainWindow window;
     window.show();
     return QApplication::exec();
 }

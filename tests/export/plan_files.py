@@ -5,6 +5,7 @@ results and its table (the header row, then one row per instalment with the numb
 without its leading blank), amounts written with the decimal separator `sep`.
 """
 import csv
+import decimal
 import io
 
 import openpyxl
@@ -38,9 +39,12 @@ def read_csv_text(data, sep):
 
 
 def amount_text(value, sep):
+    """The amount as the program writes it: its exact binary value to the cent, a half
+    away from zero, never "-0.00"."""
     expect(isinstance(value, (int, float)) and not isinstance(value, bool),
            f"an amount stored as {type(value).__name__}: {value!r}")
-    return f"{value:.2f}".replace(".", sep)
+    cents = decimal.Decimal(value).quantize(decimal.Decimal("0.01"), decimal.ROUND_HALF_UP)
+    return f"{abs(cents) if cents == 0 else cents}".replace(".", sep)
 
 
 def check_workbook(path, description, results, table, sep):
@@ -75,13 +79,19 @@ def check_workbook(path, description, results, table, sep):
     total = FIRST_ROW + len(rows)
     last = total - 1
     expect(sheet.cell(row=total, column=1).value == "Totale", "no totals row")
-    for column, letter in ((2, "B"), (3, "C")):
+    # The totals add up the amounts as computed: for a plan of whole periods (its total is
+    # its instalment times its rows) they are the total interest and the amount lent.
+    instalment, repaid = (float(text.replace(sep, ".")) for text in (results[0], results[2]))
+    whole = bool(rows) and instalment != 0 and abs(repaid / instalment - len(rows)) < 0.01
+    for column, letter, result in ((2, "B", results[3]), (3, "C", rows[-1][3] if rows else "")):
         formula = sheet.cell(row=total, column=column).value
         expect(formula == f"=SUM({letter}{FIRST_ROW}:{letter}{last})", f"total {formula!r}")
         shown = sum(round(float(row[column - 1].replace(sep, ".")), 2) for row in rows)
         stored = values.cell(row=total, column=column).value
         expect(isinstance(stored, float) and abs(stored - shown) < 0.005 * len(rows) + 1e-6,
                f"total of {letter}: stored {stored!r}, rows add up to {shown}")
+        expect(not whole or amount_text(stored, sep) == result,
+               f"total of {letter}: stored {stored!r}, not the plan's {result}")
     for c, title in enumerate(header):
         width = sheet.column_dimensions[chr(ord("A") + c)].width
         expect(width >= len(title), f"column {c + 1} {width} wide for {title!r}")

@@ -1,0 +1,49 @@
+// The texts that name a plan and show its figures, wherever the plan is shown or
+// written out: the window, the printed plan, the clipboard, the files and the command
+// line. Each reader passes the decimal separator its amounts are written with.
+#pragma once
+
+#include "calc/plan.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace loan {
+
+// "Piano di restituzione per <amount> Euro in <years> anni con <count> rate di
+// <instalment> Euro al tasso del <rate> %, pagamento a fine periodo." (or "ad inizio
+// periodo." with two blanks before "periodo" when instalments fall due at the start).
+// The three numbers are written as requested, the count as IntegerText (so with its
+// leading blank).
+std::string PlanDescription(const Plan &plan, std::string_view decimalSeparator);
+
+// The schedule's column titles.
+inline constexpr std::array<std::string_view, 5> kColumnTitles = {
+    "Rata n°", "Quota interessi", "Quota capitale", "Capitale restituito",
+    "Capitale da restituire"};
+
+// The four results' names: instalment, monthly equivalent, total, interest.
+inline constexpr std::array<std::string_view, 4> kResultTitles = {"Rata", "Al mese", "Totale",
+                                                                  "Interessi"};
+
+// The four results as texts; four empty texts when the plan has no figures.
+std::array<std::string, 4> ResultTexts(const Plan &plan, std::string_view decimalSeparator);
+
+// A short Italian phrase saying why there is no plan, such as "oltre 32765 rate";
+// empty for PlanProblem::None.
+std::string_view ProblemText(PlanProblem problem);
+
+// How the instalment number is written in the schedule's first column.
+enum class NumberStyle {
+    Signed, // with a blank for its sign, as in the window's grid and the printed plan
+    Plain,  // digits alone, as in a spreadsheet
+};
+
+// Cell `column` (0 to 4) of instalment `index + 1` appended to `out`: the instalment
+// number, then its amounts rounded to the cent.
+void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, std::size_t column,
+                        NumberStyle numberStyle, std::string_view decimalSeparator);
+
+} // namespace loan

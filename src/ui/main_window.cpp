@@ -1,0 +1,365 @@
+#include "ui/main_window.h"
+
+#include "calc/plan_texts.h"
+#include "common/program_info.h"
+#include "qttext/utf8_text.h"
+#include "ui/grid_actions.h"
+#include "ui/help_window.h"
+#include "ui/key_rule.h"
+#include "ui/pixel_art.h"
+#include "ui/read_only_box.h"
+#include "ui/schedule_grid.h"
+#include "ui/startup_scaling.h"
+#include "ui/window_accessibility.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+
+namespace ui {
+
+namespace {
+
+using qttext::FromUtf8;
+
+// Index of the input boxes inside a panel (see PanelDesign).
+enum InputField : std::size_t { kAmount, kRate, kYears };
+
+// The controls' object names, without the panel's number, in the order of PanelDesign.
+constexpr std::array<const char *, 7> kLabelNames = {
+    "amountLabel", "rateLabel",    "yearsLabel", "instalmentLabel", "monthlyEquivalentLabel",
+    "totalLabel",  "interestLabel"};
+constexpr std::array<const char *, 3> kInputNames = {"amountBox", "rateBox", "yearsBox"};
+constexpr std::array<const char *, 3> kScheduleButtonNames = {"semiannualButton", "annualButton",
+                                                              "monthlyButton"};
+constexpr std::array<const char *, 4> kResultBoxNames = {"instalmentBox", "monthlyEquivalentBox",
+                                                         "totalBox", "interestBox"};
+
+// What the schedule buttons compute: the frequency by button, the timing by panel.
+constexpr std::array<loan::Frequency, 3> kButtonFrequencies = {
+    loan::Frequency::Semiannual, loan::Frequency::Annual, loan::Frequency::Monthly};
+constexpr std::array<loan::PaymentTiming, 2> kPanelTimings = {loan::PaymentTiming::EndOfPeriod,
+                                                              loan::PaymentTiming::StartOfPeriod};
+
+// How a screen reader tells the two panels apart.
+const std::array<QString, 2> kPanelPayment = {QStringLiteral("pagamento a fine periodo"),
+                                              QStringLiteral("pagamento ad inizio periodo")};
+
+// The schedule buttons' abbreviated captions in full words, by panel and button.
+const std::array<std::array<QString, 3>, 2> kButtonDescriptions = {{
+    {QStringLiteral("Rimborso a fine periodo, rate semestrali"),
+     QStringLiteral("Rimborso a fine periodo, rate annuali"),
+     QStringLiteral("Rimborso a fine periodo, rate mensili")},
+    {QStringLiteral("Rimborso a inizio periodo, rate semestrali"),
+     QStringLiteral("Rimborso a inizio periodo, rate annuali"),
+     QStringLiteral("Rimborso a inizio periodo, rate mensili")},
+}};
+
+// The printer picture at design size, in pixels.
+constexpr QSize kPrinterPictureSize(16, 15);
+
+QFont FormFont(float pointSize, bool bold) {
+    QFont font;
+    // The face the layout was drawn for where the system has it, else a plain sans-serif
+    // face narrow enough for the captions.
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(pointSize);
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent)
+    , warn_([this](const QString &text, const QString &title) {
+        QMessageBox::warning(this, title, text);
+    })
+    , printActions_(new PrintActions(
+          this,
+          [this](int panel) {
+              return PrintActions::Panel{PlanToPrint(panel), DecimalSeparator(),
+                                         panels_[Index(panel)].grid};
+          },
+          [this] { return FocusedPanel(); },
+          [this](const QString &text, const QString &title) { warn_(text, title); })) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(FromUtf8(loan::kProgramName) + u' ' + FromUtf8(loan::kAuthorCredit) +
+                   QStringLiteral("   ") + FromUtf8(loan::kWebAddress));
+    InstallWindowAccessibility();
+    QIcon icon = PixelArtIcon(QImage(QStringLiteral(":/pianorate.xpm")));
+    icon.addPixmap(QPixmap(QStringLiteral(":/pianorate-16.xpm")));
+    setWindowIcon(icon);
+
+    BuildPanel(1);
+    BuildPanel(2);
+    SetTabOrder();
+    FitToScreen();
+    panels_[0].inputs[kAmount]->setFocus();
+
+    auto *help = new QShortcut(QKeySequence::HelpContents, this);
+    connect(help, &QShortcut::activated, this, &MainWindow::ShowHelp);
+}
+
+void MainWindow::ShowHelp() {
+    if (help_ == nullptr) {
+        help_ = new HelpWindow(this);
+    }
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
+void MainWindow::Place(QWidget *widget, const QString &name, TwipsRect design, bool bold) {
+    widget->setObjectName(name);
+    widget->setFont(FormFont(kDesignFontSize, bold));
+    placed_.push_back({widget, design, kDesignFontSize, bold});
+}
+
+void MainWindow::BuildPanel(int panel) {
+    const std::size_t p = Index(panel);
+    Panel &controls = panels_[p];
+    const auto name = [panel](const char *base) {
+        return QString::fromLatin1(base) + QString::number(panel);
+    };
+
+    for (std::size_t i = 0; i < controls.labels.size(); ++i) {
+        const CaptionedDesign &d = kPanelDesign.labels[i];
+        auto *label = new QLabel(QString::fromUtf8(d.captions[p]), this);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        // Labels lie under the boxes they caption where the two overlap.
+        label->lower();
+        Place(label, name(kLabelNames[i]), InPanel(d.rect, panel), true);
+        controls.labels[i] = label;
+    }
+
+    for (std::size_t i = 0; i < controls.inputs.size(); ++i) {
+        auto *box = new QLineEdit(this);
+        box->setAlignment(Qt::AlignRight);
+        // Numbers only: no input method composes characters past the key rule.
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, [this, panel] { ClearResults(panel); });
+        Place(box, name(kInputNames[i]), InPanel(kPanelDesign.inputBoxes[i], panel), true);
+        controls.inputs[i] = box;
+    }
+
+    for (std::size_t i = 0; i < controls.schedules.size(); ++i) {
+        const CaptionedDesign &d = kPanelDesign.scheduleButtons[i];
+        auto *button = new QPushButton(QString::fromUtf8(d.captions[p]), this);
+        // Enter presses a focused button, as Space does.
+        button->setAutoDefault(true);
+        const loan::Frequency frequency = kButtonFrequencies[i];
+        connect(button, &QPushButton::clicked, this,
+                [this, panel, frequency] { ComputePlan(panel, frequency); });
+        button->setAccessibleDescription(kButtonDescriptions[p][i]);
+        Place(button, name(kScheduleButtonNames[i]), InPanel(d.rect, panel), true);
+        controls.schedules[i] = button;
+    }
+
+    auto *print = new QPushButton(this);
+    print->setAutoDefault(true);
+    const QString printName =
+        QStringLiteral("Stampa il piano di restituzione, ") + kPanelPayment[p];
+    print->setAccessibleName(printName);
+    print->setToolTip(printName);
+    connect(print, &QPushButton::clicked, this, [this, panel] { printActions_->Print(panel); });
+    printActions_->AttachMenu(print, panel);
+    Place(print, name("printButton"), InPanel(kPanelDesign.printButton, panel), false);
+    controls.print = print;
+
+    for (std::size_t i = 0; i < controls.results.size(); ++i) {
+        auto *box = new ReadOnlyBox(this);
+        Place(box, name(kResultBoxNames[i]), InPanel(kPanelDesign.resultBoxes[i], panel), true);
+        controls.results[i] = box;
+    }
+
+    auto *grid = new ScheduleGrid(this);
+    grid->setAccessibleName(QStringLiteral("Piano di restituzione, ") + kPanelPayment[p]);
+    Place(grid, name("scheduleGrid"), InPanel(kPanelDesign.grid, panel), false);
+    controls.grid = grid;
+    // Copy and export read the plan the grid shows.
+    new GridActions(grid,
+                    [this](const QString &text, const QString &title) { warn_(text, title); });
+
+    // A screen reader announces each box with its label's word, and tells the panels apart.
+    for (std::size_t i = 0; i < controls.labels.size(); ++i) {
+        QLineEdit *box = i < controls.inputs.size() ? controls.inputs[i]
+                                                    : controls.results[i - controls.inputs.size()];
+        controls.labels[i]->setBuddy(box);
+        box->setAccessibleDescription(kPanelPayment[p]);
+    }
+}
+
+void MainWindow::SetTabOrder() {
+    // Each panel's inputs and schedule buttons, then each panel's results, then the
+    // grids, then the print buttons.
+    std::vector<QWidget *> order;
+    for (const Panel &panel : panels_) {
+        order.insert(order.end(), panel.inputs.begin(), panel.inputs.end());
+        order.insert(order.end(), panel.schedules.begin(), panel.schedules.end());
+    }
+    for (const Panel &panel : panels_) {
+        order.insert(order.end(), panel.results.begin(), panel.results.end());
+    }
+    for (const Panel &panel : panels_) {
+        order.push_back(panel.grid);
+    }
+    for (const Panel &panel : panels_) {
+        order.push_back(panel.print);
+    }
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+void MainWindow::FitToScreen() {
+    const QScreen *display = screen();
+    const double twipsPerPixel = kTwipsPerInch / display->logicalDotsPerInch();
+    const QRect screenPixels = display->geometry();
+    const auto pixels = [twipsPerPixel](double twips) { return ToPixels(twips, twipsPerPixel); };
+
+    // The window is still at its design width here.
+    const StartupLayout layout =
+        ScaleToScreen(static_cast<float>(screenPixels.width() * twipsPerPixel),
+                      static_cast<float>(screenPixels.height() * twipsPerPixel),
+                      kDesignClientWidthTwips, static_cast<float>(font().pointSizeF()));
+    scaleFactor_ = layout.scaleFactor;
+
+    if (layout.windowFontSize > 0) {
+        QFont windowFont = font();
+        windowFont.setPointSizeF(layout.windowFontSize);
+        setFont(windowFont);
+    }
+    resize(pixels(layout.window.width), pixels(layout.window.height));
+    move(screenPixels.x() + pixels(layout.window.left),
+         screenPixels.y() + pixels(layout.window.top));
+
+    for (const Placed &placed : placed_) {
+        const TwipsRect r = Scaled(placed.design, scaleFactor_);
+        placed.widget->setGeometry(pixels(r.left), pixels(r.top), pixels(r.width),
+                                   pixels(r.height));
+        placed.widget->setFont(
+            FormFont(ScaledFontSize(placed.fontSize, scaleFactor_), placed.bold));
+    }
+
+    std::array<int, kScheduleColumns> columnPixels{};
+    for (std::size_t c = 0; c < columnPixels.size(); ++c) {
+        columnPixels[c] = pixels(layout.columnWidths[c]);
+    }
+    for (const Panel &panel : panels_) {
+        panel.grid->SetColumnWidths(columnPixels);
+    }
+
+    // The printer picture grows with the controls, by the nearest whole factor, so its
+    // pixels stay square blocks.
+    const int pictureFactor = WholeFactor(scaleFactor_);
+    const QIcon printer(
+        QPixmap::fromImage(Enlarged(QImage(QStringLiteral(":/printer.xpm")), pictureFactor)));
+    for (const Panel &panel : panels_) {
+        panel.print->setIcon(printer);
+        panel.print->setIconSize(kPrinterPictureSize * pictureFactor);
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
+    // Installed on the six input boxes only.
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (ClassifyKey(*static_cast<QKeyEvent *>(event))) {
+    case KeyOutcome::Pass:
+        return false;
+    case KeyOutcome::MoveOn:
+        focusNextChild();
+        return true;
+    case KeyOutcome::WarnAndDiscard:
+        warn_(kCommaWarningText, kCommaWarningTitle);
+        return true;
+    case KeyOutcome::Discard:
+        return true;
+    }
+    return false;
+}
+
+void MainWindow::ComputePlan(int panel, loan::Frequency frequency) {
+    Panel &controls = panels_[Index(panel)];
+    loan::PlanRequest request;
+    request.amount = controls.inputs[kAmount]->text().toStdString();
+    request.rate = controls.inputs[kRate]->text().toStdString();
+    request.years = controls.inputs[kYears]->text().toStdString();
+    request.frequency = frequency;
+    request.timing = kPanelTimings[Index(panel)];
+
+    controls.plan = std::make_shared<const loan::Plan>(
+        loan::ComputePlan(std::move(request), controls.plan->results));
+    const std::string separator = DecimalSeparator();
+    const std::array<std::string, 4> results = loan::ResultTexts(*controls.plan, separator);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        controls.results[i]->setText(FromUtf8(results[i]));
+    }
+    // No plan: the instalment box says why, in grey, until the panel changes.
+    controls.results[0]->setPlaceholderText(FromUtf8(loan::ProblemText(controls.plan->problem)));
+    controls.grid->ShowPlan(controls.plan, separator);
+}
+
+void MainWindow::ClearResults(int panel) {
+    Panel &controls = panels_[Index(panel)];
+    for (QLineEdit *box : controls.results) {
+        box->clear();
+    }
+    controls.results[0]->setPlaceholderText({});
+    controls.grid->ClearPlan();
+}
+
+std::string MainWindow::DecimalSeparator() {
+    return QLocale().decimalPoint().toStdString();
+}
+
+std::shared_ptr<const loan::Plan> MainWindow::PlanToPrint(int panel) const {
+    const Panel &controls = panels_[Index(panel)];
+    if (controls.grid->Model().PlanShown() == controls.plan) {
+        return controls.plan;
+    }
+    // An input was edited since: the plan's results with the texts as they now stand,
+    // and no instalments, which the grid no longer shows either.
+    auto edited = std::make_shared<loan::Plan>();
+    edited->request = controls.plan->request;
+    edited->request.amount = controls.inputs[kAmount]->text().toStdString();
+    edited->request.rate = controls.inputs[kRate]->text().toStdString();
+    edited->request.years = controls.inputs[kYears]->text().toStdString();
+    edited->results = controls.plan->results;
+    edited->problem = controls.plan->problem;
+    return edited;
+}
+
+// The panel whose control holds the focus; panel 1 when none does.
+int MainWindow::FocusedPanel() const {
+    const QWidget *focused = focusWidget();
+    if (focused == nullptr) {
+        return 1;
+    }
+    for (int panel : {1, 2}) {
+        const Panel &controls = panels_[Index(panel)];
+        std::vector<const QWidget *> widgets = {controls.print, controls.grid};
+        widgets.insert(widgets.end(), controls.inputs.begin(), controls.inputs.end());
+        widgets.insert(widgets.end(), controls.schedules.begin(), controls.schedules.end());
+        widgets.insert(widgets.end(), controls.results.begin(), controls.results.end());
+        for (const QWidget *widget : widgets) {
+            if (focused == widget || widget->isAncestorOf(focused)) {
+                return panel;
+            }
+        }
+    }
+    return 1;
+}
+
+} // namespace ui

@@ -1,0 +1,113 @@
+// The program's window: two panels, one above the other. The top panel computes plans
+// whose instalments fall due at the end of each period, the bottom one at the start.
+// Each has three input boxes (amount, rate, years), three schedule buttons
+// (semiannual, annual, monthly), a print button, four read-only result boxes and a
+// schedule grid.
+//
+// How the parts meet:
+// - A schedule button hands its panel's request (the three input texts, its frequency
+//   and the panel's timing) to loan::ComputePlan and keeps the plan that comes back. The
+//   result boxes show its four results; the grid (ui/schedule_grid.h) shows the plan
+//   itself, making the texts of the cells in view only.
+// - Every key typed into an input box passes the key rule (ui/key_rule.h); every change
+//   of an input box's text empties that panel's result boxes and grid, and keeps its
+//   plan's results.
+// - A print button, its context menu and Ctrl+P go to ui/print_actions.h, which is
+//   given the panel's plan; the grid's context menu, copy and export to
+//   ui/grid_actions.h, which reads the plan the grid shows.
+// - Before the window is first shown, the whole layout (ui/window_design.h) is scaled to
+//   the screen (ui/startup_scaling.h), the printer picture with it (ui/pixel_art.h).
+// - F1 opens a short guide (ui/help_window.h).
+// The regional decimal separator is read here, and only here, and handed to every
+// reader of a plan. The two message boxes and the printer dialog sit behind replaceable functions,
+// so that tests can record them instead of blocking.
+#pragma once
+
+#include "calc/plan.h"
+#include "ui/print_actions.h"
+#include "ui/warning.h"
+#include "ui/window_design.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+
+class HelpWindow;
+class ScheduleGrid;
+
+inline const QString kCommaWarningText =
+    QStringLiteral("Usare il punto al posto della virgola decimale!");
+inline const QString kCommaWarningTitle = QStringLiteral("Separazione decimale");
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    void SetWarningFunction(WarningFunction warn) { warn_ = std::move(warn); }
+    void SetPrinterChooser(PrintActions::PrinterChooser choose) {
+        printActions_->SetPrinterChooser(std::move(choose));
+    }
+
+    // The plan a panel (1 or 2) computed last; an empty plan before its first.
+    const loan::Plan &PlanOf(int panel) const { return *panels_[Index(panel)].plan; }
+    // The start-up scale factor: the screen's height over 11520 twips, or less on a
+    // screen too narrow for that.
+    double ScaleFactor() const { return scaleFactor_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // One panel's controls and its plan.
+    struct Panel {
+        std::array<QLabel *, 7> labels{};         // in the order of PanelDesign::labels
+        std::array<QLineEdit *, 3> inputs{};      // amount, rate, years
+        std::array<QPushButton *, 3> schedules{}; // semiannual, annual, monthly
+        QPushButton *print = nullptr;
+        std::array<QLineEdit *, 4> results{}; // instalment, monthly equivalent, total, interest
+        ScheduleGrid *grid = nullptr;
+        std::shared_ptr<const loan::Plan> plan = std::make_shared<loan::Plan>();
+    };
+
+    // A control as drawn, kept for the start-up scaling.
+    struct Placed {
+        QWidget *widget;
+        TwipsRect design;
+        float fontSize;
+        bool bold;
+    };
+
+    static std::size_t Index(int panel) { return static_cast<std::size_t>(panel - 1); }
+    void BuildPanel(int panel);
+    void Place(QWidget *widget, const QString &name, TwipsRect design, bool bold);
+    void SetTabOrder();
+    void FitToScreen();
+
+    void ComputePlan(int panel, loan::Frequency frequency);
+    void ClearResults(int panel);
+    std::shared_ptr<const loan::Plan> PlanToPrint(int panel) const;
+    // The decimal separator of the regional settings, for every amount shown.
+    static std::string DecimalSeparator();
+    int FocusedPanel() const;
+    void ShowHelp();
+
+    std::array<Panel, 2> panels_;
+    std::vector<Placed> placed_;
+    double scaleFactor_ = 0;
+    WarningFunction warn_;
+    PrintActions *printActions_;
+    HelpWindow *help_ = nullptr; // made when first asked for
+};
+
+} // namespace ui
