@@ -2,7 +2,7 @@
 // Ctrl+C to the clipboard holding the text and the HTML table. Target: 100 ms.
 //   build/bench/bench_copy --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "ui/main_window.h"
-#include "ui/schedule_grid.h"
+#include "widgets/schedule_grid.h"
 #include "window_bench.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ void copyLargestPlan(benchmark::State &state) {
         return;
     }
     QTest::mouseClick(form.findChild<QPushButton *>("monthlyButton1"), Qt::LeftButton);
-    auto *grid = form.findChild<ui::ScheduleGrid *>("scheduleGrid1");
+    auto *grid = form.findChild<widgets::ScheduleGrid *>("scheduleGrid1");
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
 

@@ -2,7 +2,7 @@
 // monthly button to a grid that holds every row and has been painted. Target: 30 ms.
 //   build/bench/bench_window --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "ui/main_window.h"
-#include "ui/schedule_grid.h"
+#include "widgets/schedule_grid.h"
 #include "window_bench.h"
 
 #include <QApplication>
@@ -22,7 +22,7 @@ void largestPlanShown(benchmark::State &state) {
     }
     auto *years = form.findChild<QLineEdit *>("yearsBox1");
     auto *button = form.findChild<QPushButton *>("monthlyButton1");
-    auto *grid = form.findChild<ui::ScheduleGrid *>("scheduleGrid1");
+    auto *grid = form.findChild<widgets::ScheduleGrid *>("scheduleGrid1");
 
     bool trailingZero = false;
     for (auto _ : state) {

@@ -6,7 +6,7 @@
 #include "ui/italian_translations.h"
 #include "ui/main_window.h"
 #include "ui/pixel_art.h"
-#include "ui/schedule_grid.h"
+#include "widgets/schedule_grid.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -258,7 +258,7 @@ void TestDesktop::gridShowsItsFocusAndItsCurrentCell() {
     Enter(QStringLiteral("yearsBox1"), QStringLiteral("20"));
     QTest::mouseClick(Control<QPushButton>(QStringLiteral("monthlyButton1")), Qt::LeftButton);
 
-    auto *grid = Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid1"));
+    auto *grid = Control<widgets::ScheduleGrid>(QStringLiteral("scheduleGrid1"));
     // The last cell written is the current cell, and nothing is selected.
     QCOMPARE(grid->currentIndex(), grid->Model().index(240, 4));
     QVERIFY(!grid->selectionModel()->hasSelection());
@@ -385,7 +385,7 @@ void TestDesktop::screenReaderIsToldWhatEachControlIs() {
     // Row 0 of the table is the empty row; instalment k is headed k.
     QAccessibleTableInterface *table =
         QAccessible::queryAccessibleInterface(
-            Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid2")))
+            Control<widgets::ScheduleGrid>(QStringLiteral("scheduleGrid2")))
             ->tableInterface();
     QVERIFY(table);
     for (int row : {1, 2, 12}) {

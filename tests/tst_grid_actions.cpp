@@ -3,8 +3,8 @@
 // read back by Python (tests/export/check_plan_file.py).
 #include "calc/plan_texts.h"
 #include "qttext/utf8_text.h"
-#include "ui/grid_actions.h"
-#include "ui/schedule_grid.h"
+#include "widgets/grid_actions.h"
+#include "widgets/schedule_grid.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -69,8 +69,8 @@ private slots:
     void exportCancelled();
 
 private:
-    ui::ScheduleGrid *Grid(int panel) const {
-        return window_.Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid%1").arg(panel));
+    widgets::ScheduleGrid *Grid(int panel) const {
+        return window_.Control<widgets::ScheduleGrid>(QStringLiteral("scheduleGrid%1").arg(panel));
     }
     void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
                  const QString &button);
@@ -97,7 +97,7 @@ void TestGridActions::Compute(int panel, const QString &amount, const QString &r
 }
 
 void TestGridActions::ClickCell(int panel, const CellClick &click) {
-    ui::ScheduleGrid *grid = Grid(panel);
+    widgets::ScheduleGrid *grid = Grid(panel);
     const QModelIndex index = grid->Model().index(click.row - 1, click.column);
     grid->scrollTo(index);
     const QPoint at = grid->visualRect(index).center();
@@ -156,7 +156,7 @@ QStringList TestGridActions::UseMenu(const std::function<void()> &open, const QS
 
 void TestGridActions::copyAll() {
     Compute(1, "100000", "5", "20", "monthlyButton");
-    ui::ScheduleGrid *grid = Grid(1);
+    widgets::ScheduleGrid *grid = Grid(1);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
@@ -212,7 +212,7 @@ void TestGridActions::copySelection() {
     for (const CellClick &click : clicks) {
         ClickCell(1, click);
     }
-    ui::ScheduleGrid *grid = Grid(1);
+    widgets::ScheduleGrid *grid = Grid(1);
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(ClipboardText(), copied);
@@ -234,7 +234,7 @@ void TestGridActions::contextMenu() {
     QFETCH(QString, how);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     Compute(panel, "100000", "5", "2.5", "annualButton");
-    ui::ScheduleGrid *grid = Grid(panel);
+    widgets::ScheduleGrid *grid = Grid(panel);
     ClickCell(panel, {2, 0, Click::Plain});
     ClickCell(panel, {3, 0, Click::Shift});
     QGuiApplication::clipboard()->clear();
@@ -252,8 +252,8 @@ void TestGridActions::contextMenu() {
                 QTest::keyClick(grid, Qt::Key_Menu);
             }
         },
-        ui::kCopyActionText);
-    QCOMPARE(actions, QStringList({ui::kCopyActionText, ui::kExportActionText}));
+        widgets::kCopyActionText);
+    QCOMPARE(actions, QStringList({widgets::kCopyActionText, widgets::kExportActionText}));
     const QString expected =
         panel == 1 ? kHeader + QStringLiteral("1\t5000,00\t38542,68\t38542,68\t61457,32\n"
                                               "2\t2560,98\t40981,70\t79524,38\t20475,62\n")
@@ -263,12 +263,12 @@ void TestGridActions::contextMenu() {
 }
 
 void TestGridActions::menuBeforeAnyPlan() {
-    ui::ScheduleGrid *grid = Grid(1);
+    widgets::ScheduleGrid *grid = Grid(1);
     grid->setFocus();
     const QStringList actions =
-        UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kCopyActionText);
-    QCOMPARE(actions,
-             QStringList({ui::kCopyActionText + " (off)", ui::kExportActionText + " (off)"}));
+        UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, widgets::kCopyActionText);
+    QCOMPARE(actions, QStringList({widgets::kCopyActionText + " (off)",
+                                   widgets::kExportActionText + " (off)"}));
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
@@ -311,18 +311,19 @@ void TestGridActions::exportPlan() {
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     }
     Compute(panel, "100000", "5", years, button);
-    ui::ScheduleGrid *grid = Grid(panel);
+    widgets::ScheduleGrid *grid = Grid(panel);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(file);
-    auto *actions = grid->findChild<ui::GridActions *>();
+    auto *actions = grid->findChild<widgets::GridActions *>();
     QVERIFY(actions);
     actions->SetFileChooser([&](QWidget *) {
-        return ui::ExportTarget{path, file.endsWith(".csv") ? exports::FileFormat::Csv
-                                                            : exports::FileFormat::ExcelWorkbook};
+        return widgets::ExportTarget{path, file.endsWith(".csv")
+                                               ? exports::FileFormat::Csv
+                                               : exports::FileFormat::ExcelWorkbook};
     });
     grid->setFocus();
-    UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kExportActionText);
+    UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, widgets::kExportActionText);
     QVERIFY(window_.warnings.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
 
@@ -340,7 +341,7 @@ void TestGridActions::exportPlan() {
     expected += results.join(u'\t') + u'\n' + kHeader;
     for (int row = 2; row < grid->RowCount(); ++row) {
         QStringList cells;
-        for (int column = 0; column < ui::kScheduleColumns; ++column) {
+        for (int column = 0; column < widgets::kScheduleColumns; ++column) {
             cells << grid->CellText(row, column)->trimmed();
         }
         expected += cells.join(u'\t') + u'\n';
@@ -364,7 +365,7 @@ void TestGridActions::exportPlan() {
 
 void TestGridActions::exportThatFailsLeavesNoFile() {
     Compute(1, "100000", "5", "20", "monthlyButton");
-    ui::ScheduleGrid *grid = Grid(1);
+    widgets::ScheduleGrid *grid = Grid(1);
     QTemporaryDir dir;
     // A folder in the way of the file: writing succeeds, putting it in place does not.
     const QString path = dir.filePath(QStringLiteral("piano.xlsx"));
@@ -372,13 +373,13 @@ void TestGridActions::exportThatFailsLeavesNoFile() {
     for (const exports::FileFormat format :
          {exports::FileFormat::ExcelWorkbook, exports::FileFormat::Csv}) {
         window_.warnings.clear();
-        grid->findChild<ui::GridActions *>()->SetFileChooser([&](QWidget *) {
-            return ui::ExportTarget{path, format};
+        grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *) {
+            return widgets::ExportTarget{path, format};
         });
         grid->setFocus();
-        UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kExportActionText);
+        UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, widgets::kExportActionText);
         QCOMPARE(window_.warnings.size(), 1);
-        QVERIFY2(window_.warnings[0].startsWith(ui::kExportFailedTitle + ": ") &&
+        QVERIFY2(window_.warnings[0].startsWith(widgets::kExportFailedTitle + ": ") &&
                      window_.warnings[0].contains(path),
                  qPrintable(window_.warnings[0]));
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -389,14 +390,14 @@ void TestGridActions::exportThatFailsLeavesNoFile() {
 
 void TestGridActions::exportCancelled() {
     Compute(1, "100000", "5", "20", "monthlyButton");
-    ui::ScheduleGrid *grid = Grid(1);
+    widgets::ScheduleGrid *grid = Grid(1);
     int asked = 0;
-    grid->findChild<ui::GridActions *>()->SetFileChooser([&](QWidget *) {
+    grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *) {
         ++asked;
-        return std::optional<ui::ExportTarget>();
+        return std::optional<widgets::ExportTarget>();
     });
     grid->setFocus();
-    UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, ui::kExportActionText);
+    UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, widgets::kExportActionText);
     QCOMPARE(asked, 1);
     QVERIFY(window_.warnings.isEmpty());
 }

@@ -9,7 +9,7 @@
 #include "plan_on_paper.h"
 #include "print/plan_print.h"
 #include "ui/main_window.h"
-#include "ui/print_actions.h"
+#include "widgets/print_actions.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -95,7 +95,9 @@ private:
     void Compute(int panel, const QString &amount, const QString &rate, const QString &years,
                  const QString &button);
 
-    ui::PrintActions *Actions() { return m_fixture.window->findChild<ui::PrintActions *>(); }
+    widgets::PrintActions *Actions() {
+        return m_fixture.window->findChild<widgets::PrintActions *>();
+    }
     // Compares a PDF with the worked example on the default paper.
     static void ExpectWorkedExample(const QString &pdfPath);
 

@@ -4,8 +4,8 @@
 #include "pdf_words.h"
 #include "print/plan_print.h"
 #include "ui/main_window.h"
-#include "ui/schedule_grid.h"
-#include "ui/schedule_model.h"
+#include "widgets/schedule_grid.h"
+#include "widgets/schedule_model.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -130,8 +130,8 @@ private slots:
 private:
     template <class T> T *Control(const QString &name) const { return fixture_.Control<T>(name); }
     QLineEdit *Box(const QString &name) const { return Control<QLineEdit>(name); }
-    ui::ScheduleGrid *Grid(int panel) const {
-        return Control<ui::ScheduleGrid>(QStringLiteral("scheduleGrid%1").arg(panel));
+    widgets::ScheduleGrid *Grid(int panel) const {
+        return Control<widgets::ScheduleGrid>(QStringLiteral("scheduleGrid%1").arg(panel));
     }
     QStringList Texts(const QStringList &boxes) const;
     Row GridRow(int panel, int row) const;
@@ -165,7 +165,7 @@ QStringList TestWindow::Texts(const QStringList &boxes) const {
 
 Row TestWindow::GridRow(int panel, int row) const {
     Row texts;
-    for (int column = 0; column < ui::kScheduleColumns; ++column) {
+    for (int column = 0; column < widgets::kScheduleColumns; ++column) {
         texts << Grid(panel)->CellText(row, column).value_or(QStringLiteral("<none>"));
     }
     return texts;
@@ -824,7 +824,7 @@ void TestWindow::closingEndsTheProgramAndAsksNothing() {
 }
 
 void TestWindow::scheduleModelPassesTheModelTester() {
-    ui::ScheduleModel model;
+    widgets::ScheduleModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 1);
     auto plan = std::make_shared<loan::Plan>();

@@ -3,14 +3,14 @@
 #include "calc/plan_texts.h"
 #include "common/program_info.h"
 #include "qttext/utf8_text.h"
-#include "ui/grid_actions.h"
 #include "ui/help_window.h"
-#include "ui/key_rule.h"
 #include "ui/pixel_art.h"
-#include "ui/read_only_box.h"
-#include "ui/schedule_grid.h"
 #include "ui/startup_scaling.h"
 #include "ui/window_accessibility.h"
+#include "widgets/grid_actions.h"
+#include "widgets/key_rule.h"
+#include "widgets/read_only_box.h"
+#include "widgets/schedule_grid.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +26,12 @@ namespace ui {
 namespace {
 
 using qttext::FromUtf8;
+using widgets::ClassifyKey;
+using widgets::GridActions;
+using widgets::KeyOutcome;
+using widgets::PrintActions;
+using widgets::ReadOnlyBox;
+using widgets::ScheduleGrid;
 
 // Index of the input boxes inside a panel (see PanelDesign).
 enum InputField : std::size_t { kAmount, kRate, kYears };
@@ -251,7 +257,7 @@ void MainWindow::FitToScreen() {
             FormFont(ScaledFontSize(placed.fontSize, scaleFactor_), placed.bold));
     }
 
-    std::array<int, kScheduleColumns> columnPixels{};
+    std::array<int, widgets::kScheduleColumns> columnPixels{};
     for (std::size_t c = 0; c < columnPixels.size(); ++c) {
         columnPixels[c] = pixels(layout.columnWidths[c]);
     }

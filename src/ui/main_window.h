@@ -7,14 +7,14 @@
 // How the parts meet:
 // - A schedule button hands its panel's request (the three input texts, its frequency
 //   and the panel's timing) to loan::ComputePlan and keeps the plan that comes back. The
-//   result boxes show its four results; the grid (ui/schedule_grid.h) shows the plan
+//   result boxes show its four results; the grid (widgets/schedule_grid.h) shows the plan
 //   itself, making the texts of the cells in view only.
-// - Every key typed into an input box passes the key rule (ui/key_rule.h); every change
+// - Every key typed into an input box passes the key rule (widgets/key_rule.h); every change
 //   of an input box's text empties that panel's result boxes and grid, and keeps its
 //   plan's results.
-// - A print button, its context menu and Ctrl+P go to ui/print_actions.h, which is
-//   given the panel's plan; the grid's context menu, copy and export to
-//   ui/grid_actions.h, which reads the plan the grid shows.
+// - A print button, its context menu and Ctrl+P go to widgets/print_actions.h, which
+//   is given the panel's plan; the grid's context menu, copy and export to
+//   widgets/grid_actions.h, which reads the plan the grid shows.
 // - Before the window is first shown, the whole layout (ui/window_design.h) is scaled to
 //   the screen (ui/startup_scaling.h), the printer picture with it (ui/pixel_art.h).
 // - F1 opens a short guide (ui/help_window.h).
@@ -24,9 +24,9 @@
 #pragma once
 
 #include "calc/plan.h"
-#include "ui/print_actions.h"
-#include "ui/warning.h"
 #include "ui/window_design.h"
+#include "widgets/print_actions.h"
+#include "widgets/warning.h"
 
 #include <QWidget>
 
@@ -39,10 +39,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace widgets {
+class ScheduleGrid;
+}
+
 namespace ui {
 
 class HelpWindow;
-class ScheduleGrid;
 
 inline const QString kCommaWarningText =
     QStringLiteral("Usare il punto al posto della virgola decimale!");
@@ -54,8 +57,8 @@ class MainWindow : public QWidget {
 public:
     explicit MainWindow(QWidget *parent = nullptr);
 
-    void SetWarningFunction(WarningFunction warn) { warn_ = std::move(warn); }
-    void SetPrinterChooser(PrintActions::PrinterChooser choose) {
+    void SetWarningFunction(widgets::WarningFunction warn) { warn_ = std::move(warn); }
+    void SetPrinterChooser(widgets::PrintActions::PrinterChooser choose) {
         printActions_->SetPrinterChooser(std::move(choose));
     }
 
@@ -76,7 +79,7 @@ private:
         std::array<QPushButton *, 3> schedules{}; // semiannual, annual, monthly
         QPushButton *print = nullptr;
         std::array<QLineEdit *, 4> results{}; // instalment, monthly equivalent, total, interest
-        ScheduleGrid *grid = nullptr;
+        widgets::ScheduleGrid *grid = nullptr;
         std::shared_ptr<const loan::Plan> plan = std::make_shared<loan::Plan>();
     };
 
@@ -105,8 +108,8 @@ private:
     std::array<Panel, 2> panels_;
     std::vector<Placed> placed_;
     double scaleFactor_ = 0;
-    WarningFunction warn_;
-    PrintActions *printActions_;
+    widgets::WarningFunction warn_;
+    widgets::PrintActions *printActions_;
     HelpWindow *help_ = nullptr; // made when first asked for
 };
 

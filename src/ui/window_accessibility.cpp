@@ -1,6 +1,6 @@
 #include "ui/window_accessibility.h"
 
-#include "ui/read_only_box.h"
+#include "widgets/read_only_box.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -24,7 +24,7 @@ QAccessibleInterface *WindowAsFrame(const QString &className, QObject *object) {
 void InstallWindowAccessibility() {
     // Qt keeps each factory once, however often it is installed.
     QAccessible::installFactory(WindowAsFrame);
-    QAccessible::installFactory(ReadOnlyBoxAccessible);
+    QAccessible::installFactory(widgets::ReadOnlyBoxAccessible);
 }
 
 } // namespace ui

@@ -1,9 +1,9 @@
-#include "ui/grid_actions.h"
+#include "widgets/grid_actions.h"
 
 #include "calc/plan_texts.h"
 #include "export/table_text.h"
-#include "ui/context_menu_key.h"
-#include "ui/schedule_grid.h"
+#include "widgets/context_menu_key.h"
+#include "widgets/schedule_grid.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +18,7 @@
 
 #include <vector>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -251,4 +251,4 @@ std::optional<ExportTarget> ChooseExportFile(QWidget *parent) {
     return ExportTarget{path, chosen->format};
 }
 
-} // namespace ui
+} // namespace widgets

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "calc/plan.h"
-#include "ui/schedule_model.h"
+#include "widgets/schedule_model.h"
 
 #include <QString>
 #include <QTableView>
@@ -20,7 +20,7 @@
 #include <optional>
 #include <string>
 
-namespace ui {
+namespace widgets {
 
 class ScheduleGrid : public QTableView {
     Q_OBJECT
@@ -72,4 +72,4 @@ private:
     bool draggingRows_ = false;
 };
 
-} // namespace ui
+} // namespace widgets

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-namespace ui {
+namespace widgets {
 
 inline constexpr int kScheduleColumns = 5;
 
@@ -51,4 +51,4 @@ private:
     std::string decimalSeparator_ = ".";
 };
 
-} // namespace ui
+} // namespace widgets

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-namespace ui {
+namespace widgets {
 
 using WarningFunction = std::function<void(const QString &text, const QString &title)>;
 
-} // namespace ui
+} // namespace widgets

@@ -6,7 +6,7 @@
 
 class QAccessibleInterface;
 
-namespace ui {
+namespace widgets {
 
 class ReadOnlyBox : public QLineEdit {
     Q_OBJECT
@@ -19,4 +19,4 @@ public:
 // QAccessible::installFactory.
 QAccessibleInterface *ReadOnlyBoxAccessible(const QString &className, QObject *object);
 
-} // namespace ui
+} // namespace widgets

@@ -1,7 +1,7 @@
-#include "ui/print_actions.h"
+#include "widgets/print_actions.h"
 
-#include "ui/context_menu_key.h"
-#include "ui/schedule_grid.h"
+#include "widgets/context_menu_key.h"
+#include "widgets/schedule_grid.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -171,4 +171,4 @@ void PrintActions::SaveAsPdf(int panel) {
     });
 }
 
-} // namespace ui
+} // namespace widgets

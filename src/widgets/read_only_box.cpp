@@ -1,8 +1,8 @@
-#include "ui/read_only_box.h"
+#include "widgets/read_only_box.h"
 
 #include <QAccessibleWidget>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -86,10 +86,10 @@ ReadOnlyBox::ReadOnlyBox(QWidget *parent)
 }
 
 QAccessibleInterface *ReadOnlyBoxAccessible(const QString &className, QObject *object) {
-    if (className == QLatin1String("ui::ReadOnlyBox") && object != nullptr) {
+    if (className == QLatin1String("widgets::ReadOnlyBox") && object != nullptr) {
         return new ReadOnlyBoxInterface(static_cast<ReadOnlyBox *>(object));
     }
     return nullptr;
 }
 
-} // namespace ui
+} // namespace widgets

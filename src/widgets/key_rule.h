@@ -7,7 +7,7 @@
 
 class QKeyEvent;
 
-namespace ui {
+namespace widgets {
 
 enum class KeyOutcome {
     Pass,           // the box gets the key
@@ -18,4 +18,4 @@ enum class KeyOutcome {
 
 KeyOutcome ClassifyKey(const QKeyEvent &event);
 
-} // namespace ui
+} // namespace widgets

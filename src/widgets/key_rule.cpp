@@ -1,10 +1,10 @@
-#include "ui/key_rule.h"
+#include "widgets/key_rule.h"
 
 #include <QKeyEvent>
 
 #include <algorithm>
 
-namespace ui {
+namespace widgets {
 
 KeyOutcome ClassifyKey(const QKeyEvent &event) {
     const QString text = event.text();
@@ -37,4 +37,4 @@ KeyOutcome ClassifyKey(const QKeyEvent &event) {
     return KeyOutcome::Discard;
 }
 
-} // namespace ui
+} // namespace widgets

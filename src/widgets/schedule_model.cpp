@@ -1,9 +1,9 @@
-#include "ui/schedule_model.h"
+#include "widgets/schedule_model.h"
 
 #include "calc/plan_texts.h"
 #include "qttext/utf8_text.h"
 
-namespace ui {
+namespace widgets {
 
 QString ColumnTitle(int column) {
     return qttext::FromUtf8(loan::kColumnTitles[static_cast<std::size_t>(column)]);
@@ -81,4 +81,4 @@ Qt::ItemFlags ScheduleModel::flags(const QModelIndex &index) const {
     return QAbstractTableModel::flags(index);
 }
 
-} // namespace ui
+} // namespace widgets

@@ -7,7 +7,7 @@
 
 #include "calc/plan.h"
 #include "print/plan_print.h"
-#include "ui/warning.h"
+#include "widgets/warning.h"
 
 #include <QObject>
 #include <QPrinter>
@@ -20,7 +20,7 @@
 class QPushButton;
 class QWidget;
 
-namespace ui {
+namespace widgets {
 
 class ScheduleGrid;
 
@@ -81,4 +81,4 @@ private:
     int progressDelayMs_ = 500;
 };
 
-} // namespace ui
+} // namespace widgets

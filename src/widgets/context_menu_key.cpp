@@ -1,9 +1,9 @@
-#include "ui/context_menu_key.h"
+#include "widgets/context_menu_key.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-namespace ui {
+namespace widgets {
 
 bool AsksForContextMenu(const QKeyEvent &key) {
     if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier) {
@@ -13,4 +13,4 @@ bool AsksForContextMenu(const QKeyEvent &key) {
            QGuiApplication::platformName() != QStringLiteral("xcb");
 }
 
-} // namespace ui
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "ui/schedule_grid.h"
+#include "widgets/schedule_grid.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace widgets {
 
 namespace {
 
@@ -205,4 +205,4 @@ void ScheduleGrid::SetColumnWidths(const std::array<int, kScheduleColumns> &pixe
     }
 }
 
-} // namespace ui
+} // namespace widgets

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "export/plan_file.h"
-#include "ui/warning.h"
+#include "widgets/warning.h"
 
 #include <QObject>
 #include <QPoint>
@@ -27,7 +27,7 @@
 class QMimeData;
 class QWidget;
 
-namespace ui {
+namespace widgets {
 
 class ScheduleGrid;
 
@@ -73,4 +73,4 @@ private:
 // The file dialog: CSV or Excel workbook, the name's suffix matching the format.
 std::optional<ExportTarget> ChooseExportFile(QWidget *parent);
 
-} // namespace ui
+} // namespace widgets
