@@ -23,7 +23,7 @@ void appendDigits(std::string &out, std::uint64_t n) {
     char buffer[24];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, n);
     (void)ec; // 24 characters always hold a 64-bit number
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 // |value| * 100 rounded to the nearest integer, a half away from zero, computed from
@@ -123,23 +123,19 @@ void AppendAmount(std::string &out, double value, std::string_view decimalSepara
         return;
     }
     if (cents) {
-        // Whole part written backwards, then separator and cents forwards, into one
-        // buffer that is appended at once: this runs for every cell of a schedule.
+        // Sign, whole part, separator and cents into one buffer that is appended at
+        // once: this runs for every cell of a schedule that is written out.
         char buffer[32 + kMaxSeparator];
-        char *first = buffer + 24;
-        std::uint64_t whole = *cents / 100;
-        do {
-            *--first = static_cast<char>('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
+        char *last = buffer;
         if (*cents != 0 && value < 0) {
-            *--first = '-';
+            *last++ = '-';
         }
-        char *last = std::copy(decimalSeparator.begin(), decimalSeparator.end(), buffer + 24);
+        last = std::to_chars(last, buffer + 24, *cents / 100).ptr; // 20 digits at most
+        last = std::copy(decimalSeparator.begin(), decimalSeparator.end(), last);
         const auto fraction = static_cast<unsigned>(*cents % 100);
         *last++ = static_cast<char>('0' + fraction / 10);
         *last++ = static_cast<char>('0' + fraction % 10);
-        out.append(first, last);
+        out.append(buffer, static_cast<std::size_t>(last - buffer));
         return;
     }
     // Beyond 2^63 cents every double is a whole number: its digits, then ".00".
@@ -147,7 +143,7 @@ void AppendAmount(std::string &out, double value, std::string_view decimalSepara
     const auto [end, ec] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 0);
     (void)ec; // 400 characters hold any finite double without decimals
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
     out += decimalSeparator;
     out += "00";
 }

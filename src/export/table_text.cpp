@@ -25,25 +25,43 @@ void AppendPadded(std::string &out, std::string_view text, std::size_t width) {
     out += text;
 }
 
+// The entity that stands for a character in HTML text; null for one that stands for itself.
+const char *HtmlEntity(char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
+    }
+}
+
+// Which bytes HtmlEntity replaces, looked up at once for every character of a table.
+constexpr std::array<bool, 256> kEscapedBytes = [] {
+    std::array<bool, 256> escaped{};
+    for (const char c : {'&', '<', '>', '"'}) {
+        escaped[static_cast<unsigned char>(c)] = true;
+    }
+    return escaped;
+}();
+
 void AppendEscaped(std::string &out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
+    // Runs without a character to escape are appended whole: a plan's table is mostly
+    // figures.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (kEscapedBytes[static_cast<unsigned char>(text[i])]) {
+            out.append(text.substr(run, i - run));
+            out += HtmlEntity(text[i]);
+            run = i + 1;
         }
     }
+    out.append(text.substr(run));
 }
 
 void AppendCsvField(std::string &out, std::string_view field, char delimiter) {
@@ -118,16 +136,19 @@ std::string HtmlTable(const TextTable &table, bool headerRow) {
     std::string out = "<html><head><meta charset=\"utf-8\"></head><body><table>\n";
     out.reserve(table.rows * table.columns * 32);
     std::string scratch;
+    using namespace std::string_view_literals;
     for (std::size_t r = 0; r < table.rows; ++r) {
         const bool heading = headerRow && r == 0;
-        out += "<tr>";
+        const std::string_view open = heading ? "<th>"sv : "<td align=\"right\">"sv;
+        const std::string_view close = heading ? "</th>"sv : "</td>"sv;
+        out += "<tr>"sv;
         for (std::size_t c = 0; c < table.columns; ++c) {
-            out += heading ? "<th>" : "<td align=\"right\">";
+            out += open;
             scratch.clear();
             AppendEscaped(out, table.cell(r, c, scratch));
-            out += heading ? "</th>" : "</td>";
+            out += close;
         }
-        out += "</tr>\n";
+        out += "</tr>\n"sv;
     }
     out += "</table></body></html>\n";
     return out;

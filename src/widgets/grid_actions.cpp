@@ -96,31 +96,38 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
             columnList.push_back(c);
         }
     }
-    // Every text once, row by row; cells of a row left out of the selection stay empty.
-    std::vector<std::string> texts;
-    texts.reserve((rows.size() + 1) * columnList.size());
+    // Every text once, row by row, into one buffer; cells of a row left out of the
+    // selection stay empty.
+    std::string texts;
+    std::vector<std::size_t> ends; // where each cell's text ends in `texts`
+    texts.reserve((rows.size() + 1) * columnList.size() * 10);
+    ends.reserve((rows.size() + 1) * columnList.size());
     if (wholeRows) {
         for (const int c : columnList) {
-            texts.emplace_back(loan::kColumnTitles[static_cast<std::size_t>(c)]);
+            texts += loan::kColumnTitles[static_cast<std::size_t>(c)];
+            ends.push_back(texts.size());
         }
     }
     const loan::Plan &plan = *model.PlanShown();
     for (const int r : rows) {
         const ColumnBits bits = wholeRows ? columns : selected[static_cast<std::size_t>(r)];
         for (const int c : columnList) {
-            std::string &text = texts.emplace_back();
             if ((bits & (1U << c)) != 0) {
-                loan::AppendScheduleCell(text, plan, static_cast<std::size_t>(r - 1),
+                loan::AppendScheduleCell(texts, plan, static_cast<std::size_t>(r - 1),
                                          static_cast<std::size_t>(c), loan::NumberStyle::Plain,
                                          model.DecimalSeparator());
             }
+            ends.push_back(texts.size());
         }
     }
-    const exports::TextTable table = {
-        texts.size() / columnList.size(), columnList.size(),
-        [&texts, width = columnList.size()](std::size_t row, std::size_t column, std::string &) {
-            return std::string_view(texts[row * width + column]);
-        }};
+    const exports::TextTable table = {ends.size() / columnList.size(), columnList.size(),
+                                      [&texts, &ends, width = columnList.size()](
+                                          std::size_t row, std::size_t column, std::string &) {
+                                          const std::size_t cell = row * width + column;
+                                          const std::size_t begin = cell == 0 ? 0 : ends[cell - 1];
+                                          return std::string_view(texts).substr(begin,
+                                                                                ends[cell] - begin);
+                                      }};
 
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromStdString(exports::TabSeparatedText(table)));
