@@ -16,6 +16,7 @@ cd "$here"
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libcups2-dev libxlsxwriter-dev
+    libboost-dev
 )
 if [ "$mode" = test ]; then
     packages+=(

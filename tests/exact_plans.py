@@ -10,7 +10,8 @@ from decimal import Decimal, getcontext
 
 getcontext().prec = 600
 
-KINDS = {"Mensile": (12, 1200), "Annuale": (1, 100), "Semestrale": (2, 200)}
+KINDS = {"Mensile": (12, 1200), "Annuale": (1, 100), "Semestrale": (2, 200),
+         "Trimestrale": (4, 400)}
 
 
 def plan(amount, rate_pct, years, kind, start):
@@ -50,6 +51,10 @@ CASES = [
     (100000, 1000.0, 100.0, "Mensile", True, [2, 600, 1200]),
     (100000, 5.0, 2730.4, "Mensile", False, [1, 16000, 32764, 32765]),
     (100000, 5.0, 2730.4, "Mensile", True, [2, 32765]),
+    # Negative rates: the balance only shrinks, interest is negative.
+    (100000, -5.0, 20.0, "Mensile", False, [1, 2, 120, 240]),
+    (100000, -5.0, 20.0, "Mensile", True, [2, 3, 120, 240]),
+    (100000, -60.0, 40.0, "Mensile", True, [2, 240, 480]),
 ]
 
 for amount, rate_pct, years, kind, start, ks in CASES:

@@ -111,6 +111,18 @@ void TestCalc::formulas_data() {
     QTest::newRow("two periods") << true << 0.05 << 0.0 << 2.0 << 1e5 << End << -53780.487805;
     QTest::newRow("interest of its own plan")
         << false << 0.05 << 2.0 << 2.0 << 1e5 << End << -2560.975610;
+    // A negative rate: the balance shrinks by itself, and the interest is negative.
+    const double n = -0.05 / 12;
+    QTest::newRow("payment, -5 %, monthly, end")
+        << true << n << 0.0 << 240.0 << 1e5 << End << -241.690679;
+    QTest::newRow("payment, -5 %, monthly, start")
+        << true << n << 0.0 << 240.0 << 1e5 << Start << -242.701938;
+    QTest::newRow("interest 2, -5 %, end")
+        << false << n << 2.0 << 240.0 << 1e5 << End << 413.923511;
+    QTest::newRow("interest 2, -5 %, start")
+        << false << n << 2.0 << 240.0 << 1e5 << Start << 415.655409;
+    QTest::newRow("interest 240, -5 %, start")
+        << false << n << 240.0 << 240.0 << 1e5 << Start << 1.015489;
     QTest::newRow("zero rate, end") << true << 0.0 << 0.0 << 3.0 << 12000.0 << End << -4000.0;
     QTest::newRow("zero rate, start") << true << 0.0 << 0.0 << 3.0 << 12000.0 << Start << -4000.0;
     for (int k = 1; k <= 3; ++k) {
@@ -138,12 +150,22 @@ void TestCalc::scheduleConstants() {
     const FrequencyConstants &s = ConstantsOf(Frequency::Semiannual);
     const FrequencyConstants &a = ConstantsOf(Frequency::Annual);
     const FrequencyConstants &m = ConstantsOf(Frequency::Monthly);
+    const FrequencyConstants &q = ConstantsOf(Frequency::Quarterly);
     QCOMPARE(QList<double>({s.periodsPerYear, s.rateDivisor, s.monthlyDivisor}),
              QList<double>({2, 200, 6}));
     QCOMPARE(QList<double>({a.periodsPerYear, a.rateDivisor, a.monthlyDivisor}),
              QList<double>({1, 100, 12}));
     QCOMPARE(QList<double>({m.periodsPerYear, m.rateDivisor, m.monthlyDivisor}),
              QList<double>({12, 1200, 1}));
+    QCOMPARE(QList<double>({q.periodsPerYear, q.rateDivisor, q.monthlyDivisor}),
+             QList<double>({4, 400, 3}));
+    QCOMPARE(
+        QList<int>({s.monthsPerPeriod, a.monthsPerPeriod, m.monthsPerPeriod, q.monthsPerPeriod}),
+        QList<int>({6, 12, 1, 3}));
+    // The kinds keep their values, new ones come after them.
+    QCOMPARE(QList<int>({int(Frequency::Semiannual), int(Frequency::Annual),
+                         int(Frequency::Monthly), int(Frequency::Quarterly)}),
+             QList<int>({0, 1, 2, 3}));
 }
 
 void TestCalc::workedExamples_data() {
@@ -159,6 +181,7 @@ void TestCalc::workedExamples_data() {
     const auto M = Frequency::Monthly;
     const auto S = Frequency::Semiannual;
     const auto A = Frequency::Annual;
+    const auto Q = Frequency::Quarterly;
     QTest::newRow("Mensile1") << QByteArray("100000") << QByteArray("5") << QByteArray("20") << M
                               << End << 240
                               << QStringList{"659.96", "659.96", "158389.38", "58389.38"}
@@ -185,6 +208,21 @@ void TestCalc::workedExamples_data() {
                                  << QList<QStringList>{
                                         {"2", " 1", "0.00", "1792.21", "1792.21", "8207.79"},
                                         {"7", " 6", "52.20", "1740.01", "10000.00", "0.00"}};
+    // 4 periods a year at 5 / 4 %, by the annuity formula at 60 digits.
+    QTest::newRow("Trimestrale1") << QByteArray("100000") << QByteArray("5") << QByteArray("20")
+                                  << Q << End << 80
+                                  << QStringList{"1984.65", "661.55", "158772.19", "58772.19"}
+                                  << QList<QStringList>{
+                                         {"2", " 1", "1250.00", "734.65", "734.65", "99265.35"},
+                                         {"3", " 2", "1240.82", "743.84", "1478.49", "98521.51"},
+                                         {"81", " 80", "24.50", "1960.15", "100000.00", "0.00"}};
+    QTest::newRow("Trimestrale2") << QByteArray("100000") << QByteArray("5") << QByteArray("20")
+                                  << Q << Start << 80
+                                  << QStringList{"1960.15", "653.38", "156812.04", "56812.04"}
+                                  << QList<QStringList>{
+                                         {"2", " 1", "0.00", "1960.15", "1960.15", "98039.85"},
+                                         {"3", " 2", "1225.50", "734.65", "2694.80", "97305.20"},
+                                         {"81", " 80", "24.20", "1935.95", "100000.00", "0.00"}};
     QTest::newRow("Annuale1, fractional count")
         << QByteArray("100000") << QByteArray("5") << QByteArray("2.5") << A << End << 2
         << QStringList{"43542.68", "3628.56", "108856.70", "8856.70"}
@@ -257,9 +295,12 @@ void TestCalc::wholePlanAddsUp_data() {
                  {"100", "40"},
                  {"1000", "100"},
                  {"0.001", "50"},
+                 {"-5", "20"},  // a negative rate: the balance shrinks by itself
+                 {"-60", "40"}, // ... so fast that the instalments are nearly nothing
                  {"6270002702700027000", "64"}}; // instalments far above the amount
     for (const auto &p : plans) {
-        for (Frequency kind : {Frequency::Semiannual, Frequency::Annual, Frequency::Monthly}) {
+        for (Frequency kind :
+             {Frequency::Semiannual, Frequency::Annual, Frequency::Monthly, Frequency::Quarterly}) {
             for (PaymentTiming t : {End, Start}) {
                 QTest::addRow("%s %% over %s years, kind %d, %s", p.rate, p.years, int(kind),
                               t == End ? "end" : "start")
@@ -322,6 +363,17 @@ void TestCalc::hardPlansMatchExactFigures_data() {
         {"5", "2730.4", Frequency::Monthly, End, 32765, 416.66666666666669, 1.7289073305670815, 100000, -7.7308950759839395e-56},
         {"5", "2730.4", Frequency::Monthly, Start, 2, 414.93775933609959, 414.93775933609959, 414.93775933609959, 99585.062240663901},
         {"5", "2730.4", Frequency::Monthly, Start, 32765, 414.93775933609959, 1.7217334412286289, 100000, -7.698816673179027e-56},
+        {"-5", "20", Frequency::Monthly, End, 1, 241.69067949152563, -416.66666666666669, 658.35734615819229, 99341.642653841802},
+        {"-5", "20", Frequency::Monthly, End, 2, 241.69067949152563, -413.9235110576742, 1313.971536707392, 98686.028463292605},
+        {"-5", "20", Frequency::Monthly, End, 120, 241.69067949152563, -158.87536793262791, 62270.477743593452, 37729.522256406548},
+        {"-5", "20", Frequency::Monthly, End, 240, 241.69067949152563, -1.0112580731862997, 100000, 0},
+        {"-5", "20", Frequency::Monthly, Start, 2, 242.70193756471193, -415.65540859348039, 901.05928372290418, 99098.940716277095},
+        {"-5", "20", Frequency::Monthly, Start, 3, 242.70193756471193, -412.91225298448791, 1556.6734742721039, 98443.326525727898},
+        {"-5", "20", Frequency::Monthly, Start, 120, 242.70193756471193, -159.54011842606988, 62112.613633734014, 37887.386366265986},
+        {"-5", "20", Frequency::Monthly, Start, 240, 242.70193756471193, -1.0154892785134391, 100000, 0},
+        {"-60", "40", Frequency::Monthly, Start, 2, 1.0680139804466123e-07, -4999.9999999946604, 5000.0000002082634, 94999.999999791733},
+        {"-60", "40", Frequency::Monthly, Start, 240, 1.0680139804466123e-07, -0.024956645182453687, 99999.525823848337, 0.47417615166522198},
+        {"-60", "40", Frequency::Monthly, Start, 480, 1.0680139804466123e-07, -5.6211262128769076e-09, 100000, 0},
         // clang-format on
     };
     for (const auto &r : rows) {
@@ -440,8 +492,8 @@ void TestCalc::noTextIsEverNanInfOrNegativeZero() {
     for (const char *a : amounts) {
         for (const char *rt : rates) {
             for (const char *y : years) {
-                for (Frequency kind :
-                     {Frequency::Semiannual, Frequency::Annual, Frequency::Monthly}) {
+                for (Frequency kind : {Frequency::Semiannual, Frequency::Annual, Frequency::Monthly,
+                                       Frequency::Quarterly}) {
                     for (PaymentTiming t : {End, Start}) {
                         const Plan r = compute(a, rt, y, kind, t);
                         QCOMPARE(int(r.instalments.size()),

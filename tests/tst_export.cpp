@@ -23,7 +23,7 @@ loan::Plan SmallPlan() {
     loan::Plan plan;
     plan.request = {"100", "5", "1", loan::Frequency::Annual, loan::PaymentTiming::EndOfPeriod};
     plan.results = {1.5, 2, 3, 4, 1, 9.9, 0.1};
-    plan.instalments = {{0.1, 9.9, 9.9, 0}};
+    plan.instalments = {{0.1, 9.9, 9.9, 0, 1}};
     return plan;
 }
 

@@ -45,6 +45,16 @@ double AnnuityPayment(double rate, double periods, double presentValue, double f
     return finiteOrNoValue(payment);
 }
 
+double AnnuityPeriods(double rate, double payment, double presentValue) {
+    if (!(rate > -1)) {
+        return kNoValue;
+    }
+    if (rate == 0) {
+        return finiteOrNoValue(-presentValue / payment);
+    }
+    return finiteOrNoValue(-std::log1p(presentValue * rate / payment) / std::log1p(rate));
+}
+
 PlanInterest::PlanInterest(double rate, double periods, double presentValue, double futureValue,
                            PaymentTiming timing)
     : rate_(rate)

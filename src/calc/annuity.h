@@ -29,6 +29,15 @@ enum class PaymentTiming {
 double AnnuityPayment(double rate, double periods, double presentValue, double futureValue,
                       PaymentTiming timing);
 
+// The number of periods, fractional in general, in which the instalment `payment`
+// (negative, paid out) repays pv, instalments falling due at the end of each period:
+//   r = 0:  -pv / payment
+//   else:   -log(1 + pv * r / payment) / log(1 + r)
+// so that AnnuityPayment(r, AnnuityPeriods(r, payment, pv), pv, 0, end) = payment.
+// NaN when no finite number of periods does it (the instalment does not even cover
+// the interest).
+double AnnuityPeriods(double rate, double payment, double presentValue);
+
 // The interest contained in instalment k (counted from 1) of the plan of n periods
 // whose instalment is AnnuityPayment(r, n, pv, fv, t): r times the balance outstanding
 // during the period that instalment k closes; 0 for the first instalment of a plan

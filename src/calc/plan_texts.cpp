@@ -46,14 +46,29 @@ std::string_view ProblemText(PlanProblem problem) {
         return "tasso di -100 % a periodo o meno";
     case PlanProblem::NotFinite:
         return "importi fuori misura";
+    case PlanProblem::NoSuchDate:
+        return "data di prima scadenza inesistente";
+    case PlanProblem::DueDateBeyond9999:
+        return "scadenze oltre l'anno 9999";
+    case PlanProblem::PrepaymentNotPositive:
+        return "anticipo non positivo";
+    case PlanProblem::PrepaymentTooLarge:
+        return "anticipo oltre il capitale da restituire";
+    case PlanProblem::PrepaymentOutsidePlan:
+        return "anticipo su una rata fuori dal piano";
     }
     return {};
 }
 
 void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, std::size_t column,
                         NumberStyle numberStyle, std::string_view decimalSeparator) {
+    const Instalment &row = plan.instalments[index];
     if (column == 0) {
-        const auto number = static_cast<std::int16_t>(index + 1);
+        if (row.kind == RowKind::Prepayment) {
+            out += kPrepaymentNumberText;
+            return;
+        }
+        const std::int16_t number = row.number;
         if (numberStyle == NumberStyle::Signed) {
             out += IntegerText(number);
         } else {
@@ -63,7 +78,7 @@ void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, s
         }
         return;
     }
-    AppendAmount(out, plan.instalments[index].*kInstalmentAmounts[column - 1], decimalSeparator);
+    AppendAmount(out, row.*kInstalmentAmounts[column - 1], decimalSeparator);
 }
 
 } // namespace loan

@@ -24,6 +24,13 @@ inline constexpr std::array<std::string_view, 5> kColumnTitles = {
     "Rata n°", "Quota interessi", "Quota capitale", "Capitale restituito",
     "Capitale da restituire"};
 
+// The title of the due dates' column, which a plan with a first due date shows after
+// "Rata n°". The dates' texts are the reader's: regional, or calc/due_dates.h's ISO.
+inline constexpr std::string_view kDueDateTitle = "Scadenza";
+
+// What a prepayment's row shows in the instalment number's column.
+inline constexpr std::string_view kPrepaymentNumberText = "anticipo";
+
 // The four results' names: instalment, monthly equivalent, total, interest.
 inline constexpr std::array<std::string_view, 4> kResultTitles = {"Rata", "Al mese", "Totale",
                                                                   "Interessi"};
@@ -41,8 +48,9 @@ enum class NumberStyle {
     Plain,  // digits alone, as in a spreadsheet
 };
 
-// Cell `column` (0 to 4) of instalment `index + 1` appended to `out`: the instalment
-// number, then its amounts rounded to the cent.
+// Cell `column` (0 to 4) of the schedule's row `index` (plan.instalments[index])
+// appended to `out`: the row's instalment number, or kPrepaymentNumberText for a
+// prepayment, then its amounts rounded to the cent.
 void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, std::size_t column,
                         NumberStyle numberStyle, std::string_view decimalSeparator);
 

@@ -1,8 +1,10 @@
-// Arbitrary bytes as a request's three numbers, with every frequency and timing: the
-// calculation must always return, and what it returns must always be showable.
+// Arbitrary bytes as a request, with every frequency and timing, and the bank's terms:
+// the calculation must always return, and what it returns must always be showable.
 //
-// Input: one byte choosing frequency and timing, then amount, rate and years separated
-// by newlines.
+// Input: one byte choosing frequency, timing, what prepayments do and whether there is
+// a first due date; then, separated by newlines, amount, rate and years, the upfront
+// costs and the costs per instalment, then prepayments, one a line as
+// "amount@instalment".
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
 #include "common/number_text.h"
@@ -11,9 +13,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
+
+// Prepayments read from one input; more only make a run slower.
+constexpr int kMostPrepayments = 64;
 
 [[noreturn]] void fail(const char *what, std::string_view text) {
     std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(text.size()), text.data());
@@ -34,14 +40,18 @@ std::string_view nextField(std::string_view &rest) {
     return field;
 }
 
+double number(std::string_view text) {
+    return loan::ParseNumber(text);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size == 0)
         return 0;
-    const auto frequency = static_cast<loan::Frequency>(data[0] % 3);
+    const auto frequency = static_cast<loan::Frequency>(data[0] % 4);
     const auto timing =
-        (data[0] / 3) % 2 ? loan::PaymentTiming::StartOfPeriod : loan::PaymentTiming::EndOfPeriod;
+        (data[0] / 4) % 2 ? loan::PaymentTiming::StartOfPeriod : loan::PaymentTiming::EndOfPeriod;
     std::string_view rest(reinterpret_cast<const char *>(data + 1), size - 1);
     loan::PlanRequest request;
     request.amount = nextField(rest);
@@ -49,16 +59,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     request.years = nextField(rest);
     request.frequency = frequency;
     request.timing = timing;
+    request.prepaymentEffect = (data[0] / 8) % 2 ? loan::PrepaymentEffect::ShorterDuration
+                                                 : loan::PrepaymentEffect::LowerInstalment;
+    if ((data[0] / 16) % 2)
+        request.firstDueDate = std::chrono::year(2024) / 1 / 31;
+    request.upfrontCosts = number(nextField(rest));
+    request.costsPerInstalment = number(nextField(rest));
+    while (!rest.empty() && request.prepayments.size() < kMostPrepayments) {
+        const std::string_view line = nextField(rest);
+        const auto at = line.find('@');
+        const double instalment = at == std::string_view::npos ? 0 : number(line.substr(at + 1));
+        request.prepayments.push_back(
+            {number(line.substr(0, at)),
+             static_cast<std::int32_t>(std::fmax(-1, std::fmin(instalment, 40000)))});
+    }
 
     const loan::Plan r = loan::ComputePlan(request);
 
     const int count = r.results.instalmentCount;
-    if (count < 0 || count > loan::kMaxInstalments || r.instalments.size() != std::size_t(count))
-        fail("instalments differ from their count", request.years);
+    if (count < 0 || count > loan::kMaxInstalments)
+        fail("instalments beyond their limits", request.years);
+    if (!r.HasFigures() && (!r.instalments.empty() || loan::ProblemText(r.problem).empty()))
+        fail("no plan, but rows or no reason", request.years);
     for (const auto &text : loan::ResultTexts(r, "."))
         checkText(text);
+    for (const auto &rate : {r.results.tae, r.results.taeg})
+        if (rate)
+            checkText(loan::FormatAmount(*rate));
+
+    // Instalments numbered 1, 2, ..., each followed by the prepayments paid with it, all
+    // with their dates when there is a first one, and in order.
+    int instalments = 0;
     std::string owedText;
     for (std::size_t i = 0; i < r.instalments.size(); ++i) {
+        const loan::Instalment &row = r.instalments[i];
+        if (row.kind == loan::RowKind::Instalment)
+            ++instalments;
+        if (row.number != instalments)
+            fail("rows out of order", request.years);
+        if (bool(row.due) != bool(request.firstDueDate) ||
+            (row.due && i > 0 && *row.due < *r.instalments[i - 1].due))
+            fail("due dates missing or out of order", request.years);
         for (std::size_t column = 0; column < loan::kColumnTitles.size(); ++column) {
             std::string text;
             loan::AppendScheduleCell(text, r, i, column, loan::NumberStyle::Signed, ".");
@@ -66,14 +107,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             owedText = std::move(text);
         }
     }
+    if (instalments != count)
+        fail("instalments differ from their count", request.years);
+    if (!r.instalments.empty() && r.results.lastDueDate != r.instalments.back().due)
+        fail("the last due date is not the last row's", request.years);
 
     // A plan of a whole number of periods repays the whole amount. The sum of the
     // principal portions is exact to a few parts in 10^12 of the amount; that is a cent
     // for any amount up to a million.
-    const double amount = loan::ParseNumber(request.amount);
-    const double periods =
-        loan::ParseNumber(request.years) * loan::ConstantsOf(frequency).periodsPerYear;
-    if (count > 0 && periods == count) {
+    const double amount = number(request.amount);
+    const double periods = number(request.years) * loan::ConstantsOf(frequency).periodsPerYear;
+    if (count > 0 && periods == std::round(periods)) {
         const double owed = amount - r.results.principalRepaid;
         if (!(std::fabs(owed) <= 1e-9 * std::fabs(amount)))
             fail("principal still owed after the last instalment", owedText);
