@@ -173,7 +173,8 @@ class AnyUser(Writing):
         for fmt in ("csv", "xlsx"):
             with self.subTest(fmt):
                 got = []
-                reader = threading.Thread(target=lambda: got.append(self.content(fifo)))
+                reader = threading.Thread(target=lambda: got.append(self.content(fifo)),
+                                          daemon=True)
                 reader.start()
                 done = run(WORKED + ["--formato", fmt, "--output", fifo])
                 reader.join(60)
