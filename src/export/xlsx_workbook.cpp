@@ -102,10 +102,11 @@ void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow, Calls
 
 // The whole workbook, written to the file of that name with the library's own
 // temporary files in `folder`. The first refusal of any call, if one refused.
-lxw_error Compose(const std::string &name, std::string folder, const loan::Plan &plan,
+lxw_error Compose(const std::string &name, const std::string &folder, const loan::Plan &plan,
                   const std::string &description, std::string_view decimalSeparator) {
+    std::string tmpdir = folder; // the library takes it as a char *
     lxw_workbook_options bookOptions = {};
-    bookOptions.tmpdir = folder.data();
+    bookOptions.tmpdir = tmpdir.data();
     lxw_workbook *book = workbook_new_opt(name.c_str(), &bookOptions);
     if (book == nullptr) {
         return LXW_ERROR_MEMORY_MALLOC_FAILED;

@@ -175,7 +175,13 @@ int Resolve(std::string path, Target &target) {
             return ENAMETOOLONG;
         }
         link.resize(static_cast<std::size_t>(size));
-        path = link.front() == '/' ? link : FolderOf(path) + '/' + link;
+        if (link.front() == '/') {
+            path = link;
+        } else {
+            path = FolderOf(path);
+            path += '/';
+            path += link;
+        }
     }
     return ELOOP;
 }
@@ -466,13 +472,6 @@ bool CarefulFile::FinishBeside() {
 std::string SystemMessage(int error) {
     std::array<char, 256> buffer{};
     return ::strerror_r(error, buffer.data(), buffer.size()); // the GNU one: gives the text
-}
-
-int WriteWholeFile(const std::string &path, std::string_view content) {
-    CarefulFile file(path);
-    file.Write(content);
-    file.Commit();
-    return file.Error();
 }
 
 } // namespace filewrite

@@ -69,9 +69,6 @@ public:
     // the temporary folder for a target written in place.
     std::string WorkFolder() const;
 
-    // Whether the content goes into a new file renamed over the name (false: in place).
-    bool Replaces() const { return !inPlace_; }
-
     // Finishes: syncs, keeps the mode, renames (or copies in place); false on failure.
     bool Commit();
 
@@ -102,8 +99,5 @@ std::string DescriptorName(int descriptor);
 
 // The system's message for an errno value, in the user's language (LC_MESSAGES).
 std::string SystemMessage(int error);
-
-// The whole content written to `path` the careful way. Returns 0 or an errno value.
-int WriteWholeFile(const std::string &path, std::string_view content);
 
 } // namespace filewrite

@@ -343,6 +343,15 @@ class Mistakes(unittest.TestCase):
                                          f'pianorate: impossibile scrivere "{target}": {reason}\n')
                         self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
                         self.assertEqual(os.listdir(target), [])
+            # An amount of 40,000 digits makes a description longer than a cell holds.
+            long_amount = "0." + "0" * 40000 + "1"
+            path = os.path.join(d, "lungo.xlsx")
+            done = run(["--importo", long_amount] + WORKED[2:] + ["--formato", "xlsx", "--output",
+                                                                  path])
+            self.assertEqual((done.returncode, done.stderr.decode()),
+                             (1, f'pianorate: impossibile scrivere "{path}": la descrizione del '
+                                 f'piano supera i 32767 caratteri di una cella\n'))
+            self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
             missing = os.path.join(d, "missing", "piano.txt")
             done = run(WORKED + ["--output", missing])
             self.assertEqual(done.returncode, 1)
