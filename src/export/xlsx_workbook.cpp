@@ -273,8 +273,9 @@ std::size_t Characters(std::string_view text) {
 
 // Why writing into the file system of `descriptor` fails: the library writes its parts
 // without checking, and its own later calls clear errno, so the reason is found again by
-// writing as much as its largest part needs (a sheet row takes less than kRowBytes) at
-// the end of the file, which is thrown away anyway. 0 when that goes through.
+// writing, at the end of the file (thrown away anyway), as much as the library had in
+// hand at its fullest: its largest part, the sheet (a row takes less than kRowBytes), and
+// the archive, which is smaller. 0 when that goes through.
 constexpr std::size_t kRowBytes = 512;
 
 int WhyWritingFails(int descriptor, std::size_t rows) {
@@ -283,14 +284,17 @@ int WhyWritingFails(int descriptor, std::size_t rows) {
         return errno;
     }
     const std::array<char, 65536> zeros{};
-    const std::size_t needed = (rows + 1) * kRowBytes + zeros.size();
+    const std::size_t needed = 2 * (rows + 1) * kRowBytes + zeros.size();
     for (std::size_t done = 0; done < needed;) {
         const ssize_t written =
             ::pwrite(descriptor, zeros.data(), zeros.size(), end + static_cast<off_t>(done));
-        if (written < 0 && errno != EINTR) {
-            return errno;
+        if (written < 0 && errno == EINTR) {
+            continue;
         }
-        done += written > 0 ? static_cast<std::size_t>(written) : 0;
+        if (written <= 0) {
+            return written < 0 ? errno : EIO;
+        }
+        done += static_cast<std::size_t>(written);
     }
     return ::fsync(descriptor) != 0 ? errno : 0;
 }
