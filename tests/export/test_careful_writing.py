@@ -233,7 +233,9 @@ class AnyUser(Writing):
                     ["strace", "-f", "-qq", "-o", log, "-e", "trace=openat,fsync,fdatasync,"
                      "rename,renameat,renameat2,close", PROGRAM] + WORKED +
                     ["--formato", fmt, "--output", self.path("piano." + fmt)],
-                    capture_output=True, timeout=120, env={"LC_ALL": "C"})
+                    capture_output=True, timeout=120,
+                    # A sanitizer build's leak check cannot run under strace.
+                    env={"LC_ALL": "C", "ASAN_OPTIONS": "detect_leaks=0"})
                 self.assertEqual(done.returncode, 0, done.stderr)
                 with open(log) as f:
                     calls = [re.sub(r"\s+=", " =", re.sub(r"^\d+ +", "", line))
