@@ -1,5 +1,9 @@
 // The command line as a whole process: the largest plan (32765 instalments) written as
-// CSV to a file, from starting the program to its exit. Target: 30 ms.
+// CSV to a file, synced to disk as every file the program writes, from starting the
+// program to its exit. Target: 30 ms, and at least 50 times faster than a spreadsheet
+// engine computing the same plan, which the benchmark runs after its own figures when
+// the yardstick is there (../shared/bench/peer_spreadsheet.sh beside the sources, or
+// PIANORATE_PEER_SCRIPT; it needs Gnumeric's ssconvert).
 //   build/bench/bench_command_line --benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -8,15 +12,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 extern char **environ;
 
 namespace {
+
+// Every iteration's time in milliseconds, over all repetitions, for the comparison.
+std::vector<double> &Times() {
+    static std::vector<double> times;
+    return times;
+}
 
 void largestPlanAsCsv(benchmark::State &state) {
     char folder[] = "/tmp/bench_command_line.XXXXXX";
@@ -43,14 +58,75 @@ void largestPlanAsCsv(benchmark::State &state) {
             state.SkipWithError("the program failed");
             break;
         }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        Times().push_back(took.count() * 1000);
     }
     std::remove(output.c_str());
     rmdir(folder);
 }
 BENCHMARK(largestPlanAsCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The spreadsheet engine's median for the same plan, in milliseconds, or a negative
+// number when the yardstick or the engine is not there.
+double PeerMilliseconds(std::string &said) {
+    const char *given = std::getenv("PIANORATE_PEER_SCRIPT"); // NOLINT(concurrency-mt-unsafe)
+    const std::string script = given != nullptr ? given : PEER_SPREADSHEET_SCRIPT;
+    if (!std::filesystem::exists(script) || std::system("command -v ssconvert >/dev/null") != 0) {
+        said = "not run: needs " + script + " and ssconvert (package gnumeric)";
+        return -1;
+    }
+    FILE *peer = popen(("bash '" + script + "' 2>&1").c_str(), "r");
+    if (peer == nullptr) {
+        said = "could not be started";
+        return -1;
+    }
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), peer) != nullptr) {
+        said += buffer.data();
+    }
+    pclose(peer);
+    while (!said.empty() && std::isspace(static_cast<unsigned char>(said.back())) != 0) {
+        said.pop_back();
+    }
+    std::smatch median;
+    if (!std::regex_search(said, median, std::regex("median ([0-9]+) ms"))) {
+        return -1;
+    }
+    return std::stod(median[1]);
+}
+
+void ReportPeer() {
+    std::vector<double> times = Times();
+    if (times.empty()) {
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    const double ours = times[times.size() / 2];
+    std::string said;
+    const double peer = PeerMilliseconds(said);
+    std::printf("\nThe largest plan as CSV to a file, whole process, synced:\n"
+                "  pianorate:          median %.1f ms (target 30 ms)\n",
+                ours);
+    if (peer < 0) {
+        std::printf("  spreadsheet engine: %s\n", said.c_str());
+        return;
+    }
+    std::printf("  spreadsheet engine: median %.0f ms\n"
+                "  pianorate is %.0f times faster (target: at least 50)\n"
+                "  (the engine's own line: %s)\n",
+                peer, peer / ours, said.c_str());
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ReportPeer();
+    return 0;
+}

@@ -16,7 +16,7 @@ cd "$here"
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libcups2-dev libxlsxwriter-dev
-    libboost-dev
+    libboost-dev zlib1g-dev
 )
 if [ "$mode" = test ]; then
     packages+=(
@@ -25,6 +25,7 @@ if [ "$mode" = test ]; then
         clang libclang-rt-14-dev clang-tidy cppcheck
         xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
         dpkg-dev file desktop-file-utils lintian appstream python3-openpyxl
+        locales libc-l10n strace
     )
 fi
 
@@ -48,6 +49,15 @@ if [ ${#missing[@]} -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     as_root apt-get -o DPkg::Lock::Timeout=600 update -q
     as_root apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The regional settings the tests run under, as an Italian desktop has them: a fresh
+# Debian root has none but C. libc-l10n gives the C library's own messages in Italian.
+if [ "$mode" = test ]; then
+    for name in it_IT de_DE en_US; do
+        locale -a 2>/dev/null | grep -qx "${name}.utf8" ||
+            as_root localedef -i "$name" -f UTF-8 "${name}.UTF-8"
+    done
 fi
 
 jobs=$(nproc)

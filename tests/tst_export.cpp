@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,8 +38,12 @@ private slots:
     void description();
     void csv_data();
     void csv();
+    void csvField_data();
+    void csvField();
     void html();
     void terminalColumns();
+    void terminalFitsEightyColumns_data();
+    void terminalFitsEightyColumns();
     void fileReplacedWhole();
 };
 
@@ -87,11 +92,35 @@ void TestExport::csv() {
     QCOMPARE(QString::fromStdString(
                  exports::PlanText(SmallPlan(), exports::FileFormat::Csv, separator.toStdString())),
              csv);
+}
 
-    // Fields holding the separator, a quote or a line break are quoted, quotes doubled.
-    const std::vector<std::vector<std::string>> odd = {{"a;b", "say \"x\"", "two\nlines", "1,5"}};
-    QCOMPARE(exports::CsvText(TableOf(odd), ';'),
-             std::string("\"a;b\";\"say \"\"x\"\"\";\"two\nlines\";1,5\r\n"));
+// A field is quoted when it holds the field separator, a quote, a carriage return or a
+// line feed (quotes doubled inside), and only then.
+void TestExport::csvField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QChar>("delimiter");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "1,5" << QChar(u';') << "1,5";
+    QTest::newRow("blanks kept, not quoted") << " a b " << QChar(u',') << " a b ";
+    QTest::newRow("semicolon delimiter") << "a;b" << QChar(u';') << "\"a;b\"";
+    QTest::newRow("comma delimiter") << "1,5" << QChar(u',') << "\"1,5\"";
+    QTest::newRow("quote") << "say \"x\"" << QChar(u';') << "\"say \"\"x\"\"\"";
+    QTest::newRow("carriage return") << "a\rb" << QChar(u',') << "\"a\rb\"";
+    QTest::newRow("line feed") << "two\nlines" << QChar(u';') << "\"two\nlines\"";
+    QTest::newRow("CR LF") << "a\r\nb" << QChar(u',') << "\"a\r\nb\"";
+    QTest::newRow("only a quote") << "\"" << QChar(u',') << "\"\"\"\"";
+}
+
+void TestExport::csvField() {
+    QFETCH(QString, field);
+    QFETCH(QChar, delimiter);
+    QFETCH(QString, written);
+    // The field between two plain ones, so that the separators around it show too.
+    const std::vector<std::vector<std::string>> row = {{"x", field.toStdString(), "y"}};
+    const std::string d(1, static_cast<char>(delimiter.unicode()));
+    QCOMPARE(QString::fromStdString(
+                 exports::CsvText(TableOf(row), static_cast<char>(delimiter.unicode()))),
+             QString::fromStdString("x" + d + written.toStdString() + d + "y\r\n"));
 }
 
 void TestExport::html() {
@@ -105,20 +134,43 @@ void TestExport::html() {
 void TestExport::terminalColumns() {
     const QStringList lines =
         QString::fromStdString(exports::TerminalText(SmallPlan(), ".")).split(u'\n');
-    QCOMPARE(lines.mid(0, 7),
+    QCOMPARE(lines.mid(0, 8),
              QStringList({"Piano di restituzione per 100 Euro in 1 anni con  1 rate di 1.50 Euro "
-                          "al tasso del 5 %, pagamento a fine periodo.",
-                          "", "Rata:      1.50", "Al mese:   2.00", "Totale:    3.00",
-                          "Interessi: 4.00", ""}));
-    // Right-aligned under headings that hold a two-byte character.
-    QCOMPARE(lines[7], QStringLiteral("Rata n°  Quota interessi  Quota capitale  "
-                                      "Capitale restituito  Capitale da restituire"));
-    QCOMPARE(lines[8], QStringLiteral("%1  %2  %3  %4  %5")
-                           .arg("1", 7)
-                           .arg("0.10", 15)
-                           .arg("9.90", 14)
-                           .arg("9.90", 19)
-                           .arg("0.00", 22));
+                          "al tasso",
+                          "del 5 %, pagamento a fine periodo.", "", "Rata:      1.50",
+                          "Al mese:   2.00", "Totale:    3.00", "Interessi: 4.00", ""}));
+    // Each title over two lines, broken at its last blank; the amounts right-aligned
+    // under them.
+    QCOMPARE(lines.mid(8), QStringList({"Rata      Quota     Quota    Capitale  Capitale da",
+                                        "  n°  interessi  capitale  restituito   restituire",
+                                        "   1       0.10      9.90        9.90         0.00", ""}));
+}
+
+void TestExport::terminalFitsEightyColumns_data() {
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<int>("timing");
+    QTest::newRow("worked example") << "20" << int(loan::PaymentTiming::EndOfPeriod);
+    QTest::newRow("start of period") << "20" << int(loan::PaymentTiming::StartOfPeriod);
+    QTest::newRow("largest plan") << "2730.4" << int(loan::PaymentTiming::EndOfPeriod);
+}
+
+// Every line of the plan for a terminal fits 80 columns; the description's words come
+// back whole and in order.
+void TestExport::terminalFitsEightyColumns() {
+    QFETCH(QString, years);
+    QFETCH(int, timing);
+    const loan::Plan plan =
+        loan::ComputePlan({"100000", "5", years.toStdString(), loan::Frequency::Monthly,
+                           loan::PaymentTiming(timing)});
+    const QString text = QString::fromStdString(exports::TerminalText(plan, ","));
+    const QStringList lines = text.split(u'\n');
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+    const QString description = QString::fromStdString(loan::PlanDescription(plan, ","));
+    const qsizetype end = text.indexOf(QStringLiteral("\n\n"));
+    QCOMPARE(text.left(end).split(QRegularExpression(QStringLiteral("\\s+"))),
+             description.split(QRegularExpression(QStringLiteral("\\s+"))));
+    QCOMPARE(lines.size(), 2 + 1 + 4 + 1 + 2 + plan.results.instalmentCount + 1);
 }
 
 void TestExport::fileReplacedWhole() {

@@ -9,6 +9,7 @@
 #include "print/plan_print.h"
 #include "recording_surface.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -16,11 +17,15 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -547,9 +552,13 @@ void TestPrint::fitsThePaper() {
 void TestPrint::failedPrintLeavesNoPaper_data() {
     QTest::addColumn<bool>("gridCutBack");
     QTest::addColumn<bool>("outputFolderMissing");
+    QTest::addColumn<qint64>("fileSizeLimit"); // 0: none
 
-    QTest::newRow("grid cut back after an edit") << true << false;
-    QTest::newRow("printer cannot begin: output folder missing") << false << true;
+    QTest::newRow("grid cut back after an edit") << true << false << qint64(0);
+    QTest::newRow("printer cannot begin: output folder missing") << false << true << qint64(0);
+    // The file-size limit reached partway through the document (SIGXFSZ ignored, so the
+    // write fails instead of ending the program).
+    QTest::newRow("a write that fails partway") << false << false << qint64(8192);
 }
 
 // A failed print comes out neither on its own nor with the next one: the next plan
@@ -557,6 +566,7 @@ void TestPrint::failedPrintLeavesNoPaper_data() {
 void TestPrint::failedPrintLeavesNoPaper() {
     QFETCH(bool, gridCutBack);
     QFETCH(bool, outputFolderMissing);
+    QFETCH(qint64, fileSizeLimit);
 
     const loan::Plan plan = loan::ComputePlan(
         {"10000", "6", "3", loan::Frequency::Semiannual, loan::PaymentTiming::EndOfPeriod});
@@ -564,6 +574,16 @@ void TestPrint::failedPrintLeavesNoPaper() {
     failing.results.instalmentCount = 240;
     if (gridCutBack)
         failing.instalments.clear();
+    if (fileSizeLimit > 0)
+        failing = loan::ComputePlan({"100000", "5", "20"}); // a whole plan, of five pages
+    rlimit unlimited = {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &unlimited) == 0);
+    const auto xfsz = std::signal(SIGXFSZ, fileSizeLimit > 0 ? SIG_IGN : SIG_DFL);
+    const auto restore = [&] {
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        std::signal(SIGXFSZ, xfsz);
+    };
+    const auto restoreOnFailure = qScopeGuard(restore);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -576,8 +596,15 @@ void TestPrint::failedPrintLeavesNoPaper() {
 
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, failedPath);
+    if (fileSizeLimit > 0) {
+        const rlimit limited = {rlim_t(fileSizeLimit), unlimited.rlim_max};
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    }
     QCOMPARE(print::PrintPlanOn(printer, failing, "."), print::PrintOutcome::Failed);
+    restore();
     QVERIFY(!QFile::exists(dir.filePath("missing/plan.pdf")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"plan.pdf"});
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("an earlier plan"));
     earlier.close();

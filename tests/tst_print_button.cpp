@@ -31,6 +31,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include <sys/stat.h>
@@ -332,17 +334,19 @@ void TestPrintButton::ctrlPPrintsTheFocusedPanel() {
 
 void TestPrintButton::pdfThatCannotBeWritten_data() {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("error");
     // A device that is always full, made in the test's folder, so that a fault cannot
     // replace the system's own /dev/full.
-    QTest::newRow("disk full") << "full";
-    QTest::newRow("folder that cannot be written") << "/proc/piano.pdf";
-    QTest::newRow("folder that does not exist") << "/nonexistent-folder/piano.pdf";
+    QTest::newRow("disk full") << "full" << ENOSPC;
+    QTest::newRow("folder that cannot be written") << "/proc/piano.pdf" << ENOENT;
+    QTest::newRow("folder that does not exist") << "/nonexistent-folder/piano.pdf" << ENOENT;
 }
 
-// Saved as a PDF where it cannot be written, the plan shows the printer warning once
-// and leaves no file.
+// Saved as a PDF where it cannot be written, the plan shows one message naming the file
+// and the system's reason, and leaves no file.
 void TestPrintButton::pdfThatCannotBeWritten() {
     QFETCH(QString, path);
+    QFETCH(int, error);
 
     QTemporaryDir dir;
     if (path == "full") {
@@ -355,9 +359,9 @@ void TestPrintButton::pdfThatCannotBeWritten() {
     Actions()->SetPdfFileChooser([&](const QString &) { return path; });
     Actions()->SaveAsPdf(1);
     QCOMPARE(m_fixture.warnings,
-             QStringList({"La stampante non è pronta: Assicurarsi che la stampante "
-                          "sia pronta (accensione, collegamento, carta, inchiostro "
-                          "etc.) e poi riprovare."}));
+             QStringList({QStringLiteral("Salvataggio non riuscito: Il piano non è stato scritto "
+                                         "in %1: %2.")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(error)))}));
     QCOMPARE(QFileInfo::exists(path), existed);
     QVERIFY(!QFileInfo(path).isFile());
 }

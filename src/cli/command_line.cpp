@@ -7,12 +7,16 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
+
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace cli {
 
@@ -21,27 +25,30 @@ namespace {
 const char *const kHelpText =
     "Uso: pianorate [opzioni]\n"
     "\n"
-    "Calcola il piano di restituzione di un prestito a rate costanti e lo scrive, senza\n"
-    "aprire la finestra. Senza opzioni si apre la finestra.\n"
+    "Calcola il piano di restituzione di un prestito a rate costanti e lo scrive,\n"
+    "senza aprire la finestra. Senza opzioni si apre la finestra.\n"
     "\n"
     "Opzioni:\n"
-    "  --importo NUMERO        importo prestato\n"
-    "  --tasso NUMERO          tasso nominale annuo, in percento\n"
-    "  --anni NUMERO           durata in anni\n"
+    "  --importo NUMERO         importo prestato\n"
+    "  --tasso NUMERO           tasso nominale annuo, in percento\n"
+    "  --anni NUMERO            durata in anni\n"
     "  --frequenza semestrale|annuale|mensile\n"
-    "                          frequenza delle rate\n"
-    "  --pagamento fine|inizio rate a fine o a inizio periodo (predefinito: fine)\n"
+    "                           frequenza delle rate\n"
+    "  --pagamento fine|inizio  rate a fine o a inizio periodo (predefinito: fine)\n"
     "  --formato testo|csv|tsv|xlsx\n"
-    "                          testo per il terminale (predefinito), tabella CSV o\n"
-    "                          separata da tabulazioni, cartella di lavoro Excel\n"
-    "  --output FILE           scrive nel file invece che sullo standard output\n"
-    "                          (necessario per xlsx)\n"
-    "  --help                  mostra questo aiuto ed esce\n"
-    "  --version               mostra la versione ed esce\n"
+    "                           testo per il terminale (predefinito), tabella CSV o\n"
+    "                           separata da tabulazioni, cartella di lavoro Excel\n"
+    "  --output FILE            scrive nel file invece che sullo standard output\n"
+    "                           (\"-\"); necessario per xlsx\n"
+    "  -h, --help               mostra questo aiuto ed esce\n"
+    "  --version                mostra la versione ed esce\n"
     "\n"
-    "I numeri si scrivono con il punto come separatore decimale. Gli importi del piano\n"
-    "sono scritti con il separatore delle impostazioni locali; in CSV i campi sono\n"
-    "separati da \";\" se il separatore decimale è la virgola, altrimenti da \",\".\n"
+    "I numeri si scrivono con il punto come separatore decimale. Gli importi del\n"
+    "piano sono scritti con il separatore delle impostazioni locali; in CSV i campi\n"
+    "sono separati da \";\" se il separatore decimale è la virgola, altrimenti da \",\".\n"
+    "\n"
+    "Un file già presente è sostituito solo dal piano completo e scritto sul disco;\n"
+    "un dispositivo o una pipe ricevono il piano senza essere sostituiti.\n"
     "\n"
     "Esempio:\n"
     "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile\n"
@@ -82,6 +89,9 @@ const std::array<QString, 7> kValueOptions = {kAmount, kRate,   kYears, kFrequen
                                               kTiming, kFormat, kOutput};
 const std::array<QString, 4> kRequired = {kAmount, kRate, kYears, kFrequency};
 
+// The name that stands for standard output in --output.
+const QString kStandardOutputName = QStringLiteral("-");
+
 // One line on standard error; the line is what the user reads, so it names the option
 // and the text at fault.
 int Fail(int status, const QString &message) {
@@ -89,8 +99,33 @@ int Fail(int status, const QString &message) {
     return status;
 }
 
+// A text from the command line as a message shows it: in quotes, with its control
+// characters (an escape sequence would act on the terminal) and its direction marks
+// written out as escapes.
 QString Quoted(const QString &text) {
-    return u'"' + text + u'"';
+    QString shown = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control) {
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        } else if (c.category() == QChar::Other_Format) {
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QChar(u'0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown + u'"';
+}
+
+// Writes a text on standard output; 0 or the system's error.
+int WriteStandardOutput(std::string_view text) {
+    filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
+    out.Write(text);
+    return out.Error();
+}
+
+int FailToWriteStandardOutput(int error) {
+    return Fail(kNoPlan, QStringLiteral("impossibile scrivere sullo standard output: ") +
+                             QString::fromStdString(filewrite::SystemMessage(error)));
 }
 
 template <typename Value, std::size_t N>
@@ -159,20 +194,20 @@ int RunCommandLine(int argc, char *argv[]) {
     for (const QString &name : kValueOptions) {
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("valore")));
     }
-    parser.addOption(QCommandLineOption(QStringLiteral("help")));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     parser.addOption(QCommandLineOption(QStringLiteral("version")));
 
     const QStringList arguments = QCoreApplication::arguments();
     if (!parser.parse(arguments)) {
         return Fail(kUsageError, ParseErrorText(parser, arguments));
     }
-    if (parser.isSet(QStringLiteral("help"))) {
-        std::fputs(kHelpText, stdout);
-        return std::fflush(stdout) == 0 ? kDone : kNoPlan;
-    }
-    if (parser.isSet(QStringLiteral("version"))) {
-        std::fputs("pianorate " PIANORATE_VERSION "\n", stdout);
-        return std::fflush(stdout) == 0 ? kDone : kNoPlan;
+    for (const auto &[option, text] :
+         {std::pair{QStringLiteral("help"), kHelpText},
+          std::pair{QStringLiteral("version"), "pianorate " PIANORATE_VERSION "\n"}}) {
+        if (parser.isSet(option)) {
+            const int error = WriteStandardOutput(text);
+            return error == 0 ? kDone : FailToWriteStandardOutput(error);
+        }
     }
     if (!parser.positionalArguments().isEmpty()) {
         return Fail(kUsageError, QStringLiteral("argomento inatteso ") +
@@ -219,7 +254,9 @@ int RunCommandLine(int argc, char *argv[]) {
     if (parser.isSet(kOutput) && output.isEmpty()) {
         return Fail(kUsageError, QStringLiteral("manca il nome del file di --output"));
     }
-    if (*format == exports::FileFormat::ExcelWorkbook && output.isEmpty()) {
+    const bool toStandardOutput = output.isEmpty() || output == kStandardOutputName;
+    if (*format == exports::FileFormat::ExcelWorkbook &&
+        (output.isEmpty() || (toStandardOutput && ::isatty(STDOUT_FILENO) == 1))) {
         return Fail(kUsageError, QStringLiteral("il formato xlsx va scritto in un file: "
                                                 "aggiungere --output FILE"));
     }
@@ -229,25 +266,26 @@ int RunCommandLine(int argc, char *argv[]) {
     const loan::Plan plan =
         loan::ComputePlan({parser.value(kAmount).toStdString(), parser.value(kRate).toStdString(),
                            parser.value(kYears).toStdString(), *frequency, *timing});
-    if (plan.problem != loan::PlanProblem::None) {
+    // A plan with no instalment cannot be shown either, as the window says.
+    const loan::PlanProblem problem =
+        plan.problem == loan::PlanProblem::None && plan.instalments.empty()
+            ? loan::PlanProblem::NoInstalments
+            : plan.problem;
+    if (problem != loan::PlanProblem::None) {
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") +
-                                 qttext::FromUtf8(loan::ProblemText(plan.problem)));
+                                 qttext::FromUtf8(loan::ProblemText(problem)));
     }
 
-    if (!output.isEmpty()) {
-        const std::string error =
-            exports::WritePlanFile(output.toStdString(), *format, plan, separator);
-        if (!error.empty()) {
-            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
-                                     QStringLiteral(": ") + QString::fromStdString(error));
-        }
-        return kDone;
+    if (toStandardOutput) {
+        filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
+        exports::WritePlan(out, *format, plan, separator);
+        return out.Error() == 0 ? kDone : FailToWriteStandardOutput(out.Error());
     }
-    // The whole text at once, so that a plan is either written or not at all.
-    const std::string text = exports::PlanText(plan, *format, separator);
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-        std::fflush(stdout) != 0) {
-        return Fail(kNoPlan, QStringLiteral("impossibile scrivere sullo standard output"));
+    const std::string error =
+        exports::WritePlanFile(QFile::encodeName(output).toStdString(), *format, plan, separator);
+    if (!error.empty()) {
+        return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
+                                 QStringLiteral(": ") + QString::fromStdString(error));
     }
     return kDone;
 }

@@ -1,9 +1,10 @@
-// Writing a plan to a file. The file is first written under a temporary name in the
-// same folder and then renamed over the chosen name, so that a failure never leaves
-// a partial file there (and an earlier file of that name stays as it was).
+// Writing a plan to a file, in any of its formats, the careful way
+// (filewrite/careful_file.h): the file appears whole under its name or not at all, and
+// an earlier file of that name stays as it was on failure.
 #pragma once
 
 #include "calc/plan.h"
+#include "filewrite/careful_file.h"
 
 #include <string>
 #include <string_view>
@@ -21,8 +22,13 @@ enum class FileFormat {
 // written with the decimal separator given.
 std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator);
 
-// Writes the plan to `path`. Returns the empty text on success, otherwise why it failed
-// (a short phrase such as the system's "Permission denied").
+// Writes the plan into `file` and commits it. Returns the empty text on success,
+// otherwise why it failed, in the user's language: the system's own message (such as
+// "Spazio esaurito sul device") where the system refused.
+std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
+                      std::string_view decimalSeparator);
+
+// The same into the file named `path`.
 std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
                           std::string_view decimalSeparator);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace exports {
@@ -49,6 +50,47 @@ constexpr std::array<bool, 256> kEscapedBytes = [] {
     }
     return escaped;
 }();
+
+// The width of the terminal the plan's text is laid out for.
+constexpr std::size_t kTerminalColumns = 80;
+
+// The text broken at blanks into lines of at most `width` columns, each ended by a
+// line feed; a word longer than a line stands alone on its own.
+void AppendWrapped(std::string &out, std::string_view text, std::size_t width) {
+    const auto trimmed = [](std::string_view part) {
+        while (!part.empty() && part.back() == ' ') {
+            part.remove_suffix(1);
+        }
+        while (!part.empty() && part.front() == ' ') {
+            part.remove_prefix(1);
+        }
+        return part;
+    };
+    text = trimmed(text);
+    while (Columns(text) > width) {
+        std::size_t cut = std::string_view::npos;
+        std::size_t columns = 0; // of text[0, i)
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == ' ' && (columns <= width || cut == std::string_view::npos)) {
+                cut = i;
+            }
+            if (columns > width && cut != std::string_view::npos) {
+                break;
+            }
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+                ++columns;
+            }
+        }
+        if (cut == std::string_view::npos) {
+            break;
+        }
+        out += trimmed(text.substr(0, cut));
+        out += '\n';
+        text = trimmed(text.substr(cut));
+    }
+    out += text;
+    out += '\n';
+}
 
 void AppendEscaped(std::string &out, std::string_view text) {
     // Runs without a character to escape are appended whole: a plan's table is mostly
@@ -155,7 +197,9 @@ std::string HtmlTable(const TextTable &table, bool headerRow) {
 }
 
 std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator) {
-    std::string out = loan::PlanDescription(plan, decimalSeparator) + "\n\n";
+    std::string out;
+    AppendWrapped(out, loan::PlanDescription(plan, decimalSeparator), kTerminalColumns);
+    out += '\n';
 
     std::size_t nameWidth = 0;
     for (const std::string_view name : loan::kResultTitles) {
@@ -171,25 +215,42 @@ std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparat
     }
     out += '\n';
 
+    // Each title on two lines, broken at its last blank ("Capitale da" over
+    // "restituire"), so that the table fits a terminal of 80 columns.
     const TextTable table = ScheduleTable(plan, decimalSeparator);
-    std::vector<std::size_t> widths(table.columns, 0);
+    std::vector<std::pair<std::string_view, std::string_view>> titles;
+    std::vector<std::size_t> widths;
+    for (const std::string_view title : loan::kColumnTitles) {
+        const std::size_t blank = title.rfind(' ');
+        const auto &lines = titles.emplace_back(
+            blank == std::string_view::npos ? std::string_view() : title.substr(0, blank),
+            blank == std::string_view::npos ? title : title.substr(blank + 1));
+        widths.push_back(std::max(Columns(lines.first), Columns(lines.second)));
+    }
     std::string scratch;
-    for (std::size_t r = 0; r < table.rows; ++r) {
+    for (std::size_t r = 1; r < table.rows; ++r) {
         for (std::size_t c = 0; c < table.columns; ++c) {
             scratch.clear();
             widths[c] = std::max(widths[c], Columns(table.cell(r, c, scratch)));
         }
     }
-    out.reserve(out.size() + table.rows * 90);
-    for (std::size_t r = 0; r < table.rows; ++r) {
-        for (std::size_t c = 0; c < table.columns; ++c) {
+    out.reserve(out.size() + table.rows * 60);
+    const auto appendRow = [&out, &widths](auto cellText) {
+        for (std::size_t c = 0; c < widths.size(); ++c) {
             if (c > 0) {
                 out += "  ";
             }
-            scratch.clear();
-            AppendPadded(out, table.cell(r, c, scratch), widths[c]);
+            AppendPadded(out, cellText(c), widths[c]);
         }
         out += '\n';
+    };
+    appendRow([&titles](std::size_t c) { return titles[c].first; });
+    appendRow([&titles](std::size_t c) { return titles[c].second; });
+    for (std::size_t r = 1; r < table.rows; ++r) {
+        appendRow([&](std::size_t c) {
+            scratch.clear();
+            return table.cell(r, c, scratch);
+        });
     }
     return out;
 }

@@ -40,8 +40,9 @@ std::string TabSeparatedText(const TextTable &table);
 // column headings. Texts are escaped.
 std::string HtmlTable(const TextTable &table, bool headerRow);
 
-// The plan for a terminal: the description, the four results and the schedule in
-// right-aligned columns.
+// The plan for a terminal of 80 columns: the description broken at blanks into lines
+// that fit, the four results, and the schedule in right-aligned columns under titles
+// broken over two lines.
 std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator);
 
 } // namespace exports

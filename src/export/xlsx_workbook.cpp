@@ -1,12 +1,18 @@
 #include "export/xlsx_workbook.h"
 
 #include "calc/plan_texts.h"
+#include "export/workbook_check.h"
 
+#include <fcntl.h>
+#include <locale.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
+#include <cstdio>
 
 namespace exports {
 
@@ -48,11 +54,38 @@ std::string Cell(lxw_row_t row, lxw_col_t column) {
     return name;
 }
 
-void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow) {
-    lxw_chart *chart = workbook_add_chart(book, LXW_CHART_AREA_STACKED);
+// The first refusal among the library's calls; a call that gives no object counts as
+// out of memory, the only reason it gives none.
+class Calls {
+public:
+    void operator()(lxw_error error) {
+        if (first_ == LXW_NO_ERROR) {
+            first_ = error;
+        }
+    }
+    template <typename T> T *operator()(T *made) {
+        if (made == nullptr) {
+            (*this)(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        }
+        return made;
+    }
+    lxw_error First() const { return first_; }
+
+private:
+    lxw_error first_ = LXW_NO_ERROR;
+};
+
+void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow, Calls &call) {
+    lxw_chart *chart = call(workbook_add_chart(book, LXW_CHART_AREA_STACKED));
+    if (chart == nullptr) {
+        return;
+    }
     // Interest at the bottom, principal on top: together they make the instalment.
     for (const lxw_col_t column : {lxw_col_t{1}, lxw_col_t{2}}) {
-        lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+        lxw_chart_series *series = call(chart_add_series(chart, nullptr, nullptr));
+        if (series == nullptr) {
+            return;
+        }
         chart_series_set_categories(series, kSheetName, kFirstInstalmentRow, 0, lastRow, 0);
         chart_series_set_values(series, kSheetName, kFirstInstalmentRow, column, lastRow, column);
         chart_series_set_name_range(series, kSheetName, kHeaderRow, column);
@@ -64,57 +97,64 @@ void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow) {
     lxw_chart_options options = {};
     options.x_scale = 1.5;
     options.y_scale = 1.5;
-    worksheet_insert_chart_opt(sheet, kFirstInstalmentRow, kChartColumn, chart, &options);
+    call(worksheet_insert_chart_opt(sheet, kFirstInstalmentRow, kChartColumn, chart, &options));
 }
 
-} // namespace
-
-std::string WriteWorkbook(const std::string &path, const loan::Plan &plan,
-                          std::string_view decimalSeparator) {
-    lxw_workbook *book = workbook_new(path.c_str());
+// The whole workbook, written to the file of that name with the library's own
+// temporary files in `folder`. The first refusal of any call, if one refused.
+lxw_error Compose(const std::string &name, const std::string &folder, const loan::Plan &plan,
+                  const std::string &description, std::string_view decimalSeparator) {
+    std::string tmpdir = folder; // the library takes it as a char *
+    lxw_workbook_options bookOptions = {};
+    bookOptions.tmpdir = tmpdir.data();
+    lxw_workbook *book = workbook_new_opt(name.c_str(), &bookOptions);
     if (book == nullptr) {
-        return "impossibile creare la cartella di lavoro";
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
     }
+    Calls call;
     lxw_doc_properties properties = {};
     std::string title = "Piano di restituzione";
     properties.title = title.data();
-    workbook_set_properties(book, &properties);
+    call(workbook_set_properties(book, &properties));
 
-    lxw_worksheet *sheet = workbook_add_worksheet(book, kSheetName);
-    lxw_format *bold = workbook_add_format(book);
+    lxw_worksheet *sheet = call(workbook_add_worksheet(book, kSheetName));
+    lxw_format *bold = call(workbook_add_format(book));
+    lxw_format *heading = call(workbook_add_format(book));
+    lxw_format *amount = call(workbook_add_format(book));
+    lxw_format *total = call(workbook_add_format(book));
+    lxw_format *totalName = call(workbook_add_format(book));
+    if (call.First() != LXW_NO_ERROR) {
+        workbook_close(book);
+        return call.First();
+    }
     format_set_bold(bold);
-    lxw_format *heading = workbook_add_format(book);
     format_set_bold(heading);
     format_set_align(heading, LXW_ALIGN_RIGHT);
     format_set_bottom(heading, LXW_BORDER_THIN);
-    lxw_format *amount = workbook_add_format(book);
     format_set_num_format(amount, "0.00");
-    lxw_format *total = workbook_add_format(book);
     format_set_num_format(total, "0.00");
     format_set_bold(total);
     format_set_top(total, LXW_BORDER_THIN);
-    lxw_format *totalName = workbook_add_format(book);
     format_set_bold(totalName);
     format_set_top(totalName, LXW_BORDER_THIN);
 
-    worksheet_write_string(sheet, kDescriptionRow, 0,
-                           loan::PlanDescription(plan, decimalSeparator).c_str(), bold);
+    call(worksheet_write_string(sheet, kDescriptionRow, 0, description.c_str(), bold));
     const loan::PlanResults &r = plan.results;
     const std::array<double, 4> resultValues = {r.instalment, r.monthlyEquivalent, r.total,
                                                 r.interest};
     for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
         const auto column = static_cast<lxw_col_t>(i);
-        worksheet_write_string(sheet, kResultNameRow, column,
-                               std::string(loan::kResultTitles[i]).c_str(), heading);
-        worksheet_write_number(sheet, kResultValueRow, column, resultValues[i], amount);
+        call(worksheet_write_string(sheet, kResultNameRow, column,
+                                    std::string(loan::kResultTitles[i]).c_str(), heading));
+        call(worksheet_write_number(sheet, kResultValueRow, column, resultValues[i], amount));
     }
     const std::array<std::string, 4> resultTexts = loan::ResultTexts(plan, decimalSeparator);
     for (std::size_t c = 0; c < loan::kColumnTitles.size(); ++c) {
         const auto column = static_cast<lxw_col_t>(c);
-        worksheet_write_string(sheet, kHeaderRow, column,
-                               std::string(loan::kColumnTitles[c]).c_str(), heading);
-        worksheet_set_column(sheet, column, column,
-                             ColumnWidth(plan, resultTexts, decimalSeparator, c), nullptr);
+        call(worksheet_write_string(sheet, kHeaderRow, column,
+                                    std::string(loan::kColumnTitles[c]).c_str(), heading));
+        call(worksheet_set_column(sheet, column, column,
+                                  ColumnWidth(plan, resultTexts, decimalSeparator, c), nullptr));
     }
 
     // The amounts as computed; the sheet shows them to the cent, and its totals equal
@@ -122,10 +162,10 @@ std::string WriteWorkbook(const std::string &path, const loan::Plan &plan,
     std::array<double, 2> sums = {0, 0}; // interest, principal
     lxw_row_t row = kFirstInstalmentRow;
     for (const loan::Instalment &instalment : plan.instalments) {
-        worksheet_write_number(sheet, row, 0, row - kFirstInstalmentRow + 1, nullptr);
+        call(worksheet_write_number(sheet, row, 0, row - kFirstInstalmentRow + 1, nullptr));
         for (lxw_col_t column = 1; column < 5; ++column) {
             const double value = instalment.*loan::kInstalmentAmounts[column - 1];
-            worksheet_write_number(sheet, row, column, value, amount);
+            call(worksheet_write_number(sheet, row, column, value, amount));
             if (column <= 2) {
                 sums[column - 1] += value;
             }
@@ -136,23 +176,177 @@ std::string WriteWorkbook(const std::string &path, const loan::Plan &plan,
 
     // Totals of interest and principal as formulas, with their values stored for
     // readers that do not calculate.
-    worksheet_write_string(sheet, row, 0, "Totale", totalName);
+    call(worksheet_write_string(sheet, row, 0, "Totale", totalName));
     for (lxw_col_t column = 1; column <= 2; ++column) {
         const std::string formula =
             "=SUM(" + Cell(kFirstInstalmentRow, column) + ":" + Cell(lastRow, column) + ")";
-        worksheet_write_formula_num(sheet, row, column, formula.c_str(), total, sums[column - 1]);
+        call(worksheet_write_formula_num(sheet, row, column, formula.c_str(), total,
+                                         sums[column - 1]));
     }
     for (lxw_col_t column = 3; column < 5; ++column) {
-        worksheet_write_blank(sheet, row, column, totalName);
+        call(worksheet_write_blank(sheet, row, column, totalName));
     }
 
     worksheet_freeze_panes(sheet, kFirstInstalmentRow, 0);
     if (!plan.instalments.empty()) {
-        AddChart(book, sheet, lastRow);
+        AddChart(book, sheet, lastRow, call);
     }
+    if (call.First() != LXW_NO_ERROR) {
+        workbook_close(book); // frees it; what it wrote is thrown away
+        return call.First();
+    }
+    return workbook_close(book);
+}
 
-    const lxw_error error = workbook_close(book);
-    return error == LXW_NO_ERROR ? std::string() : std::string(lxw_strerror(error));
+// The C library's numbers with a point, on this thread only, while it lives: the
+// library writes numbers, widths and margins with printf, which follows LC_NUMERIC,
+// and the window's own regional settings must stay as they are on every other thread.
+class NumbersWithAPoint {
+public:
+    NumbersWithAPoint() {
+        locale_t current = duplocale(uselocale(static_cast<locale_t>(nullptr)));
+        if (current != nullptr) {
+            numbers_ = newlocale(LC_NUMERIC_MASK, "C", current);
+            if (numbers_ == nullptr) {
+                freelocale(current);
+            }
+        }
+        if (numbers_ != nullptr) {
+            previous_ = uselocale(numbers_);
+        }
+    }
+    ~NumbersWithAPoint() {
+        if (numbers_ != nullptr) {
+            uselocale(previous_);
+            freelocale(numbers_);
+        }
+    }
+    NumbersWithAPoint(const NumbersWithAPoint &) = delete;
+    NumbersWithAPoint &operator=(const NumbersWithAPoint &) = delete;
+
+    bool InEffect() const { return numbers_ != nullptr; }
+
+private:
+    locale_t numbers_ = nullptr;
+    locale_t previous_ = nullptr;
+};
+
+// The library reports its failures in English on standard error; the program says
+// them in its own words instead. While this lives standard error goes nowhere: a
+// change for the whole process, so it is kept to the library's calls, in which the
+// program's other threads (Qt's own) write nothing there.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved_ = nowhere >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (saved_ >= 0) {
+            ::dup2(nowhere, STDERR_FILENO);
+        }
+        if (nowhere >= 0) {
+            ::close(nowhere);
+        }
+    }
+    ~QuietStandardError() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStandardError(const QuietStandardError &) = delete;
+    QuietStandardError &operator=(const QuietStandardError &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+// The most characters a cell holds.
+constexpr std::size_t kLongestCellText = 32767;
+
+std::size_t Characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Why writing into the file system of `descriptor` fails: the library writes its parts
+// without checking, and its own later calls clear errno, so the reason is found again by
+// writing, at the end of the file (thrown away anyway), as much as the library had in
+// hand at its fullest: its largest part, the sheet (a row takes less than kRowBytes), and
+// the archive, which is smaller. 0 when that goes through.
+constexpr std::size_t kRowBytes = 512;
+
+int WhyWritingFails(int descriptor, std::size_t rows) {
+    const off_t end = ::lseek(descriptor, 0, SEEK_END);
+    if (end < 0) {
+        return errno;
+    }
+    const std::array<char, 65536> zeros{};
+    const std::size_t needed = 2 * (rows + 1) * kRowBytes + zeros.size();
+    for (std::size_t done = 0; done < needed;) {
+        const ssize_t written =
+            ::pwrite(descriptor, zeros.data(), zeros.size(), end + static_cast<off_t>(done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return written < 0 ? errno : EIO;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    return ::fsync(descriptor) != 0 ? errno : 0;
+}
+
+// Why the library refused, in the program's words: the system's reason where the
+// system refused it something.
+std::string RefusalText(lxw_error error, int systemError) {
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return filewrite::SystemMessage(ENOMEM);
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return "un testo supera i 32767 caratteri di una cella";
+    default:
+        return filewrite::SystemMessage(systemError != 0 ? systemError : EIO);
+    }
+}
+
+} // namespace
+
+std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
+                          std::string_view decimalSeparator) {
+    const std::string description = loan::PlanDescription(plan, decimalSeparator);
+    if (Characters(description) > kLongestCellText) {
+        return "la descrizione del piano supera i 32767 caratteri di una cella";
+    }
+    const int descriptor = file.RegularDescriptor();
+    if (descriptor < 0) {
+        return filewrite::SystemMessage(file.Error());
+    }
+    lxw_error error = LXW_NO_ERROR;
+    {
+        const NumbersWithAPoint numbers;
+        if (!numbers.InEffect()) {
+            return filewrite::SystemMessage(ENOMEM);
+        }
+        const QuietStandardError quiet;
+        error = Compose(filewrite::DescriptorName(descriptor), file.WorkFolder(), plan, description,
+                        decimalSeparator);
+    }
+    // The library does not check its own temporary files: the file itself is checked.
+    const std::size_t totalsRow = kFirstInstalmentRow + plan.instalments.size() + 1;
+    if (error == LXW_NO_ERROR && !WorkbookIsWhole(descriptor, totalsRow)) {
+        error = LXW_ERROR_ZIP_FILE_OPERATION;
+    }
+    if (error != LXW_NO_ERROR) {
+        const bool system = error != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED &&
+                            error != LXW_ERROR_MEMORY_MALLOC_FAILED;
+        const int systemError = system ? WhyWritingFails(descriptor, plan.instalments.size()) : 0;
+        file.Fail(systemError != 0 ? systemError : EIO);
+        return RefusalText(error, systemError);
+    }
+    return {};
 }
 
 } // namespace exports

@@ -3,6 +3,7 @@
 #include "calc/plan_texts.h"
 #include "common/number_text.h"
 #include "common/program_info.h"
+#include "filewrite/careful_file.h"
 #include "print/cups_job.h"
 #include "print/print_surface.h"
 #include "print/printer_surface.h"
@@ -13,11 +14,11 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <string_view>
 
@@ -172,28 +173,32 @@ PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const loan::
 } // namespace
 
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
-                           std::string_view decimalSeparator, const PageProgress &progress) {
+                           std::string_view decimalSeparator, const PageProgress &progress,
+                           std::string *whyNot) {
+    const auto failed = [whyNot](int error) {
+        if (whyNot != nullptr)
+            *whyNot = filewrite::SystemMessage(error != 0 ? error : EIO);
+        return PrintOutcome::Failed;
+    };
     if (path.isEmpty())
-        return PrintOutcome::Failed;
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        // A device or a pipe takes the document as it comes; renaming a finished file
-        // over it would replace the device itself.
-        QFile device(path);
-        if (!device.open(QIODevice::WriteOnly))
-            return PrintOutcome::Failed;
-        const PrintOutcome outcome = WritePdf(device, layout, plan, decimalSeparator, progress);
-        const bool written = device.flush() && device.error() == QFileDevice::NoError;
-        return outcome == PrintOutcome::Printed && !written ? PrintOutcome::Failed : outcome;
-    }
-    // Written beside the target and renamed over it once complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return PrintOutcome::Failed;
-    const PrintOutcome outcome = WritePdf(file, layout, plan, decimalSeparator, progress);
+        return failed(ENOENT);
+    // Written beside the target and renamed over it once complete, or in place into a
+    // device or a pipe (filewrite/careful_file.h); an unfinished file goes with `file`.
+    filewrite::CarefulFile file(QFile::encodeName(path).toStdString());
+    QFile device;
+    if (file.Error() != 0 ||
+        !device.open(file.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return failed(file.Error());
+    const PrintOutcome outcome = WritePdf(device, layout, plan, decimalSeparator, progress);
+    // The system's reason for a write that failed is the last one it gave.
+    const bool written = device.flush() && device.error() == QFileDevice::NoError;
+    const int writeError = errno;
+    device.close();
     if (outcome != PrintOutcome::Printed)
-        return outcome; // the unfinished file goes with `file`
-    return file.commit() ? PrintOutcome::Printed : PrintOutcome::Failed;
+        return outcome == PrintOutcome::Failed && !written ? failed(writeError) : outcome;
+    if (!written)
+        return failed(writeError);
+    return file.Commit() ? PrintOutcome::Printed : failed(file.Error());
 }
 
 PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,

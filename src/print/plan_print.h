@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 class QPageLayout;
@@ -32,10 +33,14 @@ enum class PrintOutcome {
 PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
                          std::string_view decimalSeparator, const PageProgress &progress = {});
 
-// Writes the plan as a PDF file on pages of the given layout. The file appears whole
-// under its name or not at all; an earlier file of that name stays as it was on failure.
+// Writes the plan as a PDF file on pages of the given layout, the careful way
+// (filewrite/careful_file.h): the file appears whole under its name or not at all; an
+// earlier file of that name stays as it was on failure; a device or a pipe gets the
+// document in place. When it fails, `whyNot` (if given) gets the reason in the user's
+// language: the system's own message.
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
-                           std::string_view decimalSeparator, const PageProgress &progress = {});
+                           std::string_view decimalSeparator, const PageProgress &progress = {},
+                           std::string *whyNot = nullptr);
 
 // True when the plan holds every instalment it counts: a plan whose schedule was
 // dropped (the window drops it when an input is edited) keeps its count but cannot be

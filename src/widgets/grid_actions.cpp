@@ -156,10 +156,7 @@ void GridActions::Export() {
                                *model.PlanShown(), model.DecimalSeparator());
     QApplication::restoreOverrideCursor();
     if (!error.empty()) {
-        warn_(
-            QStringLiteral("Il piano non è stato scritto in %1: %2.")
-                .arg(QDir::toNativeSeparators(target->path), QString::fromLocal8Bit(error.c_str())),
-            kExportFailedTitle);
+        warn_(NotWrittenText(target->path, error), kExportFailedTitle);
     }
 }
 

@@ -85,7 +85,7 @@ void PrintActions::ShowMenu(QPushButton *button, const QPoint &globalPos) {
     menu.exec(globalPos);
 }
 
-void PrintActions::Run(int panel, const Job &job) {
+void PrintActions::Run(int panel, const Job &job, const std::function<void()> &warnFailure) {
     const Panel p = panels_(panel);
 
     QProgressDialog progress(window_);
@@ -113,8 +113,12 @@ void PrintActions::Run(int panel, const Job &job) {
                                  static_cast<int>(p.plan->instalments.size()));
     if (printed >= 1)
         p.grid->SetCurrentCell(printed + 1, kScheduleColumns - 1);
-    if (outcome == print::PrintOutcome::Failed)
-        warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
+    if (outcome == print::PrintOutcome::Failed) {
+        if (warnFailure)
+            warnFailure();
+        else
+            warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
+    }
 }
 
 void PrintActions::Print(int panel) {
@@ -165,10 +169,14 @@ void PrintActions::SaveAsPdf(int panel) {
         return;
     // On the paper of the printer chosen last.
     const QPageLayout layout = printer_.pageLayout();
-    Run(panel, [&](const loan::Plan &plan, std::string_view decimalSeparator,
-                   const print::PageProgress &progress) {
-        return print::SavePlanAsPdf(path, layout, plan, decimalSeparator, progress);
-    });
+    std::string whyNot;
+    Run(
+        panel,
+        [&](const loan::Plan &plan, std::string_view decimalSeparator,
+            const print::PageProgress &progress) {
+            return print::SavePlanAsPdf(path, layout, plan, decimalSeparator, progress, &whyNot);
+        },
+        [&] { warn_(NotWrittenText(path, whyNot), kSaveFailedTitle); });
 }
 
 } // namespace widgets

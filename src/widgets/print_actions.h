@@ -24,6 +24,8 @@ namespace widgets {
 
 class ScheduleGrid;
 
+inline const QString kSaveFailedTitle = QStringLiteral("Salvataggio non riuscito");
+
 class PrintActions : public QObject {
     Q_OBJECT
 
@@ -67,8 +69,9 @@ private:
         std::function<print::PrintOutcome(const loan::Plan &plan, std::string_view decimalSeparator,
                                           const print::PageProgress &progress)>;
     // Runs the job on the panel's plan with a progress dialog, leaves the grid's current
-    // cell on the last instalment printed, and warns once when the job failed.
-    void Run(int panel, const Job &job);
+    // cell on the last instalment printed, and warns once when the job failed: with
+    // warnFailure if given, otherwise that the printer is not ready.
+    void Run(int panel, const Job &job, const std::function<void()> &warnFailure = {});
     void ShowMenu(QPushButton *button, const QPoint &globalPos);
 
     QWidget *window_;

@@ -14,10 +14,7 @@ def main(path, expected_path):
     sep, description, results = lines[0], lines[1], lines[2].split("\t")
     table = [line.split("\t") for line in lines[3:] if line]
     if path.endswith(".csv"):
-        got = plan_files.read_csv(path, sep)
-        plan_files.expect(got == table, "CSV differs from the grid" + next(
-            (f" at record {i}: {a} != {b}" for i, (a, b) in enumerate(zip(got, table)) if a != b),
-            f": {len(got)} records, {len(table)} rows"))
+        plan_files.expect_same_table(plan_files.read_csv(path, sep), table, "CSV against the grid")
     else:
         plan_files.check_workbook(path, description, results, table, sep)
 

@@ -23,6 +23,28 @@ def expect(condition, message):
         raise Mismatch(message)
 
 
+def first_difference(got, expected):
+    """Where two tables (lists of rows) first differ, as a short message naming the row
+    and the column (both from 1); None when they are equal. Stops at the first
+    difference, so that two tables of tens of thousands of rows compare in a moment."""
+    for r, (a, b) in enumerate(zip(got, expected), start=1):
+        if a != b:
+            for c in range(max(len(a), len(b))):
+                x = a[c] if c < len(a) else "<none>"
+                y = b[c] if c < len(b) else "<none>"
+                if x != y:
+                    return f"row {r}, column {c + 1}: {x!r}, expected {y!r}"
+    if len(got) != len(expected):
+        return f"{len(got)} rows, expected {len(expected)}"
+    return None
+
+
+def expect_same_table(got, expected, what="table"):
+    """Raises Mismatch at the first difference of two tables."""
+    difference = first_difference(got, expected)
+    expect(difference is None, f"{what}: {difference}")
+
+
 def read_csv(path, sep):
     """The CSV file's records; checks RFC 4180 line ends and the separator for `sep`."""
     with open(path, "rb") as f:

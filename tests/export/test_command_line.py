@@ -3,6 +3,7 @@
 
 Runs the built program as a process with no display, in every format and with every
 kind of mistake, and reads what it wrote back with Python's csv module and openpyxl."""
+import locale
 import os
 import subprocess
 import sys
@@ -19,20 +20,51 @@ PROGRAM = None
 WORKED = ["--importo", "100000", "--tasso", "5", "--anni", "20", "--frequenza", "mensile"]
 HEADER = ["Rata n°", "Quota interessi", "Quota capitale", "Capitale restituito",
           "Capitale da restituire"]
+# The table's titles in a terminal, each broken over two lines at its last blank.
+TERMINAL_TITLES = ["Rata      Quota     Quota    Capitale  Capitale da",
+                   "  n°  interessi  capitale  restituito   restituire"]
 
 
-def run(args, locale="C", settings=None):
+def setUpModule():
+    # The regional settings the tests run under must be there for the C library too, as
+    # on an Italian desktop: without them the program would silently stay in "C".
+    try:
+        for name in ("it_IT.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"):
+            locale.setlocale(locale.LC_ALL, name)
+    except locale.Error as e:
+        raise AssertionError(f"{name} is not installed (scripts/setup.sh generates it): {e}")
+    finally:
+        locale.setlocale(locale.LC_ALL, "C")
+
+
+def run(args, locale="C", settings=None, **options):
     """Runs the program without any display, in the given regional settings (LC_ALL and
     LANG set to `locale`, or exactly the variables of `settings`)."""
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
            and not k.startswith("LC_")}
     env.update(settings if settings is not None else {"LC_ALL": locale, "LANG": locale})
-    return subprocess.run([PROGRAM] + args, env=env, capture_output=True, timeout=60)
+    if "stdout" not in options:
+        options["capture_output"] = True
+    return subprocess.run([PROGRAM] + args, env=env, timeout=60, **options)
 
 
 def text_table(output):
     return [line.split("\t") for line in output.decode("utf-8").split("\n") if line]
+
+
+def terminal_parts(output):
+    """The plan for a terminal: its description (its lines joined), its four result
+    lines, the two title lines and the table's rows split into their fields."""
+    lines = output.decode("utf-8").split("\n")
+    blank = lines.index("")
+    description = " ".join(lines[:blank])
+    results = lines[blank + 1:blank + 5]
+    assert lines[blank + 5] == "", lines[blank + 5]
+    titles = lines[blank + 6:blank + 8]
+    rows = lines[blank + 8:]
+    assert rows[-1] == "", "no line feed at the end"
+    return description, results, titles, rows[:-1]
 
 
 class Formats(unittest.TestCase):
@@ -44,6 +76,11 @@ class Formats(unittest.TestCase):
 
     def path(self, name):
         return os.path.join(self.dir.name, name)
+
+    def same_table(self, got, expected, what="table"):
+        difference = plan_files.first_difference(got, expected)
+        if difference is not None:
+            self.fail(f"{what}: {difference}")
 
     def plan(self, args, locale="C"):
         """The plan as tab-separated text, checked to be complete."""
@@ -62,36 +99,85 @@ class Formats(unittest.TestCase):
 
         done = run(WORKED)  # testo, the default
         self.assertEqual(done.returncode, 0)
-        lines = done.stdout.decode("utf-8").split("\n")
-        description = ("Piano di restituzione per 100000 Euro in 20 anni con  240 rate di "
-                       "659.96 Euro al tasso del 5 %, pagamento a fine periodo.")
-        self.assertEqual(lines[0], description)
-        self.assertEqual([l.split() for l in lines[2:6]],
+        description, results, titles, rows = terminal_parts(done.stdout)
+        self.assertEqual(description,
+                         "Piano di restituzione per 100000 Euro in 20 anni con  240 rate di "
+                         "659.96 Euro al tasso del 5 %, pagamento a fine periodo.")
+        self.assertEqual([l.split() for l in results],
                          [["Rata:", "659.96"], ["Al", "mese:", "659.96"],
                           ["Totale:", "158389.38"], ["Interessi:", "58389.38"]])
-        columns = lines[7:-1]
-        self.assertEqual(len(columns), 241)
-        self.assertEqual(len({len(l) for l in columns[1:]}), 1, "columns not aligned")
-        self.assertTrue(columns[1].endswith("99756.71") and columns[1].split()[0] == "1")
-        self.assertEqual([l.split() for l in columns[1:]], table[1:])
+        self.assertEqual(titles, TERMINAL_TITLES)
+        self.assertEqual(len({len(l) for l in titles + rows}), 1, "columns not aligned")
+        self.assertEqual(rows[0], "   1     416.67    243.29      243.29     99756.71")
+        self.same_table([l.split() for l in rows], table[1:])
+        for line in done.stdout.decode("utf-8").split("\n"):
+            self.assertLessEqual(len(line), 80, line)
 
         done = run(WORKED + ["--formato", "csv"])
-        self.assertEqual(plan_files.read_csv_text(done.stdout, "."), table)
+        self.same_table(plan_files.read_csv_text(done.stdout, "."), table)
+        done = run(WORKED + ["--formato", "csv", "--output", "-"])
+        self.same_table(plan_files.read_csv_text(done.stdout, "."), table, "--output -")
         done = run(WORKED + ["--formato", "csv", "--output", self.path("piano.csv")])
         self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
-        self.assertEqual(plan_files.read_csv(self.path("piano.csv"), "."), table)
+        self.same_table(plan_files.read_csv(self.path("piano.csv"), "."), table)
 
+        results = ["659.96", "659.96", "158389.38", "58389.38"]
         done = run(WORKED + ["--formato", "xlsx", "--output", self.path("piano.xlsx")])
         self.assertEqual((done.returncode, done.stderr), (0, b""))
-        plan_files.check_workbook(self.path("piano.xlsx"), description,
-                                  ["659.96", "659.96", "158389.38", "58389.38"], table, ".")
+        plan_files.check_workbook(self.path("piano.xlsx"), description, results, table, ".")
+        # The workbook to standard output, here a file of the test's.
+        with open(self.path("out.xlsx"), "wb") as out:
+            done = run(WORKED + ["--formato", "xlsx", "--output", "-"], stdout=out,
+                       stderr=subprocess.PIPE)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        plan_files.check_workbook(self.path("out.xlsx"), description, results, table, ".")
+
+    def test_figures_for_every_timing_and_frequency(self):
+        # 100000 at 5 % over 20 years: instalments 1, 2 and the last, and the four results.
+        cases = {
+            ("fine", "semestrale"): (["1", "2500.00", "1483.62", "1483.62", "98516.38"],
+                                     ["2", "2462.91", "1520.71", "3004.34", "96995.66"],
+                                     ["40", "97.16", "3886.46", "100000.00", "0.00"],
+                                     ["3983.62", "663.94", "159344.93", "59344.93"]),
+            ("fine", "annuale"): (["1", "5000.00", "3024.26", "3024.26", "96975.74"],
+                                  ["2", "4848.79", "3175.47", "6199.73", "93800.27"],
+                                  ["20", "382.11", "7642.15", "100000.00", "0.00"],
+                                  ["8024.26", "668.69", "160485.17", "60485.17"]),
+            ("fine", "mensile"): (["1", "416.67", "243.29", "243.29", "99756.71"],
+                                  ["2", "415.65", "244.30", "487.59", "99512.41"],
+                                  ["240", "2.74", "657.22", "100000.00", "0.00"],
+                                  ["659.96", "659.96", "158389.38", "58389.38"]),
+            ("inizio", "semestrale"): (["1", "0.00", "3886.46", "3886.46", "96113.54"],
+                                       ["2", "2402.84", "1483.62", "5370.09", "94629.91"],
+                                       ["40", "94.79", "3791.67", "100000.00", "0.00"],
+                                       ["3886.46", "647.74", "155458.47", "55458.47"]),
+            ("inizio", "annuale"): (["1", "0.00", "7642.15", "7642.15", "92357.85"],
+                                    ["2", "4617.89", "3024.26", "10666.41", "89333.59"],
+                                    ["20", "363.91", "7278.24", "100000.00", "0.00"],
+                                    ["7642.15", "636.85", "152843.02", "52843.02"]),
+            ("inizio", "mensile"): (["1", "0.00", "657.22", "657.22", "99342.78"],
+                                    ["2", "413.93", "243.29", "900.51", "99099.49"],
+                                    ["240", "2.73", "654.49", "100000.00", "0.00"],
+                                    ["657.22", "657.22", "157732.16", "57732.16"]),
+        }
+        words = {"fine": "pagamento a fine periodo.", "inizio": "pagamento ad inizio  periodo."}
+        for (timing, frequency), (first, second, last, results) in cases.items():
+            with self.subTest(timing=timing, frequency=frequency):
+                args = WORKED[:6] + ["--frequenza", frequency, "--pagamento", timing]
+                table = self.plan(args)
+                self.assertEqual((table[1], table[2], table[-1]), (first, second, last))
+                done = run(args)
+                description, shown, _, _ = terminal_parts(done.stdout)
+                self.assertTrue(description.endswith(words[timing]), description)
+                self.assertIn(f"rate di {results[0]} Euro", description)
+                self.assertEqual([line.split()[-1] for line in shown], results)
 
     def test_regional_decimal_comma(self):
         # Qt takes the regional settings from the environment (LC_ALL, then LC_NUMERIC,
-        # then LANG), so no generated system locale is needed.
+        # then LANG), and so does the C library, for which the locales are generated.
         point = self.plan(WORKED)
         comma = self.plan(WORKED, "it_IT.UTF-8")
-        self.assertEqual(comma, [[t.replace(".", ",") for t in row] for row in point])
+        self.same_table(comma, [[t.replace(".", ",") for t in row] for row in point])
         settings = {
             "LANG alone": ({"LANG": "it_IT.UTF-8"}, b";"),
             "LC_NUMERIC over LANG": ({"LANG": "en_US.UTF-8", "LC_NUMERIC": "it_IT.UTF-8"}, b";"),
@@ -106,14 +192,16 @@ class Formats(unittest.TestCase):
                 self.assertEqual(done.stdout.split(b"\r\n")[1].count(delimiter), 4)
         done = run(WORKED + ["--formato", "csv"], "it_IT.UTF-8")
         self.assertIn(b"1;416,67;243,29;243,29;99756,71\r\n", done.stdout)
-        self.assertEqual(plan_files.read_csv_text(done.stdout, ","), comma)
-        out = self.path("piano.xlsx")
-        done = run(WORKED + ["--formato", "xlsx", "--output", out], "it_IT.UTF-8")
-        self.assertEqual(done.returncode, 0, done.stderr)
-        plan_files.check_workbook(out, (
-            "Piano di restituzione per 100000 Euro in 20 anni con  240 rate di 659,96 Euro al "
-            "tasso del 5 %, pagamento a fine periodo."),
-            ["659,96", "659,96", "158389,38", "58389,38"], comma, ",")
+        self.same_table(plan_files.read_csv_text(done.stdout, ","), comma)
+        for locale in ("it_IT.UTF-8", "de_DE.UTF-8"):
+            with self.subTest(locale):
+                out = self.path(locale + ".xlsx")
+                done = run(WORKED + ["--formato", "xlsx", "--output", out], locale)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                plan_files.check_workbook(out, (
+                    "Piano di restituzione per 100000 Euro in 20 anni con  240 rate di 659,96 "
+                    "Euro al tasso del 5 %, pagamento a fine periodo."),
+                    ["659,96", "659,96", "158389,38", "58389,38"], comma, ",")
 
     def test_other_plans(self):
         cases = {
@@ -133,12 +221,13 @@ class Formats(unittest.TestCase):
                 out = self.path(name + ".xlsx")
                 done = run(args + ["--formato", "xlsx", "--output", out])
                 self.assertEqual(done.returncode, 0, done.stderr)
-                text = run(args).stdout.decode("utf-8").split("\n")
-                self.assertIn(phrase, text[0])
-                results = [line.split(":")[1].strip() for line in text[2:6]]
-                plan_files.check_workbook(out, text[0], results, table, ".")
+                description, shown, _, rows = terminal_parts(run(args).stdout)
+                self.assertIn(phrase, description)
+                self.same_table([l.split() for l in rows], table[1:], "terminal text")
+                results = [line.split(":")[1].strip() for line in shown]
+                plan_files.check_workbook(out, description, results, table, ".")
                 done = run(args + ["--formato", "csv", "--output", self.path(name + ".csv")])
-                self.assertEqual(plan_files.read_csv(self.path(name + ".csv"), "."), table)
+                self.same_table(plan_files.read_csv(self.path(name + ".csv"), "."), table, "CSV")
 
     def test_help_and_version(self):
         done = run(["--help"])
@@ -146,11 +235,33 @@ class Formats(unittest.TestCase):
         help_text = done.stdout.decode("utf-8")
         for option in ["--importo", "--tasso", "--anni", "--frequenza semestrale|annuale|mensile",
                        "--pagamento fine|inizio", "--formato testo|csv|tsv|xlsx",
-                       "--output FILE", "--help", "--version"]:
+                       "--output FILE", "-h, --help", "--version"]:
             self.assertIn(option, help_text)
+        for line in help_text.split("\n"):
+            self.assertLessEqual(len(line), 80, line)
+        self.assertEqual(run(["-h"]).stdout, done.stdout)
         done = run(["--version"])
         self.assertEqual(done.returncode, 0)
         self.assertRegex(done.stdout.decode(), r"^pianorate \d+\.\d+\.\d+\n$")
+
+    def test_standard_output_full(self):
+        # Nothing can be written on /dev/full: exit 1 and one line on standard error, in
+        # the user's language.
+        cases = {
+            "--help": (["--help"], "C", "No space left on device"),
+            "-h": (["-h"], "C", "No space left on device"),
+            "--version": (["--version"], "it_IT.UTF-8", "Spazio esaurito sul device"),
+            "the plan": (WORKED, "de_DE.UTF-8", "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"),
+            "a workbook": (WORKED + ["--formato", "xlsx", "--output", "-"], "C",
+                           "No space left on device"),
+        }
+        for name, (args, locale, reason) in cases.items():
+            with self.subTest(name), open("/dev/full", "wb") as full:
+                done = run(args, locale, stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr.decode(),
+                                 f"pianorate: impossibile scrivere sullo standard output: "
+                                 f"{reason}\n")
 
 
 class Mistakes(unittest.TestCase):
@@ -164,25 +275,40 @@ class Mistakes(unittest.TestCase):
         message = done.stderr.decode("utf-8")
         self.assertEqual(message.count("\n"), 1, message)
         self.assertTrue(message.startswith("pianorate: "), message)
+        self.assertFalse(any(ord(c) < 32 or 127 <= ord(c) < 160 for c in message[:-1]),
+                         f"control characters on the terminal: {message!r}")
         for word in words:
             self.assertIn(word, message)
 
     def test_usage_errors(self):
+        def without(option):
+            i = WORKED.index(option)
+            return WORKED[:i] + WORKED[i + 2:]
+
         cases = {
             "unknown option": (WORKED + ["--mesi", "3"], "--mesi"),
             "missing value": (["--importo"], "--importo"),
             "missing value at the end": (WORKED + ["--output"], "--output"),
+            "empty --output": (WORKED + ["--output", ""], "manca il nome del file di --output"),
             "not a number": (["--importo", "centomila"] + WORKED[2:], "--importo", "centomila"),
             "decimal comma": (["--tasso", "5,5"] + WORKED[:2] + WORKED[4:], "--tasso", "5,5"),
+            "two points": (WORKED[:4] + ["--anni", "2.5.1"] + WORKED[6:], "--anni",
+                           '"2.5.1" non è un numero'),
             "trailing letters": (WORKED[:4] + ["--anni", "20anni"] + WORKED[6:], "--anni",
                                  "20anni"),
             "empty number": (WORKED[:4] + ["--anni", ""] + WORKED[6:], "--anni"),
+            "control characters shown escaped": (["--importo", "5\x1b[2J\x07"] + WORKED[2:],
+                                                 '--importo "5\\x1b[2J\\x07" non è un numero'),
             "unknown frequency": (WORKED[:6] + ["--frequenza", "settimanale"], "--frequenza",
                                   "settimanale"),
             "unknown timing": (WORKED + ["--pagamento", "dopo"], "--pagamento", "dopo"),
             "unknown format": (WORKED + ["--formato", "pdf"], "--formato", "pdf"),
             "xlsx to the terminal": (WORKED + ["--formato", "xlsx"], "--output"),
-            "a required option left out": (WORKED[2:], "--importo"),
+            "--importo left out": (without("--importo"), "pianorate: manca l'opzione --importo\n"),
+            "--tasso left out": (without("--tasso"), "pianorate: manca l'opzione --tasso\n"),
+            "--anni left out": (without("--anni"), "pianorate: manca l'opzione --anni\n"),
+            "--frequenza left out": (without("--frequenza"),
+                                     "pianorate: manca l'opzione --frequenza\n"),
             "a stray argument": (WORKED + ["piano.csv"], "piano.csv"),
         }
         for name, (args, *words) in cases.items():
@@ -190,30 +316,48 @@ class Mistakes(unittest.TestCase):
                 self.check(args, 2, *words)
 
     def test_plans_that_cannot_be_shown(self):
+        # The reason is the one the window's instalment box shows.
         cases = {
-            "no instalments": ("0", "5", "nessuna rata"),
-            "too many instalments": ("2730.5", "5", "oltre 32765 rate"),
-            "rate of -100 % a period": ("20", "-1200", "tasso"),
+            "no instalments": ("0", "5", "mensile", "nessuna rata"),
+            "no whole instalment": ("0.3", "5", "annuale", "nessuna rata"),
+            "too many instalments": ("2730.5", "5", "mensile", "oltre 32765 rate"),
+            "rate of -100 % a period": ("20", "-1200", "mensile", "tasso di -100 % a periodo o meno"),
         }
-        for name, (years, rate, why) in cases.items():
-            with self.subTest(name):
-                self.check(["--importo", "100000", "--tasso", rate, "--anni", years,
-                            "--frequenza", "mensile", "--output", "piano.csv",
-                            "--formato", "csv"], 1, why)
+        for name, (years, rate, frequency, why) in cases.items():
+            for output in (["--output", "piano.csv", "--formato", "csv"], []):
+                with self.subTest(name, output=output):
+                    self.check(["--importo", "100000", "--tasso", rate, "--anni", years,
+                                "--frequenza", frequency] + output, 1,
+                               f"pianorate: nessun piano per questi valori: {why}\n")
 
     def test_a_file_that_cannot_be_written(self):
         with tempfile.TemporaryDirectory() as d:
             target = os.path.join(d, "piano.xlsx")
-            os.mkdir(target)  # a folder where the file should go: the rename fails
+            os.mkdir(target)  # a folder where the file should go
             for fmt in ("csv", "xlsx"):
-                with self.subTest(fmt):
-                    done = run(WORKED + ["--formato", fmt, "--output", target])
-                    self.assertEqual(done.returncode, 1)
-                    self.assertIn(target, done.stderr.decode())
-                    self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
-                    self.assertEqual(os.listdir(target), [])
-            done = run(WORKED + ["--output", os.path.join(d, "missing", "piano.txt")])
+                for locale, reason in (("C", "Is a directory"), ("it_IT.UTF-8", "È una directory")):
+                    with self.subTest(fmt, locale=locale):
+                        done = run(WORKED + ["--formato", fmt, "--output", target], locale)
+                        self.assertEqual(done.returncode, 1)
+                        self.assertEqual(done.stderr.decode(),
+                                         f'pianorate: impossibile scrivere "{target}": {reason}\n')
+                        self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
+                        self.assertEqual(os.listdir(target), [])
+            # An amount of 40,000 digits makes a description longer than a cell holds.
+            long_amount = "0." + "0" * 40000 + "1"
+            path = os.path.join(d, "lungo.xlsx")
+            done = run(["--importo", long_amount] + WORKED[2:] + ["--formato", "xlsx", "--output",
+                                                                  path])
+            self.assertEqual((done.returncode, done.stderr.decode()),
+                             (1, f'pianorate: impossibile scrivere "{path}": la descrizione del '
+                                 f'piano supera i 32767 caratteri di una cella\n'))
+            self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
+            missing = os.path.join(d, "missing", "piano.txt")
+            done = run(WORKED + ["--output", missing])
             self.assertEqual(done.returncode, 1)
+            self.assertEqual(done.stderr.decode(),
+                             f'pianorate: impossibile scrivere "{missing}": '
+                             f'No such file or directory\n')
             self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
 
     def test_window_without_a_display(self):
