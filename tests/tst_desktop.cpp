@@ -274,6 +274,14 @@ void TestDesktop::gridShowsItsFocusAndItsCurrentCell() {
     const QPoint corner = grid->viewport()->geometry().topLeft();
     QCOMPARE(focused.pixelColor(corner), grid->palette().color(QPalette::Highlight));
     QVERIFY(!grid->selectionModel()->hasSelection());
+    // The current cell, now the first amount in view, is framed in the text colour.
+    QCOMPARE(grid->currentIndex(), grid->Model().index(1, 1));
+    const QRect cell = grid->visualRect(grid->currentIndex())
+                           .translated(grid->viewport()->geometry().topLeft());
+    QCOMPARE(focused.pixelColor(cell.left(), cell.center().y()),
+             grid->palette().color(QPalette::Text));
+    QCOMPARE(focused.pixelColor(cell.center().x(), cell.bottom()),
+             grid->palette().color(QPalette::Text));
 
     QTest::keyClick(grid, Qt::Key_Tab);
     QTRY_VERIFY(!grid->hasFocus());

@@ -200,8 +200,10 @@ void TestGridActions::copySelection_data() {
     QTest::newRow("the empty row is never copied")
         << QList<CellClick>{{1, 1, Click::Plain}, {2, 2, Click::Shift}}
         << QStringLiteral("416.67\t243.29\n");
+    // The last cell written is out of view: given the focus, the grid makes the first
+    // amount in view current.
     QTest::newRow("nothing selected: the current cell")
-        << QList<CellClick>{} << QStringLiteral("0.00\n");
+        << QList<CellClick>{} << QStringLiteral("416.67\n");
 }
 
 void TestGridActions::copySelection() {

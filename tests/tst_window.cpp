@@ -30,6 +30,14 @@
 
 using Row = QStringList; // the five texts of a grid row
 
+// A cell of the grid as the keys leave it: its row as the grid counts (instalment k in
+// row k + 1) and its column.
+struct GridCell {
+    int row;
+    int column;
+};
+Q_DECLARE_METATYPE(GridCell)
+
 namespace {
 
 const QStringList kResultBoxes1 = {"instalmentBox1", "monthlyEquivalentBox1", "totalBox1",
@@ -111,6 +119,10 @@ private slots:
     void scheduleButtons_data();
     void scheduleButtons();
     void newPlanReplacesTheOldOne();
+    void gridKeys_data();
+    void gridKeys();
+    void gridComingBackShowsItsCurrentCell_data();
+    void gridComingBackShowsItsCurrentCell();
     void enterMovesWhereTabWould_data();
     void enterMovesWhereTabWould();
     void keyRule_data();
@@ -477,6 +489,111 @@ void TestWindow::newPlanReplacesTheOldOne() {
     QCOMPARE(GridRow(1, 21).first(), QStringLiteral(" 20"));
     QCOMPARE(GridRow(1, 22).first(), QStringLiteral("<none>"));
     QCOMPARE(Grid(1)->currentIndex().row() + 1, 21);
+}
+
+void TestWindow::gridKeys_data() {
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<GridCell>("current"); // row -1: any row below the first, in view
+    QTest::addColumn<int>("selected");     // cells
+
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("Tab: the first instalment in view, its first amount")
+        << QTestEventList() << GridCell{2, 1} << 0;
+    // A key that moves the current cell selects it alone, as in a spreadsheet.
+    QTest::newRow("Down twice") << Key(Qt::Key_Down) + Key(Qt::Key_Down) << GridCell{4, 1} << 1;
+    QTest::newRow("Right, then End")
+        << Key(Qt::Key_Right) + Key(Qt::Key_End) << GridCell{2, 4} << 1;
+    QTest::newRow("End, then Home: the first amount, not the number")
+        << Key(Qt::Key_End) + Key(Qt::Key_Home) << GridCell{2, 1} << 1;
+    QTest::newRow("Left and Up stop at the first amount of the first instalment")
+        << Key(Qt::Key_Left) + Key(Qt::Key_Up) + Key(Qt::Key_PageUp) << GridCell{2, 1} << 0;
+    QTest::newRow("PageDown") << Key(Qt::Key_PageDown) << GridCell{-1, 1} << 1;
+    QTest::newRow("Ctrl+End: the last amount of the last instalment")
+        << Key(Qt::Key_End, ctrl) << GridCell{241, 4} << 1;
+    QTest::newRow("Ctrl+End, then Ctrl+Home")
+        << Key(Qt::Key_End, ctrl) + Key(Qt::Key_Home, ctrl) << GridCell{2, 1} << 1;
+    QTest::newRow("Shift+Down twice selects three cells")
+        << Key(Qt::Key_Down, shift) + Key(Qt::Key_Down, shift) << GridCell{4, 1} << 3;
+    QTest::newRow("Shift+End selects an instalment's amounts")
+        << Key(Qt::Key_End, shift) << GridCell{2, 4} << 4;
+    QTest::newRow("Shift+PageDown, then Shift+Right")
+        << Key(Qt::Key_PageDown, shift) + Key(Qt::Key_Right, shift) << GridCell{-1, 2} << -1;
+    QTest::newRow("Ctrl+Shift+End selects every amount")
+        << Key(Qt::Key_End, ctrl | shift) << GridCell{241, 4} << 240 * 4;
+    QTest::newRow("a plain key after a selection drops it")
+        << Key(Qt::Key_Down, shift) + Key(Qt::Key_Down) << GridCell{4, 1} << 1;
+}
+
+// A keyboard user tabs into the grid after a calculation: the current cell is one in
+// view, and the keys move it within view, Shift extending a selection.
+void TestWindow::gridKeys() {
+    QFETCH(QTestEventList, keys);
+    QFETCH(GridCell, current);
+    QFETCH(int, selected);
+
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    widgets::ScheduleGrid *grid = Grid(1);
+    // What the calculation wrote: the last cell current, nothing selected, the top in view.
+    QCOMPARE(grid->currentIndex(), grid->Model().index(240, 4));
+    QVERIFY(!grid->selectionModel()->hasSelection());
+    QCOMPARE(grid->rowAt(0), 0);
+
+    Box("interestBox2")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    keys.simulate(grid);
+
+    const QModelIndex index = grid->currentIndex();
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(index)));
+    if (current.row < 0) {
+        QVERIFY2(index.row() + 1 > 2, qPrintable(QString::number(index.row() + 1)));
+    } else {
+        QCOMPARE(index.row() + 1, current.row);
+    }
+    QCOMPARE(index.column(), current.column);
+    const int cells = int(grid->selectionModel()->selectedIndexes().size());
+    if (selected < 0) {
+        // From the first instalment to the current one, two amounts each.
+        QCOMPARE(cells, 2 * index.row());
+    } else {
+        QCOMPARE(cells, selected);
+    }
+    QVERIFY(!grid->selectionModel()->isSelected(grid->Model().index(0, 1))); // the empty row
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestWindow::gridComingBackShowsItsCurrentCell_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("Shift+Tab") << Qt::BacktabFocusReason << true;
+    QTest::newRow("Tab") << Qt::TabFocusReason << true;
+    QTest::newRow("back to the window") << Qt::ActiveWindowFocusReason << true;
+    QTest::newRow("a click: the click says which cell") << Qt::MouseFocusReason << false;
+}
+
+// A grid scrolled away from its current cell makes the first instalment in view current
+// when the focus comes back, unless a click brings it; a current cell in view stays.
+void TestWindow::gridComingBackShowsItsCurrentCell() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, moves);
+
+    Compute(2, "100000", "5", "20", "monthlyButton2");
+    widgets::ScheduleGrid *grid = Grid(2);
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex(), grid->Model().index(2, 1));
+    const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+    Box("amountBox2")->setFocus();
+    grid->setFocus(reason);
+    QCOMPARE(grid->currentIndex(), grid->Model().index(2, 1)); // in view: it stays
+
+    Box("amountBox2")->setFocus();
+    grid->scrollTo(grid->Model().index(100, 1), QAbstractItemView::PositionAtTop);
+    grid->setFocus(reason);
+    const QModelIndex index = grid->currentIndex();
+    QCOMPARE(index, moves ? grid->Model().index(100, 1) : grid->Model().index(2, 1));
+    QCOMPARE(grid->selectionModel()->selectedIndexes(), selected); // the focus selects nothing
 }
 
 void TestWindow::enterMovesWhereTabWould_data() {
