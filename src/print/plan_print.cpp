@@ -39,9 +39,6 @@ constexpr int kInstalmentsPerPage = 60;
 // other) and "continua...".
 constexpr int kTallestPageLines = 4 + kInstalmentsPerPage + 1;
 
-// The printed plan is drawn at the resolution of a good printer, whatever it goes to.
-constexpr int kDotsPerInch = 1200;
-
 // The job's name in the printer queue and the title of a saved PDF.
 const QString kDocumentName = QStringLiteral("Piano di restituzione");
 
