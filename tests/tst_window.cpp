@@ -4,6 +4,7 @@
 #include "pdf_words.h"
 #include "print/plan_print.h"
 #include "ui/main_window.h"
+#include "widgets/print_actions.h"
 #include "widgets/schedule_grid.h"
 #include "widgets/schedule_model.h"
 #include "window_fixture.h"
@@ -109,7 +110,8 @@ private slots:
     void opensEmptyWithTheFocusInTheAmount();
     void controlsHaveTheirFontsAndAlignment();
     void layoutIsScaledToTheScreenAndCentred();
-    void resizingMovesNothing();
+    void enlargingGrowsTheGridsOnly_data();
+    void enlargingGrowsTheGridsOnly();
     void tabVisitsTheTwentyFourStopsBothWays();
     void accessKeysPressTheirButtons_data();
     void accessKeysPressTheirButtons();
@@ -212,7 +214,8 @@ void TestWindow::opensEmptyWithTheFocusInTheAmount() {
     const Qt::WindowFlags flags = form_->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Maximised, the window shows more of each plan (enlargingGrowsTheGridsOnly).
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     const QList<QLineEdit *> boxes = form_->findChildren<QLineEdit *>();
     QCOMPARE(boxes.size(), 14);
@@ -261,10 +264,13 @@ void TestWindow::controlsHaveTheirFontsAndAlignment() {
 }
 
 void TestWindow::layoutIsScaledToTheScreenAndCentred() {
+    // The screen less the desktop's panels; the whole screen where there are none, as
+    // here (a screen with a panel is tried end to end, tests/e2e).
     const QScreen *screen = form_->screen();
+    const QRect area = screen->availableGeometry();
     const double twipsPerPixel = 1440.0 / screen->logicalDotsPerInch();
-    const double screenHeight = screen->geometry().height() * twipsPerPixel;
-    const double screenWidth = screen->geometry().width() * twipsPerPixel;
+    const double screenHeight = area.height() * twipsPerPixel;
+    const double screenWidth = area.width() * twipsPerPixel;
     // By the height, or by the width where the screen is too narrow for that.
     QCOMPARE(form_->ScaleFactor(),
              std::min(screenHeight / 11520, screenWidth * 10500 / 11520 / 10575));
@@ -275,7 +281,7 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
     QVERIFY(std::abs(form_->width() - pixels(10575 * f)) <= 0.5);
     // Centred on the screen, up to the frame that the desktop adds around the window.
     const QRect frame = form_->frameGeometry();
-    const QPoint offCentre = frame.center() - screen->geometry().center();
+    const QPoint offCentre = frame.center() - area.center();
     QVERIFY(std::abs(offCentre.y()) <= (frame.height() - form_->height()) / 2 + 1);
     QVERIFY(std::abs(offCentre.x()) <= (frame.width() - form_->width()) / 2 + 1);
 
@@ -302,16 +308,77 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
     }
 }
 
-void TestWindow::resizingMovesNothing() {
+void TestWindow::enlargingGrowsTheGridsOnly_data() {
+    QTest::addColumn<QSize>("more"); // pixels added to the window's size
+    QTest::addColumn<bool>("maximise");
+    QTest::addColumn<int>("growth"); // of each grid's height
+    QTest::newRow("taller and wider") << QSize(200, 150) << false << 75;
+    QTest::newRow("an odd number of pixels taller") << QSize(0, 51) << false << 25;
+    QTest::newRow("wider only: nothing moves") << QSize(300, 0) << false << 0;
+    QTest::newRow("shorter: nothing moves") << QSize(0, -100) << false << 0;
+    QTest::newRow("maximised") << QSize() << true << -1;
+}
+
+// A taller window gives the extra height to the two grids, half each: they show more
+// rows. Panel 1's controls stay where they are, panel 2's move down with it, by the first
+// grid's growth; nothing else changes size. Back at its size the window is as it was.
+void TestWindow::enlargingGrowsTheGridsOnly() {
+    QFETCH(QSize, more);
+    QFETCH(bool, maximise);
+    QFETCH(int, growth);
+
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    Compute(2, "100000", "5", "20", "monthlyButton2");
     QList<QRect> before;
     const QList<QWidget *> controls = form_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (const QWidget *control : controls) {
         before << control->geometry();
     }
-    const QSize larger = form_->size() + QSize(200, 150);
-    form_->resize(larger);
-    QCoreApplication::processEvents();
-    QCOMPARE(form_->size(), larger);
+    const QSize start = form_->size();
+    const auto lastRowInView = [this](int panel) {
+        widgets::ScheduleGrid *grid = Grid(panel);
+        return grid->rowAt(grid->viewport()->height() - 1);
+    };
+    const int lastRow = lastRowInView(1);
+    QCOMPARE(lastRowInView(2), lastRow);
+
+    if (maximise) {
+        form_->showMaximized();
+        QTRY_VERIFY(form_->height() > start.height());
+        growth = (form_->height() - start.height()) / 2;
+    } else {
+        form_->resize(start + more);
+        QTRY_COMPARE(form_->size(), start + more);
+    }
+    const int first = growth;
+    const int second = std::max(0, form_->height() - start.height()) - first;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QRect expected = before[i];
+        const QString name = controls[i]->objectName();
+        if (name.endsWith('2')) {
+            expected.translate(0, first);
+        }
+        if (name == "scheduleGrid1") {
+            expected.setHeight(expected.height() + first);
+        } else if (name == "scheduleGrid2") {
+            expected.setHeight(expected.height() + second);
+        }
+        QCOMPARE(controls[i]->geometry(), expected);
+    }
+    if (growth > 0) {
+        QVERIFY(lastRowInView(1) > lastRow);
+        QVERIFY(lastRowInView(2) > lastRow);
+        // The key that turns a page of the grid goes further.
+        Grid(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Grid(1), Qt::Key_PageDown);
+        QVERIFY(Grid(1)->currentIndex().row() > lastRow);
+    }
+
+    if (maximise) {
+        form_->showNormal();
+    }
+    form_->resize(start);
+    QTRY_COMPARE(form_->size(), start);
     for (qsizetype i = 0; i < controls.size(); ++i) {
         QCOMPARE(controls[i]->geometry(), before[i]);
     }
@@ -813,7 +880,7 @@ void TestWindow::print_data() {
 
     QTest::newRow("Cancel prints nothing") << false << false << 0 << 0;
     QTest::newRow("the plan on five pages") << true << false << 5 << 0;
-    QTest::newRow("an input edited since: the printer message, once") << true << true << 0 << 1;
+    QTest::newRow("an input edited since: nothing to print, said once") << true << true << 0 << 1;
 }
 
 void TestWindow::print() {
@@ -846,11 +913,12 @@ void TestWindow::print() {
     const QModelIndex beforePrint = Grid(1)->currentIndex();
 
     QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
-    QCOMPARE(printerDialogs, 1);
+    // A panel whose grid was cut back has nothing to print: no printer is asked for.
+    QCOMPARE(printerDialogs, editFirst ? 0 : 1);
     QCOMPARE(fixture_.warnings.size(), warnings);
     if (warnings > 0) {
-        QCOMPARE(fixture_.warnings.first(),
-                 WindowFixture::Warning(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle));
+        QCOMPARE(fixture_.warnings.first(), WindowFixture::Warning(widgets::kNothingToPrintText,
+                                                                   widgets::kNothingToPrintTitle));
     }
     QCOMPARE(form_->PlanOf(1).results.instalmentCount, values.instalmentCount);
     QCOMPARE(form_->PlanOf(1).results.instalment, values.instalment);

@@ -79,6 +79,10 @@ QString HelpText() {
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QDialog(parent) {
+    // The window's own font, which the start-up scaled, before the guide takes its size.
+    if (parent != nullptr) {
+        setFont(parent->font());
+    }
     setWindowTitle(QStringLiteral("Guida di ") + FromUtf8(loan::kProgramName));
     auto *text = new QTextBrowser(this);
     text->setHtml(HelpText());
