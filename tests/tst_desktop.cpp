@@ -191,6 +191,9 @@ void TestDesktop::f1OpensTheGuide() {
           QStringLiteral("versione " PIANORATE_VERSION), QStringLiteral("licenza MIT")}) {
         QVERIFY2(text.contains(expected), qPrintable(expected));
     }
+    // The grid's keys, and the name the PDF and the export propose.
+    QVERIFY(text.contains(QStringLiteral("Ctrl+Fine")));
+    QVERIFY(text.contains(QStringLiteral("rate mensili a fine periodo")));
 
     QTest::keyClick(guide, Qt::Key_Escape);
     QTRY_VERIFY(!guide->isVisible());
@@ -289,8 +292,8 @@ void TestDesktop::gridShowsItsFocusAndItsCurrentCell() {
     QVERIFY(!grid->selectionModel()->hasSelection());
     // The current cell, now the first amount in view, is framed in the text colour.
     QCOMPARE(grid->currentIndex(), grid->Model().index(1, 1));
-    const QRect cell = grid->visualRect(grid->currentIndex())
-                           .translated(grid->viewport()->geometry().topLeft());
+    const QRect cell =
+        grid->visualRect(grid->currentIndex()).translated(grid->viewport()->geometry().topLeft());
     QCOMPARE(focused.pixelColor(cell.left(), cell.center().y()),
              grid->palette().color(QPalette::Text));
     QCOMPARE(focused.pixelColor(cell.center().x(), cell.bottom()),
