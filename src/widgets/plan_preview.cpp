@@ -247,19 +247,16 @@ PlanPreview::PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> pl
     })->setShortcut(QKeySequence::ZoomIn);
     tools->addSeparator();
 
-    const auto turnTo = [this](const std::function<int()> &page) {
-        view_->ShowPage(std::clamp(page(), 0, PageCount() - 1));
-    };
-    add(QStringLiteral("Prima"), QStringLiteral("Prima pagina"),
-        [turnTo] { turnTo([] { return 0; }); });
+    const auto turnTo = [this](int page) { view_->ShowPage(std::clamp(page, 0, PageCount() - 1)); };
+    add(QStringLiteral("Prima"), QStringLiteral("Prima pagina"), [turnTo] { turnTo(0); });
     add(QStringLiteral("Precedente"), QStringLiteral("Pagina precedente"),
-        [this, turnTo] { turnTo([this] { return PageShown() - 2; }); });
+        [this, turnTo] { turnTo(PageShown() - 2); });
     tools->addWidget(pageNumber_);
     tools->addWidget(pageCount_);
     add(QStringLiteral("Successiva"), QStringLiteral("Pagina successiva"),
-        [this, turnTo] { turnTo([this] { return PageShown(); }); });
+        [this, turnTo] { turnTo(PageShown()); });
     add(QStringLiteral("Ultima"), QStringLiteral("Ultima pagina"),
-        [this, turnTo] { turnTo([this] { return PageCount() - 1; }); });
+        [this, turnTo] { turnTo(PageCount() - 1); });
     connect(pageNumber_, &QSpinBox::valueChanged, this, [this](int page) {
         if (page != PageShown()) {
             view_->ShowPage(page - 1);
