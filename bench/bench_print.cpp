@@ -5,6 +5,7 @@
 //   build/bench/bench_print --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "calc/plan.h"
 #include "print/plan_print.h"
+#include "process_memory.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -14,26 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <string>
-
 namespace {
-
-// A size in kB from /proc/self/status ("VmRSS", "VmHWM"); 0 when not found.
-double StatusKilobytes(const std::string &field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stod(line.substr(field.size() + 1));
-    }
-    return 0;
-}
-
-// Starts the peak resident size again from the present one.
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 void largestPlanToPdf(benchmark::State &state) {
     const loan::Plan plan = loan::ComputePlan({"100000", "5", "2730.4"});

@@ -77,6 +77,8 @@ private slots:
     void secondCommandReplacesFirst();
     void regionalSeparator();
     void noTextIsEverNanInfOrNegativeZero();
+    void fileName_data();
+    void fileName();
 };
 
 void TestCalc::formulas_data() {
@@ -519,6 +521,55 @@ void TestCalc::noTextIsEverNanInfOrNegativeZero() {
         }
     }
     QVERIFY(shown > 0);
+}
+
+void TestCalc::fileName_data() {
+    QTest::addColumn<QByteArray>("amount");
+    QTest::addColumn<QByteArray>("rate");
+    QTest::addColumn<QByteArray>("years");
+    QTest::addColumn<Frequency>("frequency");
+    QTest::addColumn<PaymentTiming>("timing");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("worked example")
+        << QByteArray("100000") << QByteArray("5") << QByteArray("20") << Frequency::Monthly << End
+        << "Piano 100000 al 5% in 20 anni, rate mensili a fine periodo";
+    QTest::newRow("the bottom panel's twin")
+        << QByteArray("100000") << QByteArray("5") << QByteArray("20") << Frequency::Monthly
+        << Start << "Piano 100000 al 5% in 20 anni, rate mensili a inizio periodo";
+    QTest::newRow("semiannual, numbers as typed")
+        << QByteArray("10000.50") << QByteArray("4.5") << QByteArray("2.5") << Frequency::Semiannual
+        << End << "Piano 10000.50 al 4.5% in 2.5 anni, rate semestrali a fine periodo";
+    QTest::newRow("one year") << QByteArray("1200") << QByteArray("0") << QByteArray("1")
+                              << Frequency::Annual << Start
+                              << "Piano 1200 al 0% in 1 anno, rate annuali a inizio periodo";
+    QTest::newRow("pasted separators, controls and blanks left out")
+        << QByteArray(" 1/2\\3:4*5?6\"7<8>9|0 ") << QByteArray("5\t\x7f\xc2\x85")
+        << QByteArray("3 ") << Frequency::Annual << End
+        << "Piano 1234567890 al 5% in 3 anni, rate annuali a fine periodo";
+    QTest::newRow("letters and accents kept")
+        << QByteArray("mille\xc3\xa8") << QByteArray("5") << QByteArray("3") << Frequency::Annual
+        << End << "Piano milleè al 5% in 3 anni, rate annuali a fine periodo";
+    QTest::newRow("a number left with nothing")
+        << QByteArray("100000") << QByteArray("//") << QByteArray("20") << Frequency::Monthly << End
+        << "Piano di restituzione";
+    QTest::newRow("too long for a file system")
+        << QByteArray(300, '9') << QByteArray("5") << QByteArray("20") << Frequency::Monthly << End
+        << "Piano di restituzione";
+}
+
+void TestCalc::fileName() {
+    QFETCH(QByteArray, amount);
+    QFETCH(QByteArray, rate);
+    QFETCH(QByteArray, years);
+    QFETCH(Frequency, frequency);
+    QFETCH(PaymentTiming, timing);
+    QFETCH(QString, name);
+    const Plan plan =
+        compute(amount.constData(), rate.constData(), years.constData(), frequency, timing);
+    const std::string built = PlanFileName(plan);
+    QCOMPARE(QString::fromUtf8(built.data(), qsizetype(built.size())), name);
+    QVERIFY(built.size() <= 240);
 }
 
 QTEST_APPLESS_MAIN(TestCalc)

@@ -9,11 +9,13 @@
 #include "widgets/schedule_grid.h"
 #include "window_fixture.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
@@ -21,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolTip>
 
 #include <cmath>
 #include <limits>
@@ -86,6 +89,9 @@ private slots:
     void printerPictureKeepsItsPixelsAndTheButtonFace();
     void windowIconIsCrispAtEverySize();
     void screenReaderIsToldWhatEachControlIs();
+    void scheduleButtonsSpellTheirCaptionsOut();
+    void dialogsTakeTheWindowsTextSize_data();
+    void dialogsTakeTheWindowsTextSize();
 
 private:
     template <typename T> T *Control(const QString &name) { return m_fixture.Control<T>(name); }
@@ -125,6 +131,13 @@ void TestDesktop::printerDialogIsItalian() {
     ui::MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A plan to print, or no printer is asked for.
+    for (const auto &[box, text] : {std::pair{"amountBox1", "100000"}, std::pair{"rateBox1", "5"},
+                                    std::pair{"yearsBox1", "20"}}) {
+        QTest::keyClicks(window.findChild<QLineEdit *>(QString::fromLatin1(box)), text);
+    }
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("monthlyButton1")),
+                      Qt::LeftButton);
     QString title;
     QStringList buttons;
     WhileOpen([] { return qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()); },
@@ -178,6 +191,9 @@ void TestDesktop::f1OpensTheGuide() {
           QStringLiteral("versione " PIANORATE_VERSION), QStringLiteral("licenza MIT")}) {
         QVERIFY2(text.contains(expected), qPrintable(expected));
     }
+    // The grid's keys, and the name the PDF and the export propose.
+    QVERIFY(text.contains(QStringLiteral("Ctrl+Fine")));
+    QVERIFY(text.contains(QStringLiteral("rate mensili a fine periodo")));
 
     QTest::keyClick(guide, Qt::Key_Escape);
     QTRY_VERIFY(!guide->isVisible());
@@ -274,6 +290,14 @@ void TestDesktop::gridShowsItsFocusAndItsCurrentCell() {
     const QPoint corner = grid->viewport()->geometry().topLeft();
     QCOMPARE(focused.pixelColor(corner), grid->palette().color(QPalette::Highlight));
     QVERIFY(!grid->selectionModel()->hasSelection());
+    // The current cell, now the first amount in view, is framed in the text colour.
+    QCOMPARE(grid->currentIndex(), grid->Model().index(1, 1));
+    const QRect cell =
+        grid->visualRect(grid->currentIndex()).translated(grid->viewport()->geometry().topLeft());
+    QCOMPARE(focused.pixelColor(cell.left(), cell.center().y()),
+             grid->palette().color(QPalette::Text));
+    QCOMPARE(focused.pixelColor(cell.center().x(), cell.bottom()),
+             grid->palette().color(QPalette::Text));
 
     QTest::keyClick(grid, Qt::Key_Tab);
     QTRY_VERIFY(!grid->hasFocus());
@@ -403,6 +427,125 @@ void TestDesktop::screenReaderIsToldWhatEachControlIs() {
         QCOMPARE(headers.size(), 1);
         QCOMPARE(headers.first()->text(QAccessible::Name), QString::number(row));
     }
+}
+
+// Resting the mouse on a schedule button shows its caption in full words.
+void TestDesktop::scheduleButtonsSpellTheirCaptionsOut() {
+    const QList<std::pair<QString, QString>> buttons = {
+        {"semiannualButton1", "Rimborso a fine periodo, rate semestrali"},
+        {"annualButton1", "Rimborso a fine periodo, rate annuali"},
+        {"monthlyButton1", "Rimborso a fine periodo, rate mensili"},
+        {"semiannualButton2", "Rimborso a inizio periodo, rate semestrali"},
+        {"annualButton2", "Rimborso a inizio periodo, rate annuali"},
+        {"monthlyButton2", "Rimborso a inizio periodo, rate mensili"}};
+    for (const auto &[name, description] : buttons) {
+        auto *button = Control<QPushButton>(name);
+        QTest::mouseMove(Control<QLineEdit>(QStringLiteral("amountBox1")));
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::mouseMove(button);
+        QTRY_VERIFY2(QToolTip::isVisible(), qPrintable(name));
+        QCOMPARE(QToolTip::text(), description);
+    }
+}
+
+void TestDesktop::dialogsTakeTheWindowsTextSize_data() {
+    QTest::addColumn<QString>("opened");
+    for (const char *opened : {"message box", "printer dialog", "print preview and its toolbar",
+                               "PDF dialog", "export dialog", "guide", "grid menu", "tooltip"}) {
+        QTest::newRow(opened) << opened;
+    }
+}
+
+// What opens over the window is written in the window's own font, which the start-up
+// scaled with the screen (here a factor far from 1), not in the desktop's.
+void TestDesktop::dialogsTakeTheWindowsTextSize() {
+    QFETCH(QString, opened);
+    m_fixture.window->hide(); // this one alone on the screen
+    ui::MainWindow window;    // with its own message box and dialogs
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const double size = window.font().pointSizeF();
+    QVERIFY2(std::abs(window.ScaleFactor() - 1) > 0.1, "a screen that keeps the design size");
+    QVERIFY(std::abs(size - QApplication::font().pointSizeF() * window.ScaleFactor()) < 0.01);
+
+    const auto child = [&window](const char *name) {
+        return window.findChild<QWidget *>(QString::fromLatin1(name));
+    };
+    const auto compute = [&] {
+        for (const auto &[box, text] : {std::pair{"amountBox1", "100000"},
+                                        std::pair{"rateBox1", "5"}, std::pair{"yearsBox1", "20"}}) {
+            QTest::keyClicks(child(box), text);
+        }
+        QTest::mouseClick(child("monthlyButton1"), Qt::LeftButton);
+    };
+    // The size of the window that opened and of the texts inside it.
+    QList<double> sizes;
+    const auto measure = [&sizes](QWidget *shown) {
+        sizes << shown->font().pointSizeF();
+        for (const auto *inside : shown->findChildren<QWidget *>()) {
+            if (qobject_cast<const QLabel *>(inside) ||
+                qobject_cast<const QAbstractButton *>(inside))
+                sizes << inside->font().pointSizeF();
+        }
+    };
+    const auto modal = [] { return QApplication::activeModalWidget(); };
+    // Picks `item` (counted from 0) in the menu that opens.
+    const auto pickInMenu = [](int item) {
+        auto *timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, [timer, item] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                timer->deleteLater();
+                timer->stop();
+                for (int i = 0; i <= item; ++i)
+                    QTest::keyClick(menu, Qt::Key_Down);
+                QTest::keyClick(menu, Qt::Key_Return);
+            }
+        });
+        timer->start(20);
+    };
+
+    if (opened == "message box") {
+        WhileOpen(
+            modal, [&] { QTest::keyClicks(child("amountBox1"), ","); }, measure);
+    } else if (opened == "printer dialog") {
+        compute();
+        WhileOpen(
+            modal, [&] { QTest::mouseClick(child("printButton1"), Qt::LeftButton); }, measure);
+    } else if (opened == "print preview and its toolbar" || opened == "PDF dialog") {
+        compute();
+        pickInMenu(opened == "PDF dialog" ? 2 : 1);
+        WhileOpen(
+            modal, [&] { QTest::keyClick(child("printButton1"), Qt::Key_F10, Qt::ShiftModifier); },
+            measure);
+    } else if (opened == "export dialog") {
+        compute();
+        pickInMenu(1);
+        WhileOpen(
+            modal, [&] { QTest::keyClick(child("scheduleGrid1"), Qt::Key_F10, Qt::ShiftModifier); },
+            measure);
+    } else if (opened == "guide") {
+        QTest::keyClick(child("amountBox1"), Qt::Key_F1);
+        auto *guide = window.findChild<ui::HelpWindow *>();
+        QTRY_VERIFY(guide && guide->isVisible());
+        measure(guide);
+        sizes << guide->findChild<QTextBrowser *>()->font().pointSizeF();
+    } else if (opened == "grid menu") {
+        WhileOpen([] { return QApplication::activePopupWidget(); },
+                  [&] { QTest::keyClick(child("scheduleGrid2"), Qt::Key_F10, Qt::ShiftModifier); },
+                  measure);
+    } else {
+        QTest::mouseMove(child("amountBox2"));
+        QTest::mouseMove(child("annualButton2"));
+        QTRY_VERIFY(QToolTip::isVisible());
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible())
+                measure(top);
+        }
+    }
+    QVERIFY(sizes.size() >= 1);
+    for (double shown : sizes)
+        QCOMPARE(shown, size);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -4,23 +4,32 @@
 #include "calc/plan_texts.h"
 #include "qttext/utf8_text.h"
 #include "widgets/grid_actions.h"
+#include "widgets/print_actions.h"
+#include "widgets/save_file.h"
 #include "widgets/schedule_grid.h"
 #include "window_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <array>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +76,9 @@ private slots:
     void exportPlan();
     void exportThatFailsLeavesNoFile();
     void exportCancelled();
+    void pdfAndExportProposeOneNameAndFolder();
+    void saveDialogSettlesTheNameBeforeAsking_data();
+    void saveDialogSettlesTheNameBeforeAsking();
 
 private:
     widgets::ScheduleGrid *Grid(int panel) const {
@@ -200,8 +212,10 @@ void TestGridActions::copySelection_data() {
     QTest::newRow("the empty row is never copied")
         << QList<CellClick>{{1, 1, Click::Plain}, {2, 2, Click::Shift}}
         << QStringLiteral("416.67\t243.29\n");
+    // The last cell written is out of view: given the focus, the grid makes the first
+    // amount in view current.
     QTest::newRow("nothing selected: the current cell")
-        << QList<CellClick>{} << QStringLiteral("0.00\n");
+        << QList<CellClick>{} << QStringLiteral("416.67\n");
 }
 
 void TestGridActions::copySelection() {
@@ -317,7 +331,7 @@ void TestGridActions::exportPlan() {
     const QString path = dir.filePath(file);
     auto *actions = grid->findChild<widgets::GridActions *>();
     QVERIFY(actions);
-    actions->SetFileChooser([&](QWidget *) {
+    actions->SetFileChooser([&](QWidget *, const QString &) {
         return widgets::ExportTarget{path, file.endsWith(".csv")
                                                ? exports::FileFormat::Csv
                                                : exports::FileFormat::ExcelWorkbook};
@@ -373,7 +387,7 @@ void TestGridActions::exportThatFailsLeavesNoFile() {
     for (const exports::FileFormat format :
          {exports::FileFormat::ExcelWorkbook, exports::FileFormat::Csv}) {
         window_.warnings.clear();
-        grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *) {
+        grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *, const QString &) {
             return widgets::ExportTarget{path, format};
         });
         grid->setFocus();
@@ -392,7 +406,7 @@ void TestGridActions::exportCancelled() {
     Compute(1, "100000", "5", "20", "monthlyButton");
     widgets::ScheduleGrid *grid = Grid(1);
     int asked = 0;
-    grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *) {
+    grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *, const QString &) {
         ++asked;
         return std::optional<widgets::ExportTarget>();
     });
@@ -400,6 +414,225 @@ void TestGridActions::exportCancelled() {
     UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, widgets::kExportActionText);
     QCOMPARE(asked, 1);
     QVERIFY(window_.warnings.isEmpty());
+}
+
+// The PDF and the export of a plan are proposed under one name, made from the plan, in
+// one folder: the one saved in last, otherwise Documents, otherwise the home folder.
+void TestGridActions::pdfAndExportProposeOneNameAndFolder() {
+    // A home folder of the test's own, without and then with a Documents folder.
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+
+    Compute(1, "100000", "5", "20", "monthlyButton");
+    Compute(2, "100000", "5", "20", "monthlyButton");
+    auto *print = window_.window->findChild<widgets::PrintActions *>();
+    QString chosen; // what the dialogs answer: nothing, or this path
+    QString proposed;
+    print->SetPdfFileChooser([&](const QString &path) {
+        proposed = path;
+        return chosen;
+    });
+    for (int panel : {1, 2}) {
+        Grid(panel)->findChild<widgets::GridActions *>()->SetFileChooser(
+            [&](QWidget *, const QString &path) -> std::optional<widgets::ExportTarget> {
+                proposed = path;
+                if (chosen.isEmpty())
+                    return std::nullopt;
+                return widgets::ExportTarget{chosen, exports::FileFormat::Csv};
+            });
+    }
+    // What the print button's menu and the grid's menu propose.
+    const auto pdf = [&](int panel) {
+        auto *button = window_.Control<QPushButton>(QStringLiteral("printButton%1").arg(panel));
+        button->setFocus();
+        UseMenu([&] { QTest::keyClick(button, Qt::Key_Menu); }, QStringLiteral("Salva come PDF…"));
+        return proposed;
+    };
+    const auto exported = [&](int panel) {
+        Grid(panel)->setFocus();
+        UseMenu([&] { QTest::keyClick(Grid(panel), Qt::Key_Menu); }, widgets::kExportActionText);
+        return proposed;
+    };
+    const QString name = QStringLiteral("Piano 100000 al 5% in 20 anni, rate mensili a ");
+    const QString end = name + QStringLiteral("fine periodo");
+    const QString start = name + QStringLiteral("inizio periodo");
+
+    QCOMPARE(pdf(1), home.filePath(end + ".pdf"));
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+    const QString documents = home.filePath(QStringLiteral("Documents"));
+    QCOMPARE(exported(1), documents + u'/' + end + ".xlsx");
+    QCOMPARE(pdf(2), documents + u'/' + start + ".pdf");
+    QCOMPARE(exported(2), documents + u'/' + start + ".xlsx");
+
+    // Saved elsewhere once, the plans are proposed there, PDF and export alike.
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("altrove")));
+    const QString elsewhere = home.filePath(QStringLiteral("altrove"));
+    chosen = elsewhere + QStringLiteral("/p.csv");
+    exported(2);
+    QVERIFY(QFileInfo::exists(chosen));
+    chosen.clear();
+    QCOMPARE(pdf(1), elsewhere + u'/' + end + ".pdf");
+    QCOMPARE(exported(1), elsewhere + u'/' + end + ".xlsx");
+    chosen = documents + QStringLiteral("/p.pdf");
+    pdf(2);
+    QTRY_VERIFY(QFileInfo::exists(chosen));
+    chosen.clear();
+    QCOMPARE(exported(2), documents + u'/' + start + ".xlsx");
+    QVERIFY(window_.warnings.isEmpty());
+}
+
+void TestGridActions::saveDialogSettlesTheNameBeforeAsking_data() {
+    QTest::addColumn<QString>("dialog");   // "export" or "PDF"
+    QTest::addColumn<QString>("existing"); // a file made first: "name" or "fifo name"
+    QTest::addColumn<bool>("csvFilter");   // the CSV filter chosen in the dialog
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("answer"); // to the replace question: "", "yes", "no"
+    QTest::addColumn<QString>("path");   // chosen, in the folder; empty: none
+    QTest::addColumn<int>("format");     // index into the dialog's formats
+
+    QTest::newRow("a new name takes the workbook's suffix") << "export"
+                                                            << "" << false << "piano"
+                                                            << ""
+                                                            << "piano.xlsx" << 0;
+    QTest::newRow("the name of a workbook there, without suffix: asked, kept")
+        << "export"
+        << "piano.xlsx" << false << "piano"
+        << "no"
+        << "" << 0;
+    QTest::newRow("the name of a workbook there, without suffix: asked, replaced")
+        << "export"
+        << "piano.xlsx" << false << "piano"
+        << "yes"
+        << "piano.xlsx" << 0;
+    QTest::newRow("another file of that name but another suffix: nothing asked")
+        << "export"
+        << "piano" << false << "piano"
+        << ""
+        << "piano.xlsx" << 0;
+    QTest::newRow("the CSV filter gives its suffix") << "export"
+                                                     << "" << true << "piano"
+                                                     << ""
+                                                     << "piano.csv" << 1;
+    QTest::newRow("the CSV filter renames the name proposed") << "export"
+                                                              << "" << true << ""
+                                                              << ""
+                                                              << "Piano.csv" << 1;
+    QTest::newRow("a CSV name keeps its suffix and writes CSV") << "export"
+                                                                << "" << false << "piano.CSV"
+                                                                << ""
+                                                                << "piano.CSV" << 1;
+    QTest::newRow("a name with a dot of its own still takes the suffix")
+        << "export"
+        << "" << false << "piano v1.2"
+        << ""
+        << "piano v1.2.xlsx" << 0;
+    QTest::newRow("a pipe is written as it is named") << "export"
+                                                      << "fifo tubo" << false << "tubo"
+                                                      << ""
+                                                      << "tubo" << 0;
+    QTest::newRow("PDF: a new name takes its suffix") << "PDF"
+                                                      << "" << false << "piano"
+                                                      << ""
+                                                      << "piano.pdf" << 0;
+    QTest::newRow("PDF: the name of a PDF there: asked, kept") << "PDF"
+                                                               << "piano.pdf" << false << "piano"
+                                                               << "no"
+                                                               << "" << 0;
+    QTest::newRow("PDF: a pipe is written as it is named") << "PDF"
+                                                           << "fifo tubo" << false << "tubo"
+                                                           << ""
+                                                           << "tubo" << 0;
+}
+
+// The real save dialog over the window, typed into: the format's suffix is added before
+// the dialog looks for an existing file, so that it asks before replacing one; a pipe
+// (like a device) is taken as it is named.
+void TestGridActions::saveDialogSettlesTheNameBeforeAsking() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, existing);
+    QFETCH(bool, csvFilter);
+    QFETCH(QString, typed);
+    QFETCH(QString, answer);
+    QFETCH(QString, path);
+    QFETCH(int, format);
+
+    QTemporaryDir dir;
+    if (existing.startsWith(QStringLiteral("fifo "))) {
+        QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(existing.mid(5))).constData(), 0600) == 0);
+    } else if (!existing.isEmpty()) {
+        QFile file(dir.filePath(existing));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QStringList asked;
+    bool stillOpenAfterNo = false;
+    WhenShown<QFileDialog>([&](QFileDialog *files) {
+        files->activateWindow();
+        if (!QTest::qWaitForWindowActive(files)) {
+            files->reject();
+            return;
+        }
+        if (csvFilter) {
+            auto *filters = files->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+            filters->setFocus();
+            QTest::keyClick(filters, Qt::Key_Down);
+        }
+        // The name the dialog proposes, selected and typed over.
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        if (!answer.isEmpty()) {
+            WhenShown<QMessageBox>([&, files](QMessageBox *question) {
+                asked << question->text();
+                QTest::mouseClick(
+                    question->button(answer == "yes" ? QMessageBox::Yes : QMessageBox::No),
+                    Qt::LeftButton);
+                if (answer == "no") {
+                    QTimer::singleShot(100, files, [&, files] {
+                        stillOpenAfterNo = files->isVisible();
+                        files->reject();
+                    });
+                }
+            });
+        }
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    const QString proposed =
+        dir.filePath(QStringLiteral("Piano.") + (dialog == "PDF" ? QStringLiteral("pdf") : "xlsx"));
+    QString chosen;
+    int chosenFormat = 0;
+    if (dialog == "PDF") {
+        const std::array<widgets::SaveFormat, 1> formats = {{{"Documenti PDF (*.pdf)", "pdf"}}};
+        if (const auto choice = widgets::AskWhereToSave(
+                window_.window.get(), QStringLiteral("Salva come PDF"), proposed, formats)) {
+            chosen = choice->path;
+            chosenFormat = int(choice->format);
+        }
+    } else if (const auto target = widgets::ChooseExportFile(window_.window.get(), proposed)) {
+        chosen = target->path;
+        chosenFormat = target->format == exports::FileFormat::Csv ? 1 : 0;
+    }
+
+    QCOMPARE(chosen, path.isEmpty() ? QString() : dir.filePath(path));
+    QCOMPARE(chosenFormat, format);
+    if (answer.isEmpty()) {
+        QCOMPARE(asked, QStringList());
+    } else {
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked[0].contains(QFileInfo(dir.filePath(existing)).fileName()),
+                 qPrintable(asked[0]));
+    }
+    if (answer == "no") {
+        QVERIFY(stillOpenAfterNo);
+    }
 }
 
 QTEST_MAIN(TestGridActions)

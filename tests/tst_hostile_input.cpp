@@ -106,8 +106,10 @@ void TestHostileInput::everyButtonEndsCleanly() {
                         QStringLiteral("%1 after %2%3 with %4").arg(problem, button, digit, box)));
             }
 
-            // The print ends either with a document or with the printer warning, once.
+            // The print ends either with a document or with one message: the printer
+            // warning, or that there is no plan to print.
             m_fixture.warnings.clear();
+            QFile::remove(m_fixture.pdf);
             QTest::mouseClick(Control<QPushButton>("printButton" + digit), Qt::LeftButton);
             const bool printed = QFile(m_fixture.pdf).size() > 0;
             QVERIFY2(printed != (m_fixture.warnings.size() == 1),

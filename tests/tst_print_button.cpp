@@ -9,6 +9,7 @@
 #include "plan_on_paper.h"
 #include "print/plan_print.h"
 #include "ui/main_window.h"
+#include "widgets/plan_preview.h"
 #include "widgets/print_actions.h"
 #include "window_fixture.h"
 
@@ -19,18 +20,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -39,29 +40,6 @@
 #include <sys/sysmacros.h>
 
 namespace {
-
-// Runs `answer` on the first visible top-level widget of type T, as soon as one shows
-// (polling, so it also runs inside the event loop of a modal dialog or menu). Gives up
-// after ten seconds.
-template <typename T> void WhenShown(std::function<void(T *)> answer) {
-    auto *timer = new QTimer;
-    auto *waited = new int(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
-        T *shown = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
-                shown = t;
-        }
-        if (shown || ++*waited > 1000) {
-            timer->stop();
-            timer->deleteLater();
-            delete waited;
-            if (shown)
-                answer(shown);
-        }
-    });
-    timer->start(10);
-}
 
 // The monthly plan of panel 1 that the tests compute through the window: 240 instalments.
 const loan::Plan &WorkedExample() {
@@ -81,10 +59,12 @@ private slots:
     void printsThePanelsPlan_data();
     void printsThePanelsPlan();
     void cancelPrintsNothing();
-    void printAfterAnEditShowsThePrinterWarningOnce();
+    void nothingToPrint_data();
+    void nothingToPrint();
     void contextMenu_data();
     void contextMenu();
     void printFromThePreview();
+    void previewPaintsOnlyThePagesShown();
     void ctrlPPrintsTheFocusedPanel_data();
     void ctrlPPrintsTheFocusedPanel();
     void pdfThatCannotBeWritten_data();
@@ -192,21 +172,61 @@ void TestPrintButton::cancelPrintsNothing() {
     QCOMPARE(m_fixture.warnings, QStringList());
 }
 
-// Editing an input cuts the grid back while the panel keeps its count of instalments:
-// the grid has no row for the first instalment, and nothing comes out.
-void TestPrintButton::printAfterAnEditShowsThePrinterWarningOnce() {
-    Compute(1, "100000", "5", "20", "monthlyButton1");
-    QTest::keyClick(Control<QLineEdit>("rateBox1"), Qt::Key_Backspace);
-    QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
+void TestPrintButton::nothingToPrint_data() {
+    QTest::addColumn<QString>("panelState");
+    QTest::addColumn<QString>("asking");
+    for (const char *state : {"before any plan", "an input edited", "no plan for the inputs"}) {
+        for (const char *asking : {"print button", "Ctrl+P", "menu"}) {
+            QTest::addRow("%s, %s", state, asking) << state << asking;
+        }
+    }
+}
 
-    QCOMPARE(m_fixture.warnings,
-             QStringList({"La stampante non è pronta: Assicurarsi che la stampante "
-                          "sia pronta (accensione, collegamento, carta, inchiostro "
-                          "etc.) e poi riprovare."}));
+// A panel with no plan (none computed yet, its grid cut back by an edit, or none for its
+// inputs) prints nothing: the print button and Ctrl+P say so once, without asking for a
+// printer, and the print menu offers its commands disabled. (An edited panel still
+// holds its last plan's count: it used to print a page and then the printer warning.)
+void TestPrintButton::nothingToPrint() {
+    QFETCH(QString, panelState);
+    QFETCH(QString, asking);
+
+    if (panelState == "an input edited") {
+        Compute(1, "100000", "5", "20", "monthlyButton1");
+        QTest::keyClick(Control<QLineEdit>("rateBox1"), Qt::Key_Backspace);
+        QCOMPARE(int(m_fixture.window->PlanOf(1).results.instalmentCount), 240);
+    } else if (panelState == "no plan for the inputs") {
+        Compute(1, "100000", "5", "3000", "monthlyButton1");
+    }
+    auto *button = Control<QPushButton>("printButton1");
+    QStringList offered;
+    if (asking == "print button") {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (asking == "Ctrl+P") {
+        auto *amount = Control<QLineEdit>("amountBox1");
+        amount->setFocus();
+        QTest::keyClick(amount, Qt::Key_P, Qt::ControlModifier);
+    } else {
+        WhenShown<QMenu>([&](QMenu *menu) {
+            for (const QAction *action : menu->actions())
+                offered << action->text() + (action->isEnabled() ? "" : " (off)");
+            QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(!offered.isEmpty());
+    }
+
+    QCOMPARE(m_fixture.chooserCalls, 0);
     QVERIFY(!QFile::exists(m_fixture.pdf));
-    QCOMPARE(int(m_fixture.window->PlanOf(1).results.instalmentCount), 240);
-    QCOMPARE(Control<QLineEdit>("amountBox1")->text(), QStringLiteral("100000"));
-    QCOMPARE(Control<QLineEdit>("rateBox1")->text(), QString());
+    if (asking == "menu") {
+        QCOMPARE(offered, QStringList({"Stampa… (off)", "Anteprima di stampa… (off)",
+                                       "Salva come PDF… (off)"}));
+        QCOMPARE(m_fixture.warnings, QStringList());
+    } else {
+        QCOMPARE(m_fixture.warnings,
+                 QStringList({"Piano di restituzione: Nessun piano da stampare: premere prima "
+                              "un pulsante di rimborso."}));
+    }
 }
 
 void TestPrintButton::contextMenu_data() {
@@ -240,10 +260,9 @@ void TestPrintButton::contextMenu() {
     });
     int previewPages = -1;
     if (item == 1) {
-        WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
-            auto *pages = preview->findChild<QPrintPreviewWidget *>();
-            previewPages = pages ? pages->pageCount() : -2;
-            preview->reject();
+        WhenShown<widgets::PlanPreview>([&](widgets::PlanPreview *preview) {
+            previewPages = preview->PageCount();
+            QTest::keyClick(preview, Qt::Key_Escape);
         });
     }
 
@@ -274,38 +293,99 @@ void TestPrintButton::contextMenu() {
         break;
     case 2:
         QTRY_VERIFY(QFile::exists(dir.filePath("salvato.pdf")));
-        QCOMPARE(proposed,
-                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
-                     QStringLiteral("/Piano di restituzione 100000 al 5% in 20 anni.pdf"));
+        // The folder proposed is tried in tst_grid_actions, with the export's.
+        QCOMPARE(QFileInfo(proposed).fileName(),
+                 QStringLiteral("Piano 100000 al 5% in 20 anni, rate mensili a fine periodo.pdf"));
         ExpectWorkedExample(dir.filePath("salvato.pdf"));
         break;
     }
 }
 
-// The preview's own print button prints the plan on the printer chosen last, as the
-// print button does.
+// The preview's own print button closes it and prints the plan as the print button
+// does: the printer is asked for, and the plan comes out on it.
 void TestPrintButton::printFromThePreview() {
     Compute(1, "100000", "5", "20", "monthlyButton1");
-    QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
-    QVERIFY(QFile::remove(m_fixture.pdf));
-
     bool printPressed = false;
-    WhenShown<QPrintPreviewDialog>([&](QPrintPreviewDialog *preview) {
-        WhenShown<QPrintDialog>([](QPrintDialog *dialog) { dialog->accept(); });
+    WhenShown<widgets::PlanPreview>([&](widgets::PlanPreview *preview) {
         for (QAction *action : preview->findChildren<QAction *>()) {
-            if (action->text() == QStringLiteral("Print") && !printPressed) {
+            if (action->text() == QStringLiteral("Stampa…")) {
                 printPressed = true;
-                action->trigger();
+                QTest::mouseClick(preview->findChild<QToolBar *>()->widgetForAction(action),
+                                  Qt::LeftButton);
+                return;
             }
         }
-        if (!printPressed)
-            preview->reject();
+        preview->reject();
     });
     Actions()->Preview(1);
     QVERIFY(printPressed);
     QCOMPARE(m_fixture.chooserCalls, 1);
     QCOMPARE(m_fixture.warnings, QStringList());
     ExpectWorkedExample(m_fixture.pdf);
+}
+
+// The preview of the largest plan (547 pages) paints only the pages in view, and turns
+// its pages with the keyboard and the toolbar.
+void TestPrintButton::previewPaintsOnlyThePagesShown() {
+    Compute(1, "100000", "5", "2730.4", "monthlyButton1");
+    QList<int> painted;
+    QList<int> shown; // the page number the toolbar shows after each step
+    int pageCount = 0;
+    WhenShown<widgets::PlanPreview>([&](widgets::PlanPreview *preview) {
+        connect(preview, &widgets::PlanPreview::PagePainted, preview,
+                [&](int page) { painted << page; });
+        pageCount = preview->PageCount();
+        auto *pageNumber = preview->findChild<QSpinBox *>();
+        auto *view = preview->focusWidget();
+        const auto step = [&] {
+            QApplication::processEvents();
+            view->repaint();
+            shown << pageNumber->value();
+        };
+        step();
+        QTest::keyClick(view, Qt::Key_End);
+        step();
+        QTest::keyClick(view, Qt::Key_Home);
+        step();
+        const auto click = [preview](const QString &text) {
+            for (QAction *action : preview->findChildren<QAction *>()) {
+                if (action->text() == text)
+                    QTest::mouseClick(preview->findChild<QToolBar *>()->widgetForAction(action),
+                                      Qt::LeftButton);
+            }
+        };
+        click(QStringLiteral("Successiva"));
+        step();
+        click(QStringLiteral("Ultima"));
+        click(QStringLiteral("Precedente"));
+        step();
+        pageNumber->setFocus();
+        pageNumber->selectAll();
+        QTest::keyClicks(pageNumber, "300");
+        QTest::keyClick(pageNumber, Qt::Key_Return);
+        step();
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    WhenShown<QMenu>([](QMenu *menu) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    auto *button = Control<QPushButton>("printButton1");
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_F10, Qt::ShiftModifier);
+
+    QCOMPARE(pageCount, 547);
+    QCOMPARE(shown, QList<int>({1, 547, 1, 2, 546, 300}));
+    for (int page : {1, 547, 2, 546, 300})
+        QVERIFY2(painted.contains(page), qPrintable(QString::number(page)));
+    // Each step shows a page or two: nothing is painted ahead of being shown.
+    QList<int> distinct = painted;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    QVERIFY2(distinct.size() <= 12, qPrintable(QString::number(distinct.size())));
+    QCOMPARE(m_fixture.chooserCalls, 0);
+    QCOMPARE(m_fixture.warnings, QStringList());
 }
 
 void TestPrintButton::ctrlPPrintsTheFocusedPanel_data() {

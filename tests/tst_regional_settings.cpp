@@ -217,7 +217,7 @@ void TestRegionalSettings::exportedFiles() {
     ComputeWorkedExample();
     const QString path = dir_.filePath(file);
     widgets::ScheduleGrid *grid = Grid();
-    grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *) {
+    grid->findChild<widgets::GridActions *>()->SetFileChooser([&](QWidget *, const QString &) {
         return widgets::ExportTarget{path, exports::FileFormat(format)};
     });
     bool picked = false;

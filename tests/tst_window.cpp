@@ -4,6 +4,7 @@
 #include "pdf_words.h"
 #include "print/plan_print.h"
 #include "ui/main_window.h"
+#include "widgets/print_actions.h"
 #include "widgets/schedule_grid.h"
 #include "widgets/schedule_model.h"
 #include "window_fixture.h"
@@ -29,6 +30,14 @@
 #include <memory>
 
 using Row = QStringList; // the five texts of a grid row
+
+// A cell of the grid as the keys leave it: its row as the grid counts (instalment k in
+// row k + 1) and its column.
+struct GridCell {
+    int row;
+    int column;
+};
+Q_DECLARE_METATYPE(GridCell)
 
 namespace {
 
@@ -101,7 +110,8 @@ private slots:
     void opensEmptyWithTheFocusInTheAmount();
     void controlsHaveTheirFontsAndAlignment();
     void layoutIsScaledToTheScreenAndCentred();
-    void resizingMovesNothing();
+    void enlargingGrowsTheGridsOnly_data();
+    void enlargingGrowsTheGridsOnly();
     void tabVisitsTheTwentyFourStopsBothWays();
     void accessKeysPressTheirButtons_data();
     void accessKeysPressTheirButtons();
@@ -111,6 +121,10 @@ private slots:
     void scheduleButtons_data();
     void scheduleButtons();
     void newPlanReplacesTheOldOne();
+    void gridKeys_data();
+    void gridKeys();
+    void gridComingBackShowsItsCurrentCell_data();
+    void gridComingBackShowsItsCurrentCell();
     void enterMovesWhereTabWould_data();
     void enterMovesWhereTabWould();
     void keyRule_data();
@@ -200,7 +214,8 @@ void TestWindow::opensEmptyWithTheFocusInTheAmount() {
     const Qt::WindowFlags flags = form_->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Maximised, the window shows more of each plan (enlargingGrowsTheGridsOnly).
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
 
     const QList<QLineEdit *> boxes = form_->findChildren<QLineEdit *>();
     QCOMPARE(boxes.size(), 14);
@@ -249,10 +264,13 @@ void TestWindow::controlsHaveTheirFontsAndAlignment() {
 }
 
 void TestWindow::layoutIsScaledToTheScreenAndCentred() {
+    // The screen less the desktop's panels; the whole screen where there are none, as
+    // here (a screen with a panel is tried end to end, tests/e2e).
     const QScreen *screen = form_->screen();
+    const QRect area = screen->availableGeometry();
     const double twipsPerPixel = 1440.0 / screen->logicalDotsPerInch();
-    const double screenHeight = screen->geometry().height() * twipsPerPixel;
-    const double screenWidth = screen->geometry().width() * twipsPerPixel;
+    const double screenHeight = area.height() * twipsPerPixel;
+    const double screenWidth = area.width() * twipsPerPixel;
     // By the height, or by the width where the screen is too narrow for that.
     QCOMPARE(form_->ScaleFactor(),
              std::min(screenHeight / 11520, screenWidth * 10500 / 11520 / 10575));
@@ -263,7 +281,7 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
     QVERIFY(std::abs(form_->width() - pixels(10575 * f)) <= 0.5);
     // Centred on the screen, up to the frame that the desktop adds around the window.
     const QRect frame = form_->frameGeometry();
-    const QPoint offCentre = frame.center() - screen->geometry().center();
+    const QPoint offCentre = frame.center() - area.center();
     QVERIFY(std::abs(offCentre.y()) <= (frame.height() - form_->height()) / 2 + 1);
     QVERIFY(std::abs(offCentre.x()) <= (frame.width() - form_->width()) / 2 + 1);
 
@@ -290,16 +308,77 @@ void TestWindow::layoutIsScaledToTheScreenAndCentred() {
     }
 }
 
-void TestWindow::resizingMovesNothing() {
+void TestWindow::enlargingGrowsTheGridsOnly_data() {
+    QTest::addColumn<QSize>("more"); // pixels added to the window's size
+    QTest::addColumn<bool>("maximise");
+    QTest::addColumn<int>("growth"); // of each grid's height
+    QTest::newRow("taller and wider") << QSize(200, 150) << false << 75;
+    QTest::newRow("an odd number of pixels taller") << QSize(0, 51) << false << 25;
+    QTest::newRow("wider only: nothing moves") << QSize(300, 0) << false << 0;
+    QTest::newRow("shorter: nothing moves") << QSize(0, -100) << false << 0;
+    QTest::newRow("maximised") << QSize() << true << -1;
+}
+
+// A taller window gives the extra height to the two grids, half each: they show more
+// rows. Panel 1's controls stay where they are, panel 2's move down with it, by the first
+// grid's growth; nothing else changes size. Back at its size the window is as it was.
+void TestWindow::enlargingGrowsTheGridsOnly() {
+    QFETCH(QSize, more);
+    QFETCH(bool, maximise);
+    QFETCH(int, growth);
+
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    Compute(2, "100000", "5", "20", "monthlyButton2");
     QList<QRect> before;
     const QList<QWidget *> controls = form_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (const QWidget *control : controls) {
         before << control->geometry();
     }
-    const QSize larger = form_->size() + QSize(200, 150);
-    form_->resize(larger);
-    QCoreApplication::processEvents();
-    QCOMPARE(form_->size(), larger);
+    const QSize start = form_->size();
+    const auto lastRowInView = [this](int panel) {
+        widgets::ScheduleGrid *grid = Grid(panel);
+        return grid->rowAt(grid->viewport()->height() - 1);
+    };
+    const int lastRow = lastRowInView(1);
+    QCOMPARE(lastRowInView(2), lastRow);
+
+    if (maximise) {
+        form_->showMaximized();
+        QTRY_VERIFY(form_->height() > start.height());
+        growth = (form_->height() - start.height()) / 2;
+    } else {
+        form_->resize(start + more);
+        QTRY_COMPARE(form_->size(), start + more);
+    }
+    const int first = growth;
+    const int second = std::max(0, form_->height() - start.height()) - first;
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QRect expected = before[i];
+        const QString name = controls[i]->objectName();
+        if (name.endsWith('2')) {
+            expected.translate(0, first);
+        }
+        if (name == "scheduleGrid1") {
+            expected.setHeight(expected.height() + first);
+        } else if (name == "scheduleGrid2") {
+            expected.setHeight(expected.height() + second);
+        }
+        QCOMPARE(controls[i]->geometry(), expected);
+    }
+    if (growth > 0) {
+        QVERIFY(lastRowInView(1) > lastRow);
+        QVERIFY(lastRowInView(2) > lastRow);
+        // The key that turns a page of the grid goes further.
+        Grid(1)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(Grid(1), Qt::Key_PageDown);
+        QVERIFY(Grid(1)->currentIndex().row() > lastRow);
+    }
+
+    if (maximise) {
+        form_->showNormal();
+    }
+    form_->resize(start);
+    QTRY_COMPARE(form_->size(), start);
     for (qsizetype i = 0; i < controls.size(); ++i) {
         QCOMPARE(controls[i]->geometry(), before[i]);
     }
@@ -477,6 +556,111 @@ void TestWindow::newPlanReplacesTheOldOne() {
     QCOMPARE(GridRow(1, 21).first(), QStringLiteral(" 20"));
     QCOMPARE(GridRow(1, 22).first(), QStringLiteral("<none>"));
     QCOMPARE(Grid(1)->currentIndex().row() + 1, 21);
+}
+
+void TestWindow::gridKeys_data() {
+    QTest::addColumn<QTestEventList>("keys");
+    QTest::addColumn<GridCell>("current"); // row -1: any row below the first, in view
+    QTest::addColumn<int>("selected");     // cells
+
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    QTest::newRow("Tab: the first instalment in view, its first amount")
+        << QTestEventList() << GridCell{2, 1} << 0;
+    // A key that moves the current cell selects it alone, as in a spreadsheet.
+    QTest::newRow("Down twice") << Key(Qt::Key_Down) + Key(Qt::Key_Down) << GridCell{4, 1} << 1;
+    QTest::newRow("Right, then End")
+        << Key(Qt::Key_Right) + Key(Qt::Key_End) << GridCell{2, 4} << 1;
+    QTest::newRow("End, then Home: the first amount, not the number")
+        << Key(Qt::Key_End) + Key(Qt::Key_Home) << GridCell{2, 1} << 1;
+    QTest::newRow("Left and Up stop at the first amount of the first instalment")
+        << Key(Qt::Key_Left) + Key(Qt::Key_Up) + Key(Qt::Key_PageUp) << GridCell{2, 1} << 0;
+    QTest::newRow("PageDown") << Key(Qt::Key_PageDown) << GridCell{-1, 1} << 1;
+    QTest::newRow("Ctrl+End: the last amount of the last instalment")
+        << Key(Qt::Key_End, ctrl) << GridCell{241, 4} << 1;
+    QTest::newRow("Ctrl+End, then Ctrl+Home")
+        << Key(Qt::Key_End, ctrl) + Key(Qt::Key_Home, ctrl) << GridCell{2, 1} << 1;
+    QTest::newRow("Shift+Down twice selects three cells")
+        << Key(Qt::Key_Down, shift) + Key(Qt::Key_Down, shift) << GridCell{4, 1} << 3;
+    QTest::newRow("Shift+End selects an instalment's amounts")
+        << Key(Qt::Key_End, shift) << GridCell{2, 4} << 4;
+    QTest::newRow("Shift+PageDown, then Shift+Right")
+        << Key(Qt::Key_PageDown, shift) + Key(Qt::Key_Right, shift) << GridCell{-1, 2} << -1;
+    QTest::newRow("Ctrl+Shift+End selects every amount")
+        << Key(Qt::Key_End, ctrl | shift) << GridCell{241, 4} << 240 * 4;
+    QTest::newRow("a plain key after a selection drops it")
+        << Key(Qt::Key_Down, shift) + Key(Qt::Key_Down) << GridCell{4, 1} << 1;
+}
+
+// A keyboard user tabs into the grid after a calculation: the current cell is one in
+// view, and the keys move it within view, Shift extending a selection.
+void TestWindow::gridKeys() {
+    QFETCH(QTestEventList, keys);
+    QFETCH(GridCell, current);
+    QFETCH(int, selected);
+
+    Compute(1, "100000", "5", "20", "monthlyButton1");
+    widgets::ScheduleGrid *grid = Grid(1);
+    // What the calculation wrote: the last cell current, nothing selected, the top in view.
+    QCOMPARE(grid->currentIndex(), grid->Model().index(240, 4));
+    QVERIFY(!grid->selectionModel()->hasSelection());
+    QCOMPARE(grid->rowAt(0), 0);
+
+    Box("interestBox2")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), grid);
+    keys.simulate(grid);
+
+    const QModelIndex index = grid->currentIndex();
+    QVERIFY(grid->viewport()->rect().contains(grid->visualRect(index)));
+    if (current.row < 0) {
+        QVERIFY2(index.row() + 1 > 2, qPrintable(QString::number(index.row() + 1)));
+    } else {
+        QCOMPARE(index.row() + 1, current.row);
+    }
+    QCOMPARE(index.column(), current.column);
+    const int cells = int(grid->selectionModel()->selectedIndexes().size());
+    if (selected < 0) {
+        // From the first instalment to the current one, two amounts each.
+        QCOMPARE(cells, 2 * index.row());
+    } else {
+        QCOMPARE(cells, selected);
+    }
+    QVERIFY(!grid->selectionModel()->isSelected(grid->Model().index(0, 1))); // the empty row
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestWindow::gridComingBackShowsItsCurrentCell_data() {
+    QTest::addColumn<Qt::FocusReason>("reason");
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("Shift+Tab") << Qt::BacktabFocusReason << true;
+    QTest::newRow("Tab") << Qt::TabFocusReason << true;
+    QTest::newRow("back to the window") << Qt::ActiveWindowFocusReason << true;
+    QTest::newRow("a click: the click says which cell") << Qt::MouseFocusReason << false;
+}
+
+// A grid scrolled away from its current cell makes the first instalment in view current
+// when the focus comes back, unless a click brings it; a current cell in view stays.
+void TestWindow::gridComingBackShowsItsCurrentCell() {
+    QFETCH(Qt::FocusReason, reason);
+    QFETCH(bool, moves);
+
+    Compute(2, "100000", "5", "20", "monthlyButton2");
+    widgets::ScheduleGrid *grid = Grid(2);
+    grid->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->currentIndex(), grid->Model().index(2, 1));
+    const QModelIndexList selected = grid->selectionModel()->selectedIndexes();
+    Box("amountBox2")->setFocus();
+    grid->setFocus(reason);
+    QCOMPARE(grid->currentIndex(), grid->Model().index(2, 1)); // in view: it stays
+
+    Box("amountBox2")->setFocus();
+    grid->scrollTo(grid->Model().index(100, 1), QAbstractItemView::PositionAtTop);
+    grid->setFocus(reason);
+    const QModelIndex index = grid->currentIndex();
+    QCOMPARE(index, moves ? grid->Model().index(100, 1) : grid->Model().index(2, 1));
+    QCOMPARE(grid->selectionModel()->selectedIndexes(), selected); // the focus selects nothing
 }
 
 void TestWindow::enterMovesWhereTabWould_data() {
@@ -696,7 +880,7 @@ void TestWindow::print_data() {
 
     QTest::newRow("Cancel prints nothing") << false << false << 0 << 0;
     QTest::newRow("the plan on five pages") << true << false << 5 << 0;
-    QTest::newRow("an input edited since: the printer message, once") << true << true << 0 << 1;
+    QTest::newRow("an input edited since: nothing to print, said once") << true << true << 0 << 1;
 }
 
 void TestWindow::print() {
@@ -729,11 +913,12 @@ void TestWindow::print() {
     const QModelIndex beforePrint = Grid(1)->currentIndex();
 
     QTest::mouseClick(Control<QPushButton>("printButton1"), Qt::LeftButton);
-    QCOMPARE(printerDialogs, 1);
+    // A panel whose grid was cut back has nothing to print: no printer is asked for.
+    QCOMPARE(printerDialogs, editFirst ? 0 : 1);
     QCOMPARE(fixture_.warnings.size(), warnings);
     if (warnings > 0) {
-        QCOMPARE(fixture_.warnings.first(),
-                 WindowFixture::Warning(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle));
+        QCOMPARE(fixture_.warnings.first(), WindowFixture::Warning(widgets::kNothingToPrintText,
+                                                                   widgets::kNothingToPrintTitle));
     }
     QCOMPARE(form_->PlanOf(1).results.instalmentCount, values.instalmentCount);
     QCOMPARE(form_->PlanOf(1).results.instalment, values.instalment);

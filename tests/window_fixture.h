@@ -6,14 +6,40 @@
 
 #include "ui/main_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLocale>
 #include <QPrinter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
+
+// Runs `answer` on the first visible top-level widget of type T, as soon as one shows
+// (polling, so it also runs inside the event loop of a modal dialog or menu). Gives up
+// after ten seconds.
+template <typename T> inline void WhenShown(std::function<void(T *)> answer) {
+    auto *timer = new QTimer;
+    auto *waited = new int(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, answer] {
+        T *shown = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+                shown = t;
+        }
+        if (shown || ++*waited > 1000) {
+            timer->stop();
+            timer->deleteLater();
+            delete waited;
+            if (shown)
+                answer(shown);
+        }
+    });
+    timer->start(10);
+}
 
 class WindowFixture {
 public:

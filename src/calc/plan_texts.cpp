@@ -2,10 +2,49 @@
 
 #include "common/number_text.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 
 namespace loan {
+
+namespace {
+
+// A number as the user wrote it, fit for a file name: without the characters that some
+// file systems refuse, the path separator, and control characters (C0, DEL and C1, the
+// last written in UTF-8 as C2 80 to C2 9F); blanks at either end dropped.
+std::string FileNamePart(std::string_view text) {
+    constexpr std::string_view kRefused = "/\\:*?\"<>|";
+    std::string kept;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            ++i; // a C1 control
+            continue;
+        }
+        if (c < 0x20 || c == 0x7F || kRefused.find(text[i]) != std::string_view::npos) {
+            continue;
+        }
+        kept += text[i];
+    }
+    const std::size_t first = kept.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return {};
+    }
+    return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
+}
+
+// How often and when the instalments fall due, as the name says it; by Frequency and
+// by PaymentTiming.
+constexpr std::array<std::string_view, 3> kFrequencyWords = {"rate semestrali", "rate annuali",
+                                                             "rate mensili"};
+constexpr std::array<std::string_view, 2> kTimingWords = {"a fine periodo", "a inizio periodo"};
+
+// A file system takes names of up to 255 bytes; this leaves room for any suffix.
+constexpr std::size_t kLongestFileName = 240;
+
+} // namespace
 
 std::string PlanDescription(const Plan &plan, std::string_view decimalSeparator) {
     const PlanRequest &request = plan.request;
@@ -79,6 +118,23 @@ void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, s
         return;
     }
     AppendAmount(out, row.*kInstalmentAmounts[column - 1], decimalSeparator);
+}
+
+std::string PlanFileName(const Plan &plan) {
+    const PlanRequest &request = plan.request;
+    const std::string amount = FileNamePart(request.amount);
+    const std::string rate = FileNamePart(request.rate);
+    const std::string years = FileNamePart(request.years);
+    constexpr std::string_view kFallback = "Piano di restituzione";
+    if (amount.empty() || rate.empty() || years.empty()) {
+        return std::string(kFallback);
+    }
+    std::string name = "Piano " + amount + " al " + rate + "% in " + years;
+    name += ParseNumber(request.years) == 1 ? " anno, " : " anni, ";
+    name += kFrequencyWords[static_cast<std::size_t>(request.frequency)];
+    name += ' ';
+    name += kTimingWords[request.timing == PaymentTiming::StartOfPeriod ? 1 : 0];
+    return name.size() <= kLongestFileName ? name : std::string(kFallback);
 }
 
 } // namespace loan

@@ -54,4 +54,12 @@ enum class NumberStyle {
 void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, std::size_t column,
                         NumberStyle numberStyle, std::string_view decimalSeparator);
 
+// The name a file of the plan is proposed under, without its suffix: "Piano 100000 al 5%
+// in 20 anni, rate mensili a fine periodo" (or "a inizio periodo"; "in 1 anno" for one
+// year). The three numbers are written as requested, less the characters a file name
+// cannot hold or should not (the path separator, those other systems refuse, controls).
+// "Piano di restituzione" when a number is left with nothing, or when the name would be
+// too long for a file system to take with a suffix.
+std::string PlanFileName(const Plan &plan);
+
 } // namespace loan

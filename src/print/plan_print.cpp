@@ -40,9 +40,6 @@ constexpr int kInstalmentsPerPage = 60;
 // other) and "continua...".
 constexpr int kTallestPageLines = 4 + kInstalmentsPerPage + 1;
 
-// The printed plan is drawn at the resolution of a good printer, whatever it goes to.
-constexpr int kDotsPerInch = 1200;
-
 // The job's name in the printer queue and the title of a saved PDF.
 const QString kDocumentName = QStringLiteral("Piano di restituzione");
 
@@ -133,26 +130,6 @@ bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, std::string_view d
     return false;
 }
 
-QString PlanFileName(const loan::Plan &plan) {
-    // Characters that some file systems refuse, and controls; the rest is kept as typed.
-    const auto clean = [](const QString &text) {
-        QString kept;
-        for (QChar c : text.trimmed()) {
-            if (c.isPrint() && !QStringLiteral("/\\:*?\"<>|").contains(c))
-                kept += c;
-        }
-        return kept;
-    };
-    const loan::PlanRequest &request = plan.request;
-    const QString amount = clean(FromUtf8(request.amount));
-    const QString rate = clean(FromUtf8(request.rate));
-    const QString years = clean(FromUtf8(request.years));
-    if (amount.isEmpty() || rate.isEmpty() || years.isEmpty())
-        return kDocumentName + QStringLiteral(".pdf");
-    return kDocumentName + u' ' + amount + QStringLiteral(" al ") + rate + QStringLiteral("% in ") +
-           years + QStringLiteral(" anni.pdf");
-}
-
 namespace {
 
 // The plan as a PDF document written into the device.
@@ -221,17 +198,6 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
         return PrintOutcome::Failed;
     return SubmitToQueue(printer, pdf.fileName(), kDocumentName) ? PrintOutcome::Printed
                                                                  : PrintOutcome::Failed;
-}
-
-bool CanPrint(const loan::Plan &plan) {
-    return plan.instalments.size() >=
-           static_cast<std::size_t>(std::max<int>(0, plan.results.instalmentCount));
-}
-
-bool PaintPlanOn(QPrinter &printer, const loan::Plan &plan, std::string_view decimalSeparator) {
-    printer.setDocName(kDocumentName);
-    PrinterSurface surface(printer, PlanFont());
-    return PrintPlan(surface, plan, decimalSeparator);
 }
 
 } // namespace print

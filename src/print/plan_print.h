@@ -17,10 +17,6 @@ namespace print {
 
 class PrintSurface;
 
-// "Piano di restituzione 100000 al 5% in 20 anni.pdf": a file name for the plan, made
-// of its request's texts with the characters a file name cannot hold left out.
-QString PlanFileName(const loan::Plan &plan);
-
 enum class PrintOutcome {
     Printed,   // the whole plan reached the printing system or the file
     Failed,    // nothing of it did: a step failed, or the job or file was refused
@@ -42,15 +38,7 @@ PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const
                            std::string_view decimalSeparator, const PageProgress &progress = {},
                            std::string *whyNot = nullptr);
 
-// True when the plan holds every instalment it counts: a plan whose schedule was
-// dropped (the window drops it when an input is edited) keeps its count but cannot be
-// printed.
-bool CanPrint(const loan::Plan &plan);
-
-// Paints the plan on the printer directly, as a print preview needs it.
-bool PaintPlanOn(QPrinter &printer, const loan::Plan &plan, std::string_view decimalSeparator);
-
-// The same on any surface: the title line, then on every page the description, the
+// The plan on any surface: the title line, then on every page the description, the
 // column header and up to 60 instalment lines (59 on the first page), each page but
 // the last closed by "continua...". Returns false when a step failed (an instalment
 // missing, the surface refusing a step), after calling the surface's Abort().

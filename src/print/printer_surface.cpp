@@ -94,8 +94,8 @@ bool PrinterSurface::AddFigureGlyphs(const PlacedText &placed, double originX) {
 // Numbers and amounts, nearly all of the plan, skip the text layout that a text of
 // words needs: the figures of a line are drawn as one run of glyphs, which takes a
 // third of the time. Gives the first text after the ones drawn.
-std::size_t PrinterSurface::Draw(const std::vector<PlacedText> &page, std::size_t i,
-                                 double baseline) {
+std::size_t PrinterSurface::Draw(QPainter &painter, const std::vector<PlacedText> &page,
+                                 std::size_t i, double baseline) {
     const PlacedText &placed = page[i];
     const QPointF origin(placed.x * m_cellWidth, placed.y * m_cellHeight + baseline);
     m_glyphs.clear();
@@ -105,12 +105,12 @@ std::size_t PrinterSurface::Draw(const std::vector<PlacedText> &page, std::size_
            AddFigureGlyphs(page[next], origin.x()))
         ++next;
     if (next == i) {
-        m_painter.drawText(origin, placed.text);
+        painter.drawText(origin, placed.text);
         return i + 1;
     }
     m_run.setGlyphIndexes(m_glyphs);
     m_run.setPositions(m_positions);
-    m_painter.drawGlyphRun(origin, m_run);
+    painter.drawGlyphRun(origin, m_run);
     return next;
 }
 
@@ -144,6 +144,20 @@ double PrinterSurface::FitScale() const {
     return scale;
 }
 
+QFont PrinterSurface::FontFor(const QPaintDevice *device) const {
+    QFont font = m_font;
+    // A painter sizes a font in points by its own device's resolution.
+    font.setPointSizeF(m_font.pointSizeF() * m_device.logicalDpiY() / device->logicalDpiY());
+    return font;
+}
+
+void PrinterSurface::DrawPage(QPainter &painter, const std::vector<PlacedText> &page) {
+    // QPainter places a text by its baseline; the surface by its top.
+    const double ascent = m_metrics.ascent();
+    for (std::size_t i = 0; i < page.size();)
+        i = Draw(painter, page, i, ascent);
+}
+
 bool PrinterSurface::Paint() {
     if (!m_painter.begin(&m_device))
         return false;
@@ -151,15 +165,11 @@ bool PrinterSurface::Paint() {
     const double scale = FitScale(); // the same across and down
     m_painter.scale(scale, scale);
     m_run.setRawFont(m_rawFont);
-    // QPainter places a text by its baseline; the surface by its top.
-    const double ascent = m_metrics.ascent();
     const int pageCount = static_cast<int>(m_pages.size());
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0 && !m_device.newPage())
             return false;
-        const std::vector<PlacedText> &texts = m_pages[static_cast<std::size_t>(page)];
-        for (std::size_t i = 0; i < texts.size();)
-            i = Draw(texts, i, ascent);
+        DrawPage(m_painter, m_pages[static_cast<std::size_t>(page)]);
         if (m_progress && !m_progress(page + 1, pageCount)) {
             m_cancelled = true;
             return false;
@@ -168,8 +178,22 @@ bool PrinterSurface::Paint() {
     return m_painter.end();
 }
 
+void PrinterSurface::PaintPage(QPainter &painter, int page) {
+    if (page < 0 || page >= PageCount())
+        return;
+    painter.save();
+    painter.setFont(FontFor(painter.device()));
+    const double scale = FitScale();
+    painter.scale(scale, scale);
+    m_run.setRawFont(m_rawFont);
+    DrawPage(painter, m_pages[static_cast<std::size_t>(page)]);
+    painter.restore();
+}
+
 bool PrinterSurface::EndDoc() {
     m_cancelled = false;
+    if (m_keepPages)
+        return true;
     const bool painted = Paint();
     if (painted)
         m_pages.assign(1, {});

@@ -5,6 +5,9 @@
 // half-way (a grid row missing) never reaches the device. When the tallest page or the
 // widest line would not fit the printable area, every page is drawn smaller by one
 // factor across and down, so that nothing falls off the sheet.
+//
+// A preview keeps the pages instead (KeepPages) and paints each one only when it is
+// shown (PaintPage), on a painter of its own.
 #pragma once
 
 #include "print/print_surface.h"
@@ -24,6 +27,9 @@
 class QPagedPaintDevice;
 
 namespace print {
+
+// The printed plan is drawn at the resolution of a good printer, whatever it goes to.
+inline constexpr int kDotsPerInch = 1200;
 
 // The font of the printed plan: 10 points, not bold, in a face as wide as the one the
 // column header was spaced for, so that its words stand over their amount columns.
@@ -49,6 +55,12 @@ public:
     void Abort() override;
 
     void SetProgress(PageProgress progress) { m_progress = std::move(progress); }
+    // EndDoc keeps the finished pages for PaintPage instead of painting them on the device.
+    void KeepPages() { m_keepPages = true; }
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    // Paints a kept page (counted from 0) as the device would print it, on a painter whose
+    // unit is the device's pixel and whose origin is the printable area's top-left corner.
+    void PaintPage(QPainter &painter, int page);
     // True when the progress stopped the last document.
     bool Cancelled() const { return m_cancelled; }
 
@@ -68,7 +80,11 @@ private:
     // How far right the text placed at x reaches, in cells.
     double RightEdge(const PlacedText &placed);
     bool Paint();
-    std::size_t Draw(const std::vector<PlacedText> &page, std::size_t i, double baseline);
+    // The plan's font for a painter on `device`, as large as it prints on m_device.
+    QFont FontFor(const QPaintDevice *device) const;
+    void DrawPage(QPainter &painter, const std::vector<PlacedText> &page);
+    std::size_t Draw(QPainter &painter, const std::vector<PlacedText> &page, std::size_t i,
+                     double baseline);
     // Adds the glyphs of a text of figures, laid out without shaping, to the run that
     // starts at originX; false when the text has other characters or the font lacks one.
     bool AddFigureGlyphs(const PlacedText &placed, double originX);
@@ -99,6 +115,7 @@ private:
     std::vector<std::vector<PlacedText>> m_pages{1};
     PageProgress m_progress;
     bool m_cancelled = false;
+    bool m_keepPages = false;
     QPainter m_painter;
 };
 

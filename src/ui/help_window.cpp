@@ -38,18 +38,36 @@ QString HelpText() {
                "<h3>I pulsanti</h3>"
                "<ul>"
                "<li><b>Semestrale</b>, <b>Annuale</b>, <b>Mensile</b>: calcolano il piano con "
-               "rate ogni sei mesi, ogni anno o ogni mese.</li>"
+               "rate ogni sei mesi, ogni anno o ogni mese. Con il mouse fermo su un pulsante "
+               "se ne legge la descrizione per esteso.</li>"
                "<li>La <b>stampante</b> stampa il piano del pannello, in pagine di al pi&ugrave; "
                "sessanta rate. Il suo menu (tasto destro, Maiusc+F10 o il tasto Menu) offre "
-               "anche <b>Anteprima di stampa</b> e <b>Salva come PDF</b>.</li>"
+               "anche <b>Anteprima di stampa</b> e <b>Salva come PDF</b>. Un pannello senza "
+               "piano (prima di un calcolo, o dopo aver cambiato un dato) non ha nulla da "
+               "stampare.</li>"
+               "<li>L'<b>anteprima</b> mostra le pagine come saranno stampate: la sua barra "
+               "stampa, imposta la pagina, ingrandisce e riduce (Ctrl++ e Ctrl+-) e sfoglia le "
+               "pagine; <b>Inizio</b> e <b>Fine</b> portano alla prima e all'ultima.</li>"
                "</ul>"
                "<h3>La griglia</h3>"
                "<ul>"
                "<li>Si selezionano celle, rate intere (un clic sul numero della rata; Maiusc "
                "o Ctrl per estendere) o tutto (<b>Ctrl+A</b>); <b>Ctrl+C</b> le copia, pronte "
                "da incollare in un foglio di calcolo.</li>"
+               "<li>Con la tastiera: <b>Tab</b> porta nella griglia, sulla prima rata in vista "
+               "se l'ultima cella scritta non si vede. Le frecce, <b>Pag&nbsp;Su</b> e "
+               "<b>Pag&nbsp;Gi&ugrave;</b> spostano la cella corrente, incorniciata; "
+               "<b>Inizio</b> e <b>Fine</b> vanno al primo e all'ultimo importo della rata, "
+               "<b>Ctrl+Inizio</b> e <b>Ctrl+Fine</b> alla prima e all'ultima rata. Con "
+               "<b>Maiusc</b> la selezione si estende.</li>"
                "<li>Il suo menu (tasto destro, Maiusc+F10 o il tasto Menu) offre <b>Copia</b> "
                "ed <b>Esporta piano</b>, in un file Excel (.xlsx) o CSV.</li>"
+               "<li>Il PDF e l'esportazione propongono lo stesso nome, fatto dal piano (per "
+               "esempio &laquo;Piano 100000 al 5% in 20 anni, rate mensili a fine "
+               "periodo&raquo;), nella cartella usata l'ultima volta, altrimenti in "
+               "Documenti.</li>"
+               "<li>Ingrandendo la finestra, le griglie si allungano e mostrano pi&ugrave; "
+               "rate.</li>"
                "</ul>"
                "<h3>I tasti</h3>"
                "<ul>"
@@ -79,6 +97,10 @@ QString HelpText() {
 
 HelpWindow::HelpWindow(QWidget *parent)
     : QDialog(parent) {
+    // The window's own font, which the start-up scaled, before the guide takes its size.
+    if (parent != nullptr) {
+        setFont(parent->font());
+    }
     setWindowTitle(QStringLiteral("Guida di ") + FromUtf8(loan::kProgramName));
     auto *text = new QTextBrowser(this);
     text->setHtml(HelpText());

@@ -3,6 +3,7 @@
 #include "calc/plan_texts.h"
 #include "common/program_info.h"
 #include "qttext/utf8_text.h"
+#include "ui/dialog_font.h"
 #include "ui/help_window.h"
 #include "ui/pixel_art.h"
 #include "ui/startup_scaling.h"
@@ -94,10 +95,11 @@ MainWindow::MainWindow(QWidget *parent)
                                          panels_[Index(panel)].grid};
           },
           [this] { return FocusedPanel(); },
-          [this](const QString &text, const QString &title) { warn_(text, title); })) {
+          [this](const QString &text, const QString &title) { warn_(text, title); }, saveFolder_)) {
+    // Maximising makes the grids taller (resizeEvent).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle(FromUtf8(loan::kProgramName) + u' ' + FromUtf8(loan::kAuthorCredit) +
                    QStringLiteral("   ") + FromUtf8(loan::kWebAddress));
     InstallWindowAccessibility();
@@ -109,6 +111,7 @@ MainWindow::MainWindow(QWidget *parent)
     BuildPanel(2);
     SetTabOrder();
     FitToScreen();
+    new DialogFont(this);
     panels_[0].inputs[kAmount]->setFocus();
 
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
@@ -124,10 +127,11 @@ void MainWindow::ShowHelp() {
     help_->activateWindow();
 }
 
-void MainWindow::Place(QWidget *widget, const QString &name, TwipsRect design, bool bold) {
+void MainWindow::Place(QWidget *widget, const QString &name, int panel, TwipsRect design,
+                       bool bold) {
     widget->setObjectName(name);
     widget->setFont(FormFont(kDesignFontSize, bold));
-    placed_.push_back({widget, design, kDesignFontSize, bold});
+    placed_.push_back({widget, design, kDesignFontSize, bold, panel});
 }
 
 void MainWindow::BuildPanel(int panel) {
@@ -143,7 +147,7 @@ void MainWindow::BuildPanel(int panel) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         // Labels lie under the boxes they caption where the two overlap.
         label->lower();
-        Place(label, name(kLabelNames[i]), InPanel(d.rect, panel), true);
+        Place(label, name(kLabelNames[i]), panel, InPanel(d.rect, panel), true);
         controls.labels[i] = label;
     }
 
@@ -154,7 +158,7 @@ void MainWindow::BuildPanel(int panel) {
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, panel] { ClearResults(panel); });
-        Place(box, name(kInputNames[i]), InPanel(kPanelDesign.inputBoxes[i], panel), true);
+        Place(box, name(kInputNames[i]), panel, InPanel(kPanelDesign.inputBoxes[i], panel), true);
         controls.inputs[i] = box;
     }
 
@@ -166,8 +170,10 @@ void MainWindow::BuildPanel(int panel) {
         const loan::Frequency frequency = kButtonFrequencies[i];
         connect(button, &QPushButton::clicked, this,
                 [this, panel, frequency] { ComputePlan(panel, frequency); });
+        // The abbreviated caption in full words, for a screen reader and under the mouse.
         button->setAccessibleDescription(kButtonDescriptions[p][i]);
-        Place(button, name(kScheduleButtonNames[i]), InPanel(d.rect, panel), true);
+        button->setToolTip(kButtonDescriptions[p][i]);
+        Place(button, name(kScheduleButtonNames[i]), panel, InPanel(d.rect, panel), true);
         controls.schedules[i] = button;
     }
 
@@ -179,22 +185,24 @@ void MainWindow::BuildPanel(int panel) {
     print->setToolTip(printName);
     connect(print, &QPushButton::clicked, this, [this, panel] { printActions_->Print(panel); });
     printActions_->AttachMenu(print, panel);
-    Place(print, name("printButton"), InPanel(kPanelDesign.printButton, panel), false);
+    Place(print, name("printButton"), panel, InPanel(kPanelDesign.printButton, panel), false);
     controls.print = print;
 
     for (std::size_t i = 0; i < controls.results.size(); ++i) {
         auto *box = new ReadOnlyBox(this);
-        Place(box, name(kResultBoxNames[i]), InPanel(kPanelDesign.resultBoxes[i], panel), true);
+        Place(box, name(kResultBoxNames[i]), panel, InPanel(kPanelDesign.resultBoxes[i], panel),
+              true);
         controls.results[i] = box;
     }
 
     auto *grid = new ScheduleGrid(this);
     grid->setAccessibleName(QStringLiteral("Piano di restituzione, ") + kPanelPayment[p]);
-    Place(grid, name("scheduleGrid"), InPanel(kPanelDesign.grid, panel), false);
+    Place(grid, name("scheduleGrid"), panel, InPanel(kPanelDesign.grid, panel), false);
     controls.grid = grid;
     // Copy and export read the plan the grid shows.
-    new GridActions(grid,
-                    [this](const QString &text, const QString &title) { warn_(text, title); });
+    new GridActions(
+        grid, [this](const QString &text, const QString &title) { warn_(text, title); },
+        saveFolder_);
 
     // A screen reader announces each box with its label's word, and tells the panels apart.
     for (std::size_t i = 0; i < controls.labels.size(); ++i) {
@@ -230,7 +238,8 @@ void MainWindow::SetTabOrder() {
 void MainWindow::FitToScreen() {
     const QScreen *display = screen();
     const double twipsPerPixel = kTwipsPerInch / display->logicalDotsPerInch();
-    const QRect screenPixels = display->geometry();
+    // The screen less the desktop's panels: on a screen without any, the whole screen.
+    const QRect screenPixels = display->availableGeometry();
     const auto pixels = [twipsPerPixel](double twips) { return ToPixels(twips, twipsPerPixel); };
 
     // The window is still at its design width here.
@@ -245,14 +254,17 @@ void MainWindow::FitToScreen() {
         windowFont.setPointSizeF(layout.windowFontSize);
         setFont(windowFont);
     }
-    resize(pixels(layout.window.width), pixels(layout.window.height));
+    startHeight_ = pixels(layout.window.height);
+    resize(pixels(layout.window.width), startHeight_);
+    // The window's top-left corner is that of its frame: the title bar starts inside the
+    // free area, below a panel at the top.
     move(screenPixels.x() + pixels(layout.window.left),
          screenPixels.y() + pixels(layout.window.top));
 
-    for (const Placed &placed : placed_) {
+    for (Placed &placed : placed_) {
         const TwipsRect r = Scaled(placed.design, scaleFactor_);
-        placed.widget->setGeometry(pixels(r.left), pixels(r.top), pixels(r.width),
-                                   pixels(r.height));
+        placed.start = QRect(pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height));
+        placed.widget->setGeometry(placed.start);
         placed.widget->setFont(
             FormFont(ScaledFontSize(placed.fontSize, scaleFactor_), placed.bold));
     }
@@ -273,6 +285,28 @@ void MainWindow::FitToScreen() {
     for (const Panel &panel : panels_) {
         panel.print->setIcon(printer);
         panel.print->setIconSize(kPrinterPictureSize * pictureFactor);
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (startHeight_ == 0) {
+        return; // not yet placed by the start-up
+    }
+    // Taller than at the start: each grid takes half of the extra height, and panel 2
+    // moves down by the first grid's half. Narrower, wider or shorter: the start-up
+    // layout as it is.
+    const int extra = std::max(0, height() - startHeight_);
+    const std::array<int, 2> growth = {extra / 2, extra - extra / 2};
+    for (const Placed &placed : placed_) {
+        QRect place = placed.start;
+        if (placed.panel == 2) {
+            place.translate(0, growth[0]);
+        }
+        if (placed.widget == panels_[Index(placed.panel)].grid) {
+            place.setHeight(place.height() + growth[Index(placed.panel)]);
+        }
+        placed.widget->setGeometry(place);
     }
 }
 
@@ -331,20 +365,8 @@ std::string MainWindow::DecimalSeparator() {
 }
 
 std::shared_ptr<const loan::Plan> MainWindow::PlanToPrint(int panel) const {
-    const Panel &controls = panels_[Index(panel)];
-    if (controls.grid->Model().PlanShown() == controls.plan) {
-        return controls.plan;
-    }
-    // An input was edited since: the plan's results with the texts as they now stand,
-    // and no instalments, which the grid no longer shows either.
-    auto edited = std::make_shared<loan::Plan>();
-    edited->request = controls.plan->request;
-    edited->request.amount = controls.inputs[kAmount]->text().toStdString();
-    edited->request.rate = controls.inputs[kRate]->text().toStdString();
-    edited->request.years = controls.inputs[kYears]->text().toStdString();
-    edited->results = controls.plan->results;
-    edited->problem = controls.plan->problem;
-    return edited;
+    // What the grid shows: nothing once an input has been edited since the last plan.
+    return panels_[Index(panel)].grid->Model().PlanShown();
 }
 
 // The panel whose control holds the focus; panel 1 when none does.

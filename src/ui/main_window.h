@@ -13,10 +13,14 @@
 //   of an input box's text empties that panel's result boxes and grid, and keeps its
 //   plan's results.
 // - A print button, its context menu and Ctrl+P go to widgets/print_actions.h, which
-//   is given the panel's plan; the grid's context menu, copy and export to
-//   widgets/grid_actions.h, which reads the plan the grid shows.
+//   is given the plan the panel's grid shows; the grid's context menu, copy and export
+//   to widgets/grid_actions.h, which reads that plan too. Both save into the same folder
+//   (widgets/save_file.h), kept here.
 // - Before the window is first shown, the whole layout (ui/window_design.h) is scaled to
-//   the screen (ui/startup_scaling.h), the printer picture with it (ui/pixel_art.h).
+//   the screen's free area (ui/startup_scaling.h), the printer picture with it
+//   (ui/pixel_art.h). A window made taller than that gives the extra height to the two
+//   grids, half each; nothing else changes size. Windows opened over it take its font
+//   (ui/dialog_font.h).
 // - F1 opens a short guide (ui/help_window.h).
 // The regional decimal separator is read here, and only here, and handed to every
 // reader of a plan. The two message boxes and the printer dialog sit behind replaceable functions,
@@ -26,6 +30,7 @@
 #include "calc/plan.h"
 #include "ui/window_design.h"
 #include "widgets/print_actions.h"
+#include "widgets/save_file.h"
 #include "widgets/warning.h"
 
 #include <QWidget>
@@ -70,6 +75,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // One panel's controls and its plan.
@@ -83,17 +89,19 @@ private:
         std::shared_ptr<const loan::Plan> plan = std::make_shared<loan::Plan>();
     };
 
-    // A control as drawn, kept for the start-up scaling.
+    // A control as drawn, kept for the start-up scaling, and where that put it.
     struct Placed {
         QWidget *widget;
         TwipsRect design;
         float fontSize;
         bool bold;
+        int panel;
+        QRect start{}; // pixels
     };
 
     static std::size_t Index(int panel) { return static_cast<std::size_t>(panel - 1); }
     void BuildPanel(int panel);
-    void Place(QWidget *widget, const QString &name, TwipsRect design, bool bold);
+    void Place(QWidget *widget, const QString &name, int panel, TwipsRect design, bool bold);
     void SetTabOrder();
     void FitToScreen();
 
@@ -108,7 +116,9 @@ private:
     std::array<Panel, 2> panels_;
     std::vector<Placed> placed_;
     double scaleFactor_ = 0;
+    int startHeight_ = 0; // pixels, as the start-up made the window
     widgets::WarningFunction warn_;
+    widgets::SaveFolder saveFolder_;
     widgets::PrintActions *printActions_;
     HelpWindow *help_ = nullptr; // made when first asked for
 };

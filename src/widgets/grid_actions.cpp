@@ -22,16 +22,13 @@ namespace widgets {
 
 namespace {
 
-// The export formats the file dialog offers, in its order.
-struct ExportFormat {
-    const char *filter;
-    const char *suffix;
-    exports::FileFormat format;
-};
-constexpr std::array<ExportFormat, 2> kExportFormats = {{
-    {"Cartella di lavoro Excel (*.xlsx)", "xlsx", exports::FileFormat::ExcelWorkbook},
-    {"CSV, valori separati (*.csv)", "csv", exports::FileFormat::Csv},
+// The export formats the file dialog offers, in its order, and what each writes.
+constexpr std::array<SaveFormat, 2> kExportFormats = {{
+    {"Cartella di lavoro Excel (*.xlsx)", "xlsx"},
+    {"CSV, valori separati (*.csv)", "csv"},
 }};
+constexpr std::array<exports::FileFormat, 2> kExportFileFormats = {
+    exports::FileFormat::ExcelWorkbook, exports::FileFormat::Csv};
 
 // Selected columns of a row as bits (bit c for column c).
 using ColumnBits = unsigned;
@@ -39,10 +36,11 @@ constexpr ColumnBits kAmountColumnBits = 0b11110;
 
 } // namespace
 
-GridActions::GridActions(ScheduleGrid *grid, WarningFunction warn)
+GridActions::GridActions(ScheduleGrid *grid, WarningFunction warn, SaveFolder &folder)
     : QObject(grid)
     , grid_(grid)
     , warn_(std::move(warn))
+    , folder_(folder)
     , chooseFile_(ChooseExportFile) {
     setObjectName(QStringLiteral("GridActions"));
     grid_->installEventFilter(this);
@@ -146,10 +144,12 @@ void GridActions::Export() {
     if (model.InstalmentCount() == 0) {
         return;
     }
-    const std::optional<ExportTarget> target = chooseFile_(grid_->window());
+    const std::optional<ExportTarget> target = chooseFile_(
+        grid_->window(), folder_.Proposal(*model.PlanShown(), kExportFormats[0].suffix));
     if (!target) {
         return;
     }
+    folder_.Remember(target->path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string error =
         exports::WritePlanFile(QFile::encodeName(target->path).toStdString(), target->format,
@@ -220,39 +220,13 @@ void GridActions::ShowMenu(const QPoint &globalPosition) {
     }
 }
 
-std::optional<ExportTarget> ChooseExportFile(QWidget *parent) {
-    QStringList filters;
-    for (const ExportFormat &format : kExportFormats) {
-        filters << QString::fromUtf8(format.filter);
-    }
-    QString filter = filters.constFirst();
-    QString path = QFileDialog::getSaveFileName(
-        parent, QStringLiteral("Esporta piano"),
-        QDir::home().filePath(QStringLiteral("piano.") + QLatin1String(kExportFormats[0].suffix)),
-        filters.join(QStringLiteral(";;")), &filter);
-    if (path.isEmpty()) {
+std::optional<ExportTarget> ChooseExportFile(QWidget *parent, const QString &proposed) {
+    const std::optional<SaveChoice> choice =
+        AskWhereToSave(parent, QStringLiteral("Esporta piano"), proposed, kExportFormats);
+    if (!choice) {
         return std::nullopt;
     }
-    // The name's suffix decides when it names a format; otherwise the filter, whose
-    // suffix the name then gets.
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    const ExportFormat *chosen = &kExportFormats[0];
-    bool suffixKnown = false;
-    for (const ExportFormat &format : kExportFormats) {
-        if (suffix == QLatin1String(format.suffix)) {
-            chosen = &format;
-            suffixKnown = true;
-        }
-    }
-    if (!suffixKnown) {
-        for (const ExportFormat &format : kExportFormats) {
-            if (filter == QString::fromUtf8(format.filter)) {
-                chosen = &format;
-            }
-        }
-        path += u'.' + QLatin1String(chosen->suffix);
-    }
-    return ExportTarget{path, chosen->format};
+    return ExportTarget{choice->path, kExportFileFormats[choice->format]};
 }
 
 } // namespace widgets

@@ -5,13 +5,15 @@
 //   as tab-separated text and as an HTML table, texts as the grid shows them; whole
 //   rows come with the header row first. The empty row under the header is never
 //   copied. With nothing selected the current cell is copied.
-// - "Esporta piano…" asks for a file (CSV or Excel workbook) and writes the plan there.
+// - "Esporta piano…" asks for a file (CSV or Excel workbook), proposing the plan's name
+//   in the folder saved in last (widgets/save_file.h), and writes the plan there.
 // - The context menu opens with a right click, Shift+F10 or the Menu key.
 // The file dialog and the message box sit behind replaceable functions, so that tests
 // need neither.
 #pragma once
 
 #include "export/plan_file.h"
+#include "widgets/save_file.h"
 #include "widgets/warning.h"
 
 #include <QObject>
@@ -45,11 +47,13 @@ class GridActions : public QObject {
     Q_OBJECT
 
 public:
-    // Asks the user for the file; no value when the user cancelled.
-    using FileChooser = std::function<std::optional<ExportTarget>(QWidget *parent)>;
+    // Asks the user for the file, proposing a path; no value when the user cancelled.
+    using FileChooser =
+        std::function<std::optional<ExportTarget>(QWidget *parent, const QString &proposed)>;
 
     // Serves `grid` for its whole life (the grid owns it), reading the plan it shows.
-    GridActions(ScheduleGrid *grid, WarningFunction warn);
+    // `folder` outlives it: the window's, shared with its other files.
+    GridActions(ScheduleGrid *grid, WarningFunction warn, SaveFolder &folder);
 
     void SetFileChooser(FileChooser choose) { chooseFile_ = std::move(choose); }
 
@@ -67,10 +71,11 @@ private:
 
     ScheduleGrid *grid_;
     WarningFunction warn_;
+    SaveFolder &folder_;
     FileChooser chooseFile_;
 };
 
-// The file dialog: CSV or Excel workbook, the name's suffix matching the format.
-std::optional<ExportTarget> ChooseExportFile(QWidget *parent);
+// The file dialog: Excel workbook or CSV, the name's suffix matching the format.
+std::optional<ExportTarget> ChooseExportFile(QWidget *parent, const QString &proposed);
 
 } // namespace widgets

@@ -1,22 +1,19 @@
 #include "widgets/print_actions.h"
 
 #include "widgets/context_menu_key.h"
+#include "widgets/plan_preview.h"
 #include "widgets/schedule_grid.h"
 
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStandardPaths>
 
 #include <algorithm>
+#include <array>
 
 namespace widgets {
 
@@ -24,26 +21,25 @@ namespace {
 
 const char *const kPanelProperty = "printPanel";
 
+constexpr std::array<SaveFormat, 1> kPdfFormat = {{{"Documenti PDF (*.pdf)", "pdf"}}};
+
 } // namespace
 
 PrintActions::PrintActions(QWidget *window, PanelSource panels, std::function<int()> focusedPanel,
-                           WarningFunction warn)
+                           WarningFunction warn, SaveFolder &folder)
     : QObject(window)
     , window_(window)
     , panels_(std::move(panels))
     , warn_(std::move(warn))
+    , folder_(folder)
     , choosePrinter_([window](QPrinter &printer) {
         QPrintDialog dialog(&printer, window);
         return dialog.exec() == QDialog::Accepted;
     })
     , choosePdfFile_([window](const QString &proposed) {
-        QFileDialog dialog(window, QStringLiteral("Salva come PDF"),
-                           QFileInfo(proposed).absolutePath(),
-                           QStringLiteral("Documenti PDF (*.pdf)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        dialog.selectFile(QFileInfo(proposed).fileName());
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+        const std::optional<SaveChoice> choice =
+            AskWhereToSave(window, QStringLiteral("Salva come PDF"), proposed, kPdfFormat);
+        return choice ? choice->path : QString();
     }) {
     auto *printKey = new QShortcut(QKeySequence::Print, window);
     connect(printKey, &QShortcut::activated, this,
@@ -78,16 +74,27 @@ bool PrintActions::eventFilter(QObject *watched, QEvent *event) {
 
 void PrintActions::ShowMenu(QPushButton *button, const QPoint &globalPos) {
     const int panel = button->property(kPanelProperty).toInt();
+    const std::shared_ptr<const loan::Plan> plan = panels_(panel).plan;
+    const bool printable = plan && !plan->instalments.empty();
     QMenu menu(button);
     menu.addAction(QStringLiteral("Stampa…"), this, [this, panel] { Print(panel); });
     menu.addAction(QStringLiteral("Anteprima di stampa…"), this, [this, panel] { Preview(panel); });
     menu.addAction(QStringLiteral("Salva come PDF…"), this, [this, panel] { SaveAsPdf(panel); });
+    for (QAction *action : menu.actions())
+        action->setEnabled(printable);
     menu.exec(globalPos);
 }
 
-void PrintActions::Run(int panel, const Job &job, const std::function<void()> &warnFailure) {
-    const Panel p = panels_(panel);
+std::optional<PrintActions::Panel> PrintActions::PanelToPrint(int panel) const {
+    Panel p = panels_(panel);
+    if (!p.plan || p.plan->instalments.empty()) {
+        warn_(kNothingToPrintText, kNothingToPrintTitle);
+        return std::nullopt;
+    }
+    return p;
+}
 
+void PrintActions::Run(const Panel &p, const Job &job, const std::function<void()> &warnFailure) {
     QProgressDialog progress(window_);
     progress.setWindowTitle(QStringLiteral("Piano di restituzione"));
     progress.setLabelText(QStringLiteral("Preparazione del piano di restituzione…"));
@@ -122,56 +129,44 @@ void PrintActions::Run(int panel, const Job &job, const std::function<void()> &w
 }
 
 void PrintActions::Print(int panel) {
-    if (!choosePrinter_(printer_))
+    const std::optional<Panel> p = PanelToPrint(panel);
+    if (!p || !choosePrinter_(printer_))
         return; // Cancel prints nothing
-    Run(panel, [this](const loan::Plan &plan, std::string_view decimalSeparator,
-                      const print::PageProgress &progress) {
+    Run(*p, [this](const loan::Plan &plan, std::string_view decimalSeparator,
+                   const print::PageProgress &progress) {
         return print::PrintPlanOn(printer_, plan, decimalSeparator, progress);
     });
 }
 
 void PrintActions::Preview(int panel) {
-    const Panel p = panels_(panel);
-    if (!print::CanPrint(*p.plan)) {
-        warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
+    const std::optional<Panel> p = PanelToPrint(panel);
+    if (!p)
         return;
-    }
-
-    QPrintPreviewDialog dialog(&printer_, window_);
-    dialog.setWindowTitle(QStringLiteral("Anteprima di stampa"));
-    // The preview paints on a stand-in for the printer, first of all when it opens. Its
-    // own print button hands over the printer itself: then the plan goes out as any print
-    // does, once the preview has closed.
-    const QPaintEngine *previewEngine = nullptr;
     bool printAsked = false;
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *printer) {
-        if (!previewEngine)
-            previewEngine = printer->paintEngine();
-        if (printer->paintEngine() != previewEngine)
-            printAsked = true;
-        else
-            print::PaintPlanOn(*printer, *p.plan, p.decimalSeparator);
-    });
-    dialog.exec();
-    if (printAsked) {
-        Run(panel, [this](const loan::Plan &plan, std::string_view decimalSeparator,
-                          const print::PageProgress &progress) {
-            return print::PrintPlanOn(printer_, plan, decimalSeparator, progress);
-        });
+    {
+        PlanPreview preview(printer_, p->plan, p->decimalSeparator, window_);
+        preview.exec();
+        printAsked = preview.PrintAsked();
     }
+    // The preview's print button prints as the print button does, once the preview has
+    // closed.
+    if (printAsked)
+        Print(panel);
 }
 
 void PrintActions::SaveAsPdf(int panel) {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString proposed = QDir(documents).filePath(print::PlanFileName(*panels_(panel).plan));
-    const QString path = choosePdfFile_(proposed);
+    const std::optional<Panel> p = PanelToPrint(panel);
+    if (!p)
+        return;
+    const QString path = choosePdfFile_(folder_.Proposal(*p->plan, kPdfFormat[0].suffix));
     if (path.isEmpty())
         return;
+    folder_.Remember(path);
     // On the paper of the printer chosen last.
     const QPageLayout layout = printer_.pageLayout();
     std::string whyNot;
     Run(
-        panel,
+        *p,
         [&](const loan::Plan &plan, std::string_view decimalSeparator,
             const print::PageProgress &progress) {
             return print::SavePlanAsPdf(path, layout, plan, decimalSeparator, progress, &whyNot);

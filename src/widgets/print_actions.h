@@ -1,12 +1,16 @@
 // What the window offers for printing a panel's plan: print (the print button, "Stampa…"
-// in its context menu, Ctrl+P for the panel that holds the focus), print preview and
-// save as PDF. A plan that takes more than half a second shows a progress dialog whose
-// "Annulla" throws the whole job away. The dialogs that ask the user something sit
-// behind replaceable functions, so that tests can answer them instead.
+// in its context menu, Ctrl+P for the panel that holds the focus), print preview
+// (widgets/plan_preview.h) and save as PDF, which proposes the plan's name in the folder
+// saved in last (widgets/save_file.h). A plan that takes more than half a second shows a
+// progress dialog whose "Annulla" throws the whole job away. A panel with no plan (none
+// computed yet, none for its inputs, or its grid cut back by an edit) prints nothing: the
+// commands say so, and its menu offers them disabled. The dialogs that ask the user
+// something sit behind replaceable functions, so that tests can answer them instead.
 #pragma once
 
 #include "calc/plan.h"
 #include "print/plan_print.h"
+#include "widgets/save_file.h"
 #include "widgets/warning.h"
 
 #include <QObject>
@@ -15,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QPushButton;
@@ -25,14 +30,18 @@ namespace widgets {
 class ScheduleGrid;
 
 inline const QString kSaveFailedTitle = QStringLiteral("Salvataggio non riuscito");
+// Said instead of printing a panel that has no plan.
+inline const QString kNothingToPrintText =
+    QStringLiteral("Nessun piano da stampare: premere prima un pulsante di rimborso.");
+inline const QString kNothingToPrintTitle = QStringLiteral("Piano di restituzione");
 
 class PrintActions : public QObject {
     Q_OBJECT
 
 public:
-    // What the window hands over for a panel: the plan to print, the decimal separator
-    // its amounts are written with, and the grid that shows it, whose current cell
-    // follows the printing.
+    // What the window hands over for a panel: the plan to print (null when the panel
+    // has none), the decimal separator its amounts are written with, and the grid that
+    // shows it, whose current cell follows the printing.
     struct Panel {
         std::shared_ptr<const loan::Plan> plan;
         std::string decimalSeparator;
@@ -45,9 +54,9 @@ public:
     using PdfFileChooser = std::function<QString(const QString &proposed)>;
 
     // The window is the parent of every dialog. focusedPanel tells which panel holds the
-    // focus, for Ctrl+P.
+    // focus, for Ctrl+P. `folder` outlives this: the window's, shared with its other files.
     PrintActions(QWidget *window, PanelSource panels, std::function<int()> focusedPanel,
-                 WarningFunction warn);
+                 WarningFunction warn, SaveFolder &folder);
 
     void SetPrinterChooser(PrinterChooser choose) { choosePrinter_ = std::move(choose); }
     void SetPdfFileChooser(PdfFileChooser choose) { choosePdfFile_ = std::move(choose); }
@@ -65,18 +74,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The panel's plan when it has one to print; otherwise says so and gives nothing.
+    std::optional<Panel> PanelToPrint(int panel) const;
     using Job =
         std::function<print::PrintOutcome(const loan::Plan &plan, std::string_view decimalSeparator,
                                           const print::PageProgress &progress)>;
     // Runs the job on the panel's plan with a progress dialog, leaves the grid's current
     // cell on the last instalment printed, and warns once when the job failed: with
     // warnFailure if given, otherwise that the printer is not ready.
-    void Run(int panel, const Job &job, const std::function<void()> &warnFailure = {});
+    void Run(const Panel &panel, const Job &job, const std::function<void()> &warnFailure = {});
     void ShowMenu(QPushButton *button, const QPoint &globalPos);
 
     QWidget *window_;
     PanelSource panels_;
     WarningFunction warn_;
+    SaveFolder &folder_;
     // Kept for the window's life, so the printer and paper chosen last are offered again.
     QPrinter printer_{QPrinter::HighResolution};
     PrinterChooser choosePrinter_;

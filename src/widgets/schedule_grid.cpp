@@ -1,7 +1,9 @@
 #include "widgets/schedule_grid.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -9,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 
 namespace widgets {
 
@@ -89,6 +92,54 @@ void ScheduleGrid::SetCurrentCell(int row, int column) {
     horizontalScrollBar()->setValue(left);
 }
 
+QModelIndex ScheduleGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex next = QTableView::moveCursor(cursorAction, modifiers);
+    if (!next.isValid() || model_.InstalmentCount() == 0) {
+        return next;
+    }
+    // Row 0 is the empty row and column 0 the instalment numbers: Home, Up, PageUp and
+    // Ctrl+Home stop at the first amount of the first instalment.
+    return model_.index(std::max(next.row(), 1), std::max(next.column(), 1));
+}
+
+QItemSelectionModel::SelectionFlags ScheduleGrid::selectionCommand(const QModelIndex &index,
+                                                                   const QEvent *event) const {
+    // Qt's views move the current cell without touching the selection when Ctrl is held;
+    // as in a spreadsheet, Ctrl only takes the keys further (Ctrl+End to the last cell):
+    // the cell reached is selected, and with Shift the selection extends to it.
+    if (event != nullptr && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        static constexpr std::array kMoves = {Qt::Key_Up,     Qt::Key_Down,    Qt::Key_Left,
+                                              Qt::Key_Right,  Qt::Key_Home,    Qt::Key_End,
+                                              Qt::Key_PageUp, Qt::Key_PageDown};
+        if ((key->modifiers() & Qt::ControlModifier) != 0 &&
+            std::find(kMoves.begin(), kMoves.end(), key->key()) != kMoves.end()) {
+            const QKeyEvent withoutCtrl(QEvent::KeyPress, key->key(),
+                                        key->modifiers() & ~Qt::ControlModifier);
+            return QTableView::selectionCommand(index, &withoutCtrl);
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
+void ScheduleGrid::BringCurrentIntoView() {
+    if (model_.InstalmentCount() == 0) {
+        return;
+    }
+    const QRect view = viewport()->rect();
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && view.contains(visualRect(current))) {
+        return;
+    }
+    // The first instalment whose row is wholly in view; the empty row is none.
+    int row = std::max(rowAt(0), 1);
+    if (rowViewportPosition(row) < 0) {
+        ++row;
+    }
+    row = std::min(row, model_.InstalmentCount());
+    selectionModel()->setCurrentIndex(model_.index(row, 1), QItemSelectionModel::NoUpdate);
+}
+
 void ScheduleGrid::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) {
         // The header row is written in the grid's font, which the desktop's own header
@@ -105,17 +156,29 @@ void ScheduleGrid::paintEvent(QPaintEvent *event) {
     if (!hasFocus()) {
         return;
     }
-    // A focused grid says so plainly: a frame in the highlight colour around its cells.
+    // A focused grid says so plainly: a frame in the highlight colour around its cells,
+    // and one in the text colour inside its current cell, which shows on a selected cell
+    // too.
     QPainter painter(viewport());
     const int width = kFocusFrameWidth;
-    QPen pen(palette().color(QPalette::Highlight), width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    painter.setPen(pen);
-    painter.drawRect(
-        QRectF(viewport()->rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+    const auto frame = [&painter, width](const QRect &rect, const QColor &colour) {
+        QPen pen(colour, width);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(
+            QRectF(rect).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+    };
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.column() > 0) {
+        frame(visualRect(current), palette().color(QPalette::Text));
+    }
+    frame(viewport()->rect(), palette().color(QPalette::Highlight));
 }
 
 void ScheduleGrid::focusInEvent(QFocusEvent *event) {
+    if (event->reason() != Qt::MouseFocusReason) {
+        BringCurrentIntoView();
+    }
     QTableView::focusInEvent(event);
     viewport()->update();
 }

@@ -7,6 +7,14 @@
 // A click on an instalment number selects its whole row; Shift extends the rows from
 // the last one clicked, Ctrl adds or removes a row, and dragging selects the rows
 // passed over.
+//
+// The current cell is an amount of an instalment, as in a grid whose first row and
+// column are fixed: the keys never take it to the instalment numbers or to the empty
+// row. As in a spreadsheet, a key selects the cell it moves to, Ctrl only takes it
+// further (Ctrl+End: the last amount), and Shift extends the selection instead. A grid that gets
+// the focus other than by the mouse (Tab, Shift+Tab, coming back to the window) makes the first
+// instalment in view current, in its first amount column, when its current cell is out of view;
+// while it holds the focus its current cell is framed.
 #pragma once
 
 #include "calc/plan.h"
@@ -49,6 +57,9 @@ public:
     static constexpr int kFocusFrameWidth = 2;
 
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event) const override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -60,6 +71,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Makes the first instalment in view current when the current cell is out of view.
+    void BringCurrentIntoView();
     // A press of the left button on an instalment number starts selecting rows; false
     // when the press is not about a row there.
     bool StartRowSelection(const QMouseEvent &event);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The program as a user runs it: a real X server, keys typed by xdotool, the results
-# read back through the accessibility interface, and the plan printed on the default
-# printer of a real printing system.
+# The program as a user runs it: a real X server whose desktop keeps a panel at the top
+# of the screen, keys typed by xdotool, the results and the grid's current cell read back
+# through the accessibility interface, and the plan printed on the default printer of a
+# real printing system.
 #   usage: e2e_typical_use.sh PROGRAM [SCREENSHOT.png]
 # Run it under tests/cups/run_cups_test.sh, which starts the scheduler and its queue
 # and says where the queue's jobs land (PIANORATE_TEST_JOBS). Exits 77 (skipped) when a
@@ -13,7 +14,7 @@ screenshot=${2:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python=/usr/bin/python3 # the system's, which has the accessibility bindings
 
-for tool in Xvfb xdotool xdpyinfo dbus-run-session import pdfinfo; do
+for tool in Xvfb xdotool xdpyinfo xprop dbus-run-session import pdfinfo; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
 done
 "$python" -c 'import pyatspi' 2>/dev/null || { echo "SKIP: python3-pyatspi not found"; exit 77; }
@@ -54,9 +55,11 @@ atspi() {
     return 1
 }
 
-# Xvfb chooses a free display and writes its number on the descriptor given.
+# Xvfb chooses a free display and writes its number on the descriptor given. It keeps
+# the root window's properties when its clients leave (-noreset): the desktop's panel
+# below is one of them.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 1366x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$display_file" ] && break
@@ -65,6 +68,12 @@ done
 export DISPLAY=:$(head -n 1 "$display_file")
 rm -f "$display_file"
 timeout 10 bash -c 'until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done' || fail "Xvfb did not start"
+
+# A desktop with a 40-pixel panel along the top: what it leaves free is 1366 x 728 from
+# y = 40, as a window manager declares it.
+panel=40
+xprop -root -format _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_WORKAREA
+xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0, $panel, 1366, $((768 - panel))"
 
 # Start the accessibility bus before the program, so that it registers at once.
 timeout 20 "$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null 2>&1 ||
@@ -77,6 +86,19 @@ window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Piano Rate' | h
 [ -n "$window" ] || fail "the window did not open"
 xdotool windowfocus --sync "$window"
 sleep 0.3
+
+# The window fits the free area: scaled by its height (728 pixels: 10500 / 11520 of it
+# is 664) and centred in it, so the panel hides nothing. With no window manager there
+# is no title bar: the window's top is its client area's.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+echo "window: ${WIDTH}x${HEIGHT} at $X,$Y"
+[ "$HEIGHT" = 664 ] || fail "the window is $HEIGHT pixels high, not 664 (of the 728 free)"
+[ "$Y" -ge "$panel" ] || fail "the window's top ($Y) is under the panel"
+[ $((Y + HEIGHT)) -le 768 ] || fail "the window's bottom ($((Y + HEIGHT))) is off the screen"
+above=$((Y - panel))
+below=$((768 - Y - HEIGHT))
+[ $((above - below)) -ge -1 ] && [ $((above - below)) -le 1 ] ||
+    fail "the window is not centred in the free area ($above above, $below below)"
 
 # The typical use: amount, rate and years, each closed by Enter, then Alt+M.
 for text in 100000 5 20; do
@@ -115,9 +137,41 @@ expect $'rowheader Piano di restituzione, pagamento a fine periodo\t1\t1'
 expect $'rowheader Piano di restituzione, pagamento a fine periodo\t2\t2'
 echo "accessibility: frame, button descriptions, read-only results, row headers"
 
+# A keyboard user tabs on to the grid from the semiannual button, where the Enters left
+# the focus (Alt+M pressed the monthly button without taking the focus there): the
+# grid's current cell is in view, the first amount of the first instalment, and the keys
+# move it within view. A screen reader learns it as the focused cell of the table.
+grid1="Piano di restituzione, pagamento a fine periodo"
+read_grid() { atspi "$here/atspi_grid.py" pianorate "$grid1" 15; }
+expect_current() { # expect_current KEYS... EXPECTED: presses the keys, reads the grid
+    local expected=${*: -1} keys=("${@:1:$#-1}") grid
+    [ ${#keys[@]} -eq 0 ] || xdotool key --delay 40 "${keys[@]}"
+    sleep 0.3
+    grid=$(read_grid) || fail "the grid is not on the accessibility bus"
+    grep -qx "focused yes" <<<"$grid" || { echo "$grid"; fail "the grid does not hold the focus"; }
+    grep -qxF "current $expected" <<<"$grid" ||
+        { echo "$grid"; fail "after ${keys[*]:-Tab}: the current cell is not $expected"; }
+    echo "after ${keys[*]:-Tab}: current $expected"
+}
+xdotool key --delay 40 $(printf 'Tab %.0s' $(seq 17))
+expect_current "1 1 416.67"
+expect_current Down Down "3 1 414.64"
+expect_current End "3 4 99267.09"
+expect_current ctrl+End "240 4 0.00"
+expect_current ctrl+Home "1 1 416.67"
+
 if [ -n "$screenshot" ]; then
     import -window root "$screenshot"
 fi
+
+# Enlarged, the window gives the height it gains to its two grids, half each.
+before=$(read_grid | awk '/^extents/ { print $5 }')
+xdotool windowsize --sync "$window" "$WIDTH" $((HEIGHT + 60))
+sleep 0.3
+after=$(read_grid | awk '/^extents/ { print $5 }')
+[ "$after" = $((before + 30)) ] ||
+    fail "enlarged by 60 pixels, the top grid went from $before to $after pixels, not $((before + 30))"
+echo "enlarged: the top grid from $before to $after pixels"
 
 # Print: click panel 1's printer button where the accessibility interface says it is,
 # then accept the printer dialog, in Italian like the window, whose default printer is
