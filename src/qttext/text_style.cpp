@@ -12,7 +12,7 @@ using Field = loan::DateStyle::Field;
 // fields ("dd", "M", "yy"), text in single quotes is literal ("''" is a quote), and
 // everything else stands for itself. No value for a format with a field other than a
 // numeric day, month or year, or without exactly one of each.
-std::optional<loan::DateStyle> DateStyleOf(const QString &format) {
+std::optional<loan::DateStyle> NumericDateStyle(const QString &format) {
     loan::DateStyle style;
     std::size_t fields = 0;
     bool seen[3] = {false, false, false};
@@ -74,12 +74,13 @@ loan::TextStyle TextStyleOf(const QLocale &locale) {
     loan::TextStyle style;
     style.decimalSeparator = locale.decimalPoint().toStdString();
     if (locale.language() != QLocale::C) {
-        if (const std::optional<loan::DateStyle> dates =
-                DateStyleOf(locale.dateFormat(QLocale::ShortFormat))) {
-            style.dates = *dates;
-        }
+        style.dates = DateStyleOf(locale.dateFormat(QLocale::ShortFormat));
     }
     return style;
+}
+
+loan::DateStyle DateStyleOf(const QString &format) {
+    return NumericDateStyle(format).value_or(loan::DateStyle{});
 }
 
 } // namespace qttext

@@ -16,4 +16,9 @@ namespace qttext {
 // short format that is not a day, a month and a year in numbers.
 loan::TextStyle TextStyleOf(const QLocale &locale);
 
+// The date style of a Qt date format ("dd/MM/yy"), any run of y a four-digit year; ISO
+// 8601 for a format with any other field (a month's or a day's name, a time) or without
+// exactly one day, one month and one year.
+loan::DateStyle DateStyleOf(const QString &format);
+
 } // namespace qttext
