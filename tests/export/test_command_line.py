@@ -297,6 +297,19 @@ class Formats(unittest.TestCase):
                 self.assertEqual((sheet["H3"].value, sheet["H4"].value),
                                  ("Ultima scadenza", datetime.datetime(2044, 12, 31)))
 
+    def test_dates_before_the_spreadsheet_calendar(self):
+        # A spreadsheet's dates start in 1900 and count a 29 February 1900 that never was:
+        # earlier due dates are written as their text, the rest as dates.
+        out = self.path("1900.xlsx")
+        done = run(WORKED + ["--prima-scadenza", "1900-01-31", "--formato", "xlsx", "--output",
+                             out], "it_IT.UTF-8")
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        sheet = plan_files.openpyxl.load_workbook(out).active
+        self.assertEqual([sheet.cell(row=r, column=2).value for r in (7, 8, 9, 10)],
+                         ["31/01/1900", "28/02/1900", datetime.datetime(1900, 3, 31),
+                          datetime.datetime(1900, 4, 30)])
+        self.assertEqual(sheet["B9"].number_format, "dd\\/mm\\/yyyy")
+
     def test_prepayments(self):
         # 100000 at 5 % over 20 years, monthly, with costs of 1500 and 2 a month and a
         # prepayment of 10000 with instalment 24, dated from 31 January 2025. Figures
