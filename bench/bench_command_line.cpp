@@ -3,7 +3,9 @@
 // program to its exit. Target: 30 ms, and at least 50 times faster than a spreadsheet
 // engine computing the same plan, which the benchmark runs after its own figures when
 // the yardstick is there (../shared/bench/peer_spreadsheet.sh beside the sources, or
-// PIANORATE_PEER_SCRIPT; it needs Gnumeric's ssconvert).
+// PIANORATE_PEER_SCRIPT; it needs Gnumeric's ssconvert). Beside it, the same plan with
+// the bank's terms: a first due date (a column of dates), upfront costs (the TAEG by
+// its sum) and 100 prepayments, which should stay close to the plain plan's time.
 //   build/bench/bench_command_line --benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -27,13 +29,24 @@ extern char **environ;
 
 namespace {
 
-// Every iteration's time in milliseconds, over all repetitions, for the comparison.
+// Every iteration's time in milliseconds, over all repetitions, for the comparisons.
 std::vector<double> &Times() {
     static std::vector<double> times;
     return times;
 }
+std::vector<double> &BankTermsTimes() {
+    static std::vector<double> times;
+    return times;
+}
 
-void largestPlanAsCsv(benchmark::State &state) {
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// Runs the program on the largest plan, written as CSV to a file, with `more` options.
+void RunLargestPlan(benchmark::State &state, const std::vector<std::string> &more,
+                    std::vector<double> &times) {
     char folder[] = "/tmp/bench_command_line.XXXXXX";
     if (mkdtemp(folder) == nullptr) {
         state.SkipWithError("no temporary folder");
@@ -43,6 +56,7 @@ void largestPlanAsCsv(benchmark::State &state) {
     std::vector<std::string> arguments = {
         PIANORATE_PROGRAM, "--importo", "100000",    "--tasso", "5",        "--anni", "2730.4",
         "--frequenza",     "mensile",   "--formato", "csv",     "--output", output};
+    arguments.insert(arguments.end(), more.begin(), more.end());
     std::vector<char *> argv;
     for (std::string &argument : arguments) {
         argv.push_back(argument.data());
@@ -60,12 +74,31 @@ void largestPlanAsCsv(benchmark::State &state) {
         }
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         state.SetIterationTime(took.count());
-        Times().push_back(took.count() * 1000);
+        times.push_back(took.count() * 1000);
     }
     std::remove(output.c_str());
     rmdir(folder);
 }
+
+void largestPlanAsCsv(benchmark::State &state) {
+    RunLargestPlan(state, {}, Times());
+}
 BENCHMARK(largestPlanAsCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A due date column, the TAEG with costs, and 100 prepayments of 100 spread over the
+// plan (instalments 300, 600, ..., 30000).
+void largestPlanWithBankTermsAsCsv(benchmark::State &state) {
+    std::vector<std::string> terms = {"--prima-scadenza", "2025-01-31", "--spese-iniziali", "1500"};
+    for (int k = 1; k <= 100; ++k) {
+        terms.emplace_back("--anticipo");
+        terms.push_back("100@" + std::to_string(300 * k));
+    }
+    RunLargestPlan(state, terms, BankTermsTimes());
+}
+BENCHMARK(largestPlanWithBankTermsAsCsv)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // The spreadsheet engine's median for the same plan, in milliseconds, or a negative
 // number when the yardstick or the engine is not there.
@@ -97,17 +130,21 @@ double PeerMilliseconds(std::string &said) {
 }
 
 void ReportPeer() {
-    std::vector<double> times = Times();
-    if (times.empty()) {
+    if (Times().empty()) {
         return;
     }
-    std::sort(times.begin(), times.end());
-    const double ours = times[times.size() / 2];
+    const double ours = Median(Times());
     std::string said;
-    const double peer = PeerMilliseconds(said);
     std::printf("\nThe largest plan as CSV to a file, whole process, synced:\n"
                 "  pianorate:          median %.1f ms (target 30 ms)\n",
                 ours);
+    if (!BankTermsTimes().empty()) {
+        const double bank = Median(BankTermsTimes());
+        std::printf("  with a due date, costs and 100 prepayments: median %.1f ms "
+                    "(%.2f times the plain plan's)\n",
+                    bank, bank / ours);
+    }
+    const double peer = PeerMilliseconds(said);
     if (peer < 0) {
         std::printf("  spreadsheet engine: %s\n", said.c_str());
         return;

@@ -28,7 +28,51 @@ loan::Plan SmallPlan() {
     return plan;
 }
 
+// A plan with the bank's terms, figures easy to read: instalment 1, a prepayment paid
+// with it, instalment 2, each with its due date.
+loan::Plan DatedPlan() {
+    loan::Plan plan;
+    plan.request = {"100", "12", "0.25", loan::Frequency::Monthly,
+                    loan::PaymentTiming::EndOfPeriod};
+    plan.request.firstDueDate = std::chrono::year(2025) / 1 / 31;
+    plan.request.prepayments = {{50, 1}};
+    loan::PlanResults &r = plan.results;
+    r.instalment = 34;
+    r.monthlyEquivalent = 34;
+    r.total = 101.17;
+    r.interest = 1.17;
+    r.instalmentCount = 2;
+    r.instalmentAfterPrepayments = 17.17;
+    r.interestSaved = 0.5;
+    r.tae = 12.6825030131969;
+    r.taeg = 13.125; // exactly a half cent: 13.13
+    r.lastDueDate = std::chrono::year(2025) / 2 / 28;
+    const auto row = [](double interest, double principal, double repaid, int number,
+                        loan::RowKind kind, unsigned month, unsigned day) {
+        loan::Instalment i;
+        i.interest = interest;
+        i.principal = principal;
+        i.repaid = repaid;
+        i.owed = 100 - repaid;
+        i.number = static_cast<std::int16_t>(number);
+        i.kind = kind;
+        i.due = std::chrono::year(2025) / month / day;
+        return i;
+    };
+    plan.instalments = {row(1, 33, 33, 1, loan::RowKind::Instalment, 1, 31),
+                        row(0, 50, 83, 1, loan::RowKind::Prepayment, 1, 31),
+                        row(0.17, 17, 100, 2, loan::RowKind::Instalment, 2, 28)};
+    return plan;
+}
+
+using Field = loan::DateStyle::Field;
+const loan::TextStyle kIso;
+const loan::TextStyle kItalian{",", {{Field::Day, Field::Month, Field::Year}, {"", "/", "/", ""}}};
+const loan::TextStyle kGerman{",", {{Field::Day, Field::Month, Field::Year}, {"", ".", ".", ""}}};
+
 } // namespace
+
+Q_DECLARE_METATYPE(loan::TextStyle)
 
 class TestExport : public QObject {
     Q_OBJECT
@@ -45,6 +89,9 @@ private slots:
     void terminalFitsEightyColumns_data();
     void terminalFitsEightyColumns();
     void fileReplacedWhole();
+    void bankTermsInFiles_data();
+    void bankTermsInFiles();
+    void plainTextsOfADatedPlan();
 };
 
 void TestExport::description_data() {
@@ -149,9 +196,12 @@ void TestExport::terminalColumns() {
 void TestExport::terminalFitsEightyColumns_data() {
     QTest::addColumn<QString>("years");
     QTest::addColumn<int>("timing");
-    QTest::newRow("worked example") << "20" << int(loan::PaymentTiming::EndOfPeriod);
-    QTest::newRow("start of period") << "20" << int(loan::PaymentTiming::StartOfPeriod);
-    QTest::newRow("largest plan") << "2730.4" << int(loan::PaymentTiming::EndOfPeriod);
+    QTest::addColumn<bool>("bankTerms");
+    QTest::newRow("worked example") << "20" << int(loan::PaymentTiming::EndOfPeriod) << false;
+    QTest::newRow("start of period") << "20" << int(loan::PaymentTiming::StartOfPeriod) << false;
+    QTest::newRow("largest plan") << "2730.4" << int(loan::PaymentTiming::EndOfPeriod) << false;
+    QTest::newRow("largest plan, dated, 100 prepayments")
+        << "2730.4" << int(loan::PaymentTiming::EndOfPeriod) << true;
 }
 
 // Every line of the plan for a terminal fits 80 columns; the description's words come
@@ -159,10 +209,20 @@ void TestExport::terminalFitsEightyColumns_data() {
 void TestExport::terminalFitsEightyColumns() {
     QFETCH(QString, years);
     QFETCH(int, timing);
-    const loan::Plan plan =
-        loan::ComputePlan({"100000", "5", years.toStdString(), loan::Frequency::Monthly,
-                           loan::PaymentTiming(timing)});
-    const QString text = QString::fromStdString(exports::TerminalText(plan, ","));
+    QFETCH(bool, bankTerms);
+    loan::PlanRequest request{"100000", "5", years.toStdString(), loan::Frequency::Monthly,
+                              loan::PaymentTiming(timing)};
+    if (bankTerms) {
+        request.firstDueDate = std::chrono::year(2025) / 1 / 31;
+        request.upfrontCosts = 1500;
+        for (int k = 1; k <= 100; ++k)
+            request.prepayments.push_back({100.25, 300 * k});
+    }
+    const loan::Plan plan = loan::ComputePlan(request);
+    QVERIFY(plan.HasFigures());
+    const loan::ResultSet results =
+        bankTerms ? loan::ResultSet::WithBankTerms : loan::ResultSet::Four;
+    const QString text = QString::fromStdString(exports::TerminalText(plan, kItalian, results));
     const QStringList lines = text.split(u'\n');
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 80, qPrintable(line));
@@ -170,7 +230,8 @@ void TestExport::terminalFitsEightyColumns() {
     const qsizetype end = text.indexOf(QStringLiteral("\n\n"));
     QCOMPARE(text.left(end).split(QRegularExpression(QStringLiteral("\\s+"))),
              description.split(QRegularExpression(QStringLiteral("\\s+"))));
-    QCOMPARE(lines.size(), 2 + 1 + 4 + 1 + 2 + plan.results.instalmentCount + 1);
+    const auto extra = static_cast<qsizetype>(bankTerms ? loan::BankResults(plan).size() : 0);
+    QCOMPARE(lines.size(), 2 + 1 + 4 + extra + 1 + 2 + qsizetype(plan.instalments.size()) + 1);
 }
 
 void TestExport::fileReplacedWhole() {
@@ -196,6 +257,98 @@ void TestExport::fileReplacedWhole() {
     QVERIFY(!exports::WritePlanFile(missing, exports::FileFormat::Csv, plan, ".").empty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"piano.csv"});
+}
+
+void TestExport::bankTermsInFiles_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<loan::TextStyle>("style");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CSV, ISO dates")
+        << int(exports::FileFormat::Csv) << kIso
+        << "Rata n°,Scadenza,Quota interessi,Quota capitale,Capitale restituito,"
+           "Capitale da restituire\r\n"
+           "1,2025-01-31,1.00,33.00,33.00,67.00\r\n"
+           "anticipo,2025-01-31,0.00,50.00,83.00,17.00\r\n"
+           "2,2025-02-28,0.17,17.00,100.00,0.00\r\n";
+    QTest::newRow("CSV, Italian dates, semicolons")
+        << int(exports::FileFormat::Csv) << kItalian
+        << "Rata n°;Scadenza;Quota interessi;Quota capitale;Capitale restituito;"
+           "Capitale da restituire\r\n"
+           "1;31/01/2025;1,00;33,00;33,00;67,00\r\n"
+           "anticipo;31/01/2025;0,00;50,00;83,00;17,00\r\n"
+           "2;28/02/2025;0,17;17,00;100,00;0,00\r\n";
+    QTest::newRow("tab-separated, German dates")
+        << int(exports::FileFormat::TabSeparated) << kGerman
+        << "Rata n°\tScadenza\tQuota interessi\tQuota capitale\tCapitale restituito\t"
+           "Capitale da restituire\n"
+           "1\t31.01.2025\t1,00\t33,00\t33,00\t67,00\n"
+           "anticipo\t31.01.2025\t0,00\t50,00\t83,00\t17,00\n"
+           "2\t28.02.2025\t0,17\t17,00\t100,00\t0,00\n";
+    // The four results aligned as ever, then the bank's as "TAE: 12,68 %"; the rates to
+    // the cent, a half away from zero.
+    QTest::newRow("terminal, Italian")
+        << int(exports::FileFormat::Text) << kItalian
+        << "Piano di restituzione per 100 Euro in 0.25 anni con  2 rate di 34,00 Euro al\n"
+           "tasso del 12 %, pagamento a fine periodo.\n"
+           "\n"
+           "Rata:      34,00\n"
+           "Al mese:   34,00\n"
+           "Totale:    101,17\n"
+           "Interessi: 1,17\n"
+           "TAE: 12,68 %\n"
+           "TAEG: 13,13 %\n"
+           "Rata dopo gli anticipi: 17,17\n"
+           "Interessi risparmiati: 0,50\n"
+           "Numero di rate: 2\n"
+           "Ultima scadenza: 28/02/2025\n"
+           "\n"
+           "    Rata                  Quota     Quota    Capitale  Capitale da\n"
+           "      n°    Scadenza  interessi  capitale  restituito   restituire\n"
+           "       1  31/01/2025       1,00     33,00       33,00        67,00\n"
+           "anticipo  31/01/2025       0,00     50,00       83,00        17,00\n"
+           "       2  28/02/2025       0,17     17,00      100,00         0,00\n";
+}
+
+// The Scadenza column after Rata n°, a prepayment's row, the regional dates; with the
+// bank's results, the lines after the four.
+void TestExport::bankTermsInFiles() {
+    QFETCH(int, format);
+    QFETCH(loan::TextStyle, style);
+    QFETCH(QString, text);
+    QCOMPARE(QString::fromStdString(exports::PlanText(DatedPlan(), exports::FileFormat(format),
+                                                      style, loan::ResultSet::WithBankTerms)),
+             text);
+}
+
+// A plain plan's texts through every generation of helpers are the same; a dated plan
+// without the bank's results has the four alone.
+void TestExport::plainTextsOfADatedPlan() {
+    const loan::Plan plain = loan::ComputePlan(
+        {"100000", "5", "20", loan::Frequency::Monthly, loan::PaymentTiming::EndOfPeriod});
+    for (const auto format :
+         {exports::FileFormat::Text, exports::FileFormat::Csv, exports::FileFormat::TabSeparated}) {
+        QCOMPARE(exports::PlanText(plain, format, kItalian, loan::ResultSet::Four),
+                 exports::PlanText(plain, format, ","));
+    }
+    std::string cells;
+    std::string oldCells;
+    for (std::size_t row = 0; row < plain.instalments.size(); ++row) {
+        const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plain);
+        QCOMPARE(columns.size(), loan::kColumnTitles.size());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            QCOMPARE(loan::ColumnTitle(columns[c]), loan::kColumnTitles[c]);
+            loan::AppendCell(cells, plain, row, columns[c], loan::NumberStyle::Signed, kItalian);
+            loan::AppendScheduleCell(oldCells, plain, row, c, loan::NumberStyle::Signed, ",");
+        }
+    }
+    QCOMPARE(cells, oldCells);
+
+    const QStringList lines =
+        QString::fromStdString(
+            exports::PlanText(DatedPlan(), exports::FileFormat::Text, kIso, loan::ResultSet::Four))
+            .split(u'\n');
+    QCOMPARE(lines.mid(3, 5), QStringList({"Rata:      34.00", "Al mese:   34.00",
+                                           "Totale:    101.17", "Interessi: 1.17", ""}));
 }
 
 QTEST_GUILESS_MAIN(TestExport)

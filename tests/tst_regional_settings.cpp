@@ -2,7 +2,8 @@
 // CTest to Italian, German or C), with the C library's locale really in effect as the
 // application object sets it: the window's result boxes and grid, the clipboard, the
 // printed plan (its PDF read back), the exported CSV and workbook, and the command
-// line's text, TSV, CSV and workbook, read back by Python's csv module and openpyxl.
+// line's text, TSV, CSV and workbook, read back by Python's csv module and openpyxl,
+// with and without a column of due dates in the settings' short date.
 #include "calc/plan_texts.h"
 #include "pdf_words.h"
 #include "qttext/utf8_text.h"
@@ -30,16 +31,22 @@
 
 namespace {
 
-// The settings a run may be given, and the decimal separator each writes amounts with.
+// The settings a run may be given, the decimal separator each writes amounts with, and
+// how it writes a date (QDate::toString's pattern).
 struct Setting {
     const char *name;
     const char *separator;
+    const char *datePattern;
 };
 constexpr Setting kSettings[] = {
-    {"it_IT.UTF-8", ","},
-    {"de_DE.UTF-8", ","},
-    {"C", "."},
+    {"it_IT.UTF-8", ",", "dd/MM/yyyy"},
+    {"de_DE.UTF-8", ",", "dd.MM.yyyy"},
+    {"C", ".", "yyyy-MM-dd"},
 };
+
+// The first due date the command line is given, and its instalments' dates: a month
+// apart from it, on the last day of the shorter months.
+const QDate kFirstDueDate(2025, 1, 31);
 
 const QString kHeader = QStringLiteral(
     "Rata n°\tQuota interessi\tQuota capitale\tCapitale restituito\tCapitale da restituire");
@@ -76,15 +83,20 @@ private:
         return window_.Control<widgets::ScheduleGrid>(QStringLiteral("scheduleGrid1"));
     }
     // What the window shows for panel 1, for check_plan_file.py: the separator, the
-    // description, the four results, and the grid's rows.
-    QString WindowTexts() const;
+    // description, the four results, and the grid's rows; for the plan dated from
+    // kFirstDueDate, the results of the bank's terms after the four and each row's due
+    // date after its number.
+    QString WindowTexts(bool dated) const;
+    // The due date of instalment k of the dated plan, in the settings' short date.
+    QString DueDate(int k) const { return kFirstDueDate.addMonths(k - 1).toString(datePattern_); }
     // Runs tests/export/check_plan_file.py on a file against the window's texts.
-    void CheckFile(const QString &path);
+    void CheckFile(const QString &path, bool dated = false);
     void ComputeWorkedExample();
 
     WindowFixture window_;
     QString setting_;
     QString separator_;
+    QString datePattern_;
     QTemporaryDir dir_;
 };
 
@@ -95,6 +107,7 @@ void TestRegionalSettings::initTestCase() {
         if (QLatin1String(setting.name) == QLatin1String(asked)) {
             setting_ = QString::fromLatin1(setting.name);
             separator_ = QString::fromLatin1(setting.separator);
+            datePattern_ = QString::fromLatin1(setting.datePattern);
         }
     }
     QVERIFY2(!setting_.isEmpty(), asked);
@@ -127,7 +140,7 @@ void TestRegionalSettings::ComputeWorkedExample() {
                       Qt::LeftButton);
 }
 
-QString TestRegionalSettings::WindowTexts() const {
+QString TestRegionalSettings::WindowTexts(bool dated) const {
     QString texts = separator_ + u'\n' +
                     qttext::FromUtf8(loan::PlanDescription(window_.window->PlanOf(1),
                                                            separator_.toStdString())) +
@@ -135,21 +148,30 @@ QString TestRegionalSettings::WindowTexts() const {
     QStringList results;
     for (const char *box : {"instalmentBox1", "monthlyEquivalentBox1", "totalBox1", "interestBox1"})
         results << window_.Control<QLineEdit>(QString::fromLatin1(box))->text();
-    texts += results.join(u'\t') + u'\n' + kHeader + u'\n';
+    QString header = kHeader;
     widgets::ScheduleGrid *grid = Grid();
+    if (dated) {
+        results << QStringLiteral("TAE: ") + S("5.12 %") << QStringLiteral("TAEG: ") + S("5.12 %")
+                << QStringLiteral("Numero di rate: 240")
+                << QStringLiteral("Ultima scadenza: ") + DueDate(grid->RowCount() - 2);
+        header.replace(QStringLiteral("Rata n°\t"), QStringLiteral("Rata n°\tScadenza\t"));
+    }
+    texts += results.join(u'\t') + u'\n' + header + u'\n';
     for (int row = 2; row < grid->RowCount(); ++row) {
         QStringList cells;
         for (int column = 0; column < widgets::kScheduleColumns; ++column)
             cells << grid->CellText(row, column)->trimmed();
+        if (dated)
+            cells.insert(1, DueDate(row - 1));
         texts += cells.join(u'\t') + u'\n';
     }
     return texts;
 }
 
-void TestRegionalSettings::CheckFile(const QString &path) {
+void TestRegionalSettings::CheckFile(const QString &path, bool dated) {
     QFile expected(dir_.filePath(QStringLiteral("expected.txt")));
     QVERIFY(expected.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    expected.write(WindowTexts().toUtf8());
+    expected.write(WindowTexts(dated).toUtf8());
     expected.close();
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
@@ -250,24 +272,34 @@ void TestRegionalSettings::exportedFiles() {
 
 void TestRegionalSettings::commandLine_data() {
     QTest::addColumn<QString>("format");
-    QTest::newRow("text") << "testo";
-    QTest::newRow("TSV") << "tsv";
-    QTest::newRow("CSV") << "csv";
-    QTest::newRow("workbook") << "xlsx";
+    QTest::addColumn<bool>("dated");
+    QTest::newRow("text") << "testo" << false;
+    QTest::newRow("TSV") << "tsv" << false;
+    QTest::newRow("CSV") << "csv" << false;
+    QTest::newRow("workbook") << "xlsx" << false;
+    QTest::newRow("text, dated") << "testo" << true;
+    QTest::newRow("TSV, dated") << "tsv" << true;
+    QTest::newRow("CSV, dated") << "csv" << true;
+    QTest::newRow("workbook, dated") << "xlsx" << true;
 }
 
-// The program run as a user runs it, in the same settings (it inherits LC_ALL).
+// The program run as a user runs it, in the same settings (it inherits LC_ALL); dated,
+// the plan's texts are the window's with a column of due dates and the results of the
+// bank's terms.
 void TestRegionalSettings::commandLine() {
     QFETCH(QString, format);
+    QFETCH(bool, dated);
     ComputeWorkedExample(); // the texts the files are compared with
     const QString path = dir_.filePath(QStringLiteral("cli.") + format);
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(PIANORATE_PROGRAM),
-                  {"--importo", "100000", "--tasso", "5", "--anni", "20", "--frequenza", "mensile",
-                   "--formato", format, "--output", path});
+    QStringList arguments = {"--importo",   "100000",  "--tasso",   "5",    "--anni",   "20",
+                             "--frequenza", "mensile", "--formato", format, "--output", path};
+    if (dated)
+        arguments << QStringLiteral("--prima-scadenza") << kFirstDueDate.toString(Qt::ISODate);
+    program.start(QStringLiteral(PIANORATE_PROGRAM), arguments);
     QVERIFY(program.waitForFinished(60000));
     QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
     QCOMPARE(program.readAllStandardError(), QByteArray());
@@ -275,16 +307,24 @@ void TestRegionalSettings::commandLine() {
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(written.readAll());
-    if (format == "testo") {
+    if (format == "testo" && !dated) {
         QVERIFY(text.contains(QStringLiteral("rate di ") + S("659.96") + QStringLiteral(" Euro")));
         QVERIFY(text.contains(QStringLiteral("Totale:    ") + S("158389.38") + u'\n'));
         QVERIFY(text.contains(S("   1     416.67    243.29      243.29     99756.71\n")));
+        QVERIFY(!text.contains(QStringLiteral("TAE")));
+    } else if (format == "testo") {
+        QVERIFY(text.contains(S("Interessi: 58389.38\nTAE: 5.12 %\nTAEG: 5.12 %\n")));
+        QVERIFY(text.contains(QStringLiteral("Ultima scadenza: ") + DueDate(240) + u'\n'));
+        QVERIFY(text.contains(S("   1  ") + DueDate(1) +
+                              S("     416.67    243.29      243.29     99756.71\n")));
+        QVERIFY(text.contains(S(" 240  ") + DueDate(240) +
+                              S("       2.74    657.22   100000.00         0.00\n")));
     } else if (format == "tsv") {
         const QStringList lines = text.split(u'\n');
-        QCOMPARE(lines[0], kHeader);
-        QCOMPARE(lines[1], S("1\t416.67\t243.29\t243.29\t99756.71"));
+        const QStringList expected = WindowTexts(dated).split(u'\n').mid(3);
+        QCOMPARE(lines, expected);
     } else {
-        CheckFile(path);
+        CheckFile(path, dated);
     }
 }
 

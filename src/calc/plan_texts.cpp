@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -43,6 +44,53 @@ constexpr std::array<std::string_view, 2> kTimingWords = {"a fine periodo", "a i
 
 // A file system takes names of up to 255 bytes; this leaves room for any suffix.
 constexpr std::size_t kLongestFileName = 240;
+
+constexpr std::array<ScheduleColumn, 5> kPlainColumns = {
+    ScheduleColumn::Number, ScheduleColumn::Interest, ScheduleColumn::Principal,
+    ScheduleColumn::Repaid, ScheduleColumn::Owed};
+constexpr std::array<ScheduleColumn, 6> kDatedColumns = {
+    ScheduleColumn::Number,    ScheduleColumn::DueDate, ScheduleColumn::Interest,
+    ScheduleColumn::Principal, ScheduleColumn::Repaid,  ScheduleColumn::Owed};
+
+// `value` in decimal digits, at least `digits` of them (zeros in front).
+void AppendDigits(std::string &out, unsigned value, int digits) {
+    char text[12];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    for (auto written = static_cast<int>(end - text); written < digits; ++written) {
+        out += '0';
+    }
+    out.append(text, end);
+}
+
+// The cell of a row in a column, with the date style only where a date is written.
+void AppendRowCell(std::string &out, const Instalment &row, ScheduleColumn column,
+                   NumberStyle numberStyle, std::string_view decimalSeparator,
+                   const DateStyle *dates) {
+    switch (column) {
+    case ScheduleColumn::Number:
+        if (row.kind == RowKind::Prepayment) {
+            out += kPrepaymentNumberText;
+        } else if (numberStyle == NumberStyle::Signed) {
+            out += IntegerText(row.number);
+        } else {
+            char digits[8];
+            const auto end = std::to_chars(digits, digits + sizeof digits, row.number).ptr;
+            out.append(digits, end);
+        }
+        return;
+    case ScheduleColumn::DueDate:
+        if (row.due && dates != nullptr) {
+            AppendDate(out, *row.due, *dates);
+        }
+        return;
+    case ScheduleColumn::Interest:
+    case ScheduleColumn::Principal:
+    case ScheduleColumn::Repaid:
+    case ScheduleColumn::Owed:
+        AppendAmount(out, ColumnAmount(row, column).value_or(0), decimalSeparator);
+        return;
+    }
+}
 
 } // namespace
 
@@ -101,23 +149,159 @@ std::string_view ProblemText(PlanProblem problem) {
 
 void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, std::size_t column,
                         NumberStyle numberStyle, std::string_view decimalSeparator) {
-    const Instalment &row = plan.instalments[index];
-    if (column == 0) {
-        if (row.kind == RowKind::Prepayment) {
-            out += kPrepaymentNumberText;
-            return;
+    AppendRowCell(out, plan.instalments[index], kPlainColumns[column], numberStyle,
+                  decimalSeparator, nullptr);
+}
+
+void AppendDate(std::string &out, Date date, const DateStyle &style) {
+    out += style.texts[0];
+    for (std::size_t i = 0; i < style.order.size(); ++i) {
+        switch (style.order[i]) {
+        case DateStyle::Field::Day:
+            AppendDigits(out, static_cast<unsigned>(date.day()), style.padDay ? 2 : 1);
+            break;
+        case DateStyle::Field::Month:
+            AppendDigits(out, static_cast<unsigned>(date.month()), style.padMonth ? 2 : 1);
+            break;
+        case DateStyle::Field::Year:
+            AppendDigits(out, static_cast<unsigned>(static_cast<int>(date.year())), 4);
+            break;
         }
-        const std::int16_t number = row.number;
-        if (numberStyle == NumberStyle::Signed) {
-            out += IntegerText(number);
-        } else {
-            char digits[8];
-            const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-            out.append(digits, end);
+        out += style.texts[i + 1];
+    }
+}
+
+std::string DateText(Date date, const DateStyle &style) {
+    std::string text;
+    AppendDate(text, date, style);
+    return text;
+}
+
+std::span<const ScheduleColumn> ScheduleColumns(const Plan &plan) {
+    if (plan.request.firstDueDate) {
+        return kDatedColumns;
+    }
+    return kPlainColumns;
+}
+
+std::string_view ColumnTitle(ScheduleColumn column) {
+    switch (column) {
+    case ScheduleColumn::Number:
+        return kColumnTitles[0];
+    case ScheduleColumn::DueDate:
+        return kDueDateTitle;
+    case ScheduleColumn::Interest:
+        return kColumnTitles[1];
+    case ScheduleColumn::Principal:
+        return kColumnTitles[2];
+    case ScheduleColumn::Repaid:
+        return kColumnTitles[3];
+    case ScheduleColumn::Owed:
+        return kColumnTitles[4];
+    }
+    return {};
+}
+
+std::optional<double> ColumnAmount(const Instalment &row, ScheduleColumn column) {
+    switch (column) {
+    case ScheduleColumn::Interest:
+        return row.interest;
+    case ScheduleColumn::Principal:
+        return row.principal;
+    case ScheduleColumn::Repaid:
+        return row.repaid;
+    case ScheduleColumn::Owed:
+        return row.owed;
+    case ScheduleColumn::Number:
+    case ScheduleColumn::DueDate:
+        break;
+    }
+    return std::nullopt;
+}
+
+void AppendCell(std::string &out, const Plan &plan, std::size_t index, ScheduleColumn column,
+                NumberStyle numberStyle, const TextStyle &style) {
+    AppendRowCell(out, plan.instalments[index], column, numberStyle, style.decimalSeparator,
+                  &style.dates);
+}
+
+std::vector<BankResult> BankResults(const Plan &plan) {
+    std::vector<BankResult> shown;
+    if (!plan.HasFigures()) {
+        return shown;
+    }
+    const PlanResults &r = plan.results;
+    const PlanRequest &request = plan.request;
+    if (r.tae) {
+        shown.push_back(BankResult::Tae);
+    }
+    if (r.taeg) {
+        shown.push_back(BankResult::Taeg);
+    }
+    if (!request.prepayments.empty()) {
+        if (request.prepaymentEffect == PrepaymentEffect::LowerInstalment) {
+            shown.push_back(BankResult::InstalmentAfterPrepayments);
+        }
+        shown.push_back(BankResult::InterestSaved);
+    }
+    shown.push_back(BankResult::InstalmentCount);
+    if (r.lastDueDate) {
+        shown.push_back(BankResult::LastDueDate);
+    }
+    return shown;
+}
+
+std::string_view BankResultTitle(BankResult result) {
+    switch (result) {
+    case BankResult::Tae:
+        return "TAE";
+    case BankResult::Taeg:
+        return "TAEG";
+    case BankResult::InstalmentAfterPrepayments:
+        return "Rata dopo gli anticipi";
+    case BankResult::InterestSaved:
+        return "Interessi risparmiati";
+    case BankResult::InstalmentCount:
+        return "Numero di rate";
+    case BankResult::LastDueDate:
+        return "Ultima scadenza";
+    }
+    return {};
+}
+
+void AppendBankResult(std::string &out, const Plan &plan, BankResult result,
+                      const TextStyle &style) {
+    const PlanResults &r = plan.results;
+    switch (result) {
+    case BankResult::Tae:
+    case BankResult::Taeg:
+        if (const std::optional<double> rate = result == BankResult::Tae ? r.tae : r.taeg) {
+            out += RateText(*rate, style.decimalSeparator);
+        }
+        return;
+    case BankResult::InstalmentAfterPrepayments:
+        AppendAmount(out, r.instalmentAfterPrepayments, style.decimalSeparator);
+        return;
+    case BankResult::InterestSaved:
+        AppendAmount(out, r.interestSaved, style.decimalSeparator);
+        return;
+    case BankResult::InstalmentCount:
+        AppendDigits(out, static_cast<unsigned>(std::max<int>(r.instalmentCount, 0)), 1);
+        return;
+    case BankResult::LastDueDate:
+        if (r.lastDueDate) {
+            AppendDate(out, *r.lastDueDate, style.dates);
         }
         return;
     }
-    AppendAmount(out, row.*kInstalmentAmounts[column - 1], decimalSeparator);
+}
+
+std::string RateText(double percent, std::string_view decimalSeparator) {
+    std::string text = FormatAmount(percent, decimalSeparator);
+    if (!text.empty()) {
+        text += " %";
+    }
+    return text;
 }
 
 std::string PlanFileName(const Plan &plan) {

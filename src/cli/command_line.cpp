@@ -2,7 +2,9 @@
 
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "common/number_text.h"
 #include "export/plan_file.h"
+#include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 
 #include <QCommandLineParser>
@@ -12,11 +14,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace cli {
 
@@ -32,7 +38,7 @@ const char *const kHelpText =
     "  --importo NUMERO         importo prestato\n"
     "  --tasso NUMERO           tasso nominale annuo, in percento\n"
     "  --anni NUMERO            durata in anni\n"
-    "  --frequenza semestrale|annuale|mensile\n"
+    "  --frequenza semestrale|annuale|mensile|trimestrale\n"
     "                           frequenza delle rate\n"
     "  --pagamento fine|inizio  rate a fine o a inizio periodo (predefinito: fine)\n"
     "  --formato testo|csv|tsv|xlsx\n"
@@ -43,15 +49,36 @@ const char *const kHelpText =
     "  -h, --help               mostra questo aiuto ed esce\n"
     "  --version                mostra la versione ed esce\n"
     "\n"
-    "I numeri si scrivono con il punto come separatore decimale. Gli importi del\n"
-    "piano sono scritti con il separatore delle impostazioni locali; in CSV i campi\n"
-    "sono separati da \";\" se il separatore decimale è la virgola, altrimenti da \",\".\n"
+    "Condizioni della banca, facoltative:\n"
+    "  --prima-scadenza AAAA-MM-GG\n"
+    "                           scadenza della prima rata: aggiunge la colonna\n"
+    "                           Scadenza dopo Rata n°\n"
+    "  --spese-iniziali IMPORTO spese all'erogazione (istruttoria, perizia, imposta\n"
+    "                           sostitutiva), per il TAEG\n"
+    "  --spese-rata IMPORTO     spese a ogni rata (incasso, assicurazione), per il\n"
+    "                           TAEG\n"
+    "  --anticipo IMPORTO@RATA  rimborso anticipato pagato con la rata numero RATA;\n"
+    "                           si può ripetere\n"
+    "  --riduci rata|durata     dopo un anticipo riduce la rata (predefinito) o la\n"
+    "                           durata\n"
+    "Con una di queste opzioni il testo e la cartella di lavoro aggiungono ai\n"
+    "quattro risultati TAE, TAEG, numero di rate e, secondo i casi, rata dopo gli\n"
+    "anticipi, interessi risparmiati e ultima scadenza.\n"
+    "\n"
+    "I numeri e gli importi si scrivono con il punto come separatore decimale, le\n"
+    "date come AAAA-MM-GG. Gli importi del piano sono scritti con il separatore\n"
+    "delle impostazioni locali, le scadenze come le loro date brevi con l'anno in\n"
+    "quattro cifre (AAAA-MM-GG con le impostazioni C); in CSV i campi sono separati\n"
+    "da \";\" se il separatore decimale è la virgola, altrimenti da \",\".\n"
     "\n"
     "Un file già presente è sostituito solo dal piano completo e scritto sul disco;\n"
     "un dispositivo o una pipe ricevono il piano senza essere sostituiti.\n"
     "\n"
-    "Esempio:\n"
+    "Esempi:\n"
     "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile\n"
+    "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile \\\n"
+    "            --prima-scadenza 2025-01-31 --spese-iniziali 1500 \\\n"
+    "            --anticipo 10000@24 --riduci durata\n"
     "\n"
     "Stato di uscita: 0 riuscito; 1 piano non calcolabile o file non scritto;\n"
     "2 errore nelle opzioni.\n";
@@ -61,14 +88,19 @@ template <typename Value> struct Choice {
     Value value;
 };
 
-constexpr std::array<Choice<loan::Frequency>, 3> kFrequencies = {{
+constexpr std::array<Choice<loan::Frequency>, 4> kFrequencies = {{
     {"semestrale", loan::Frequency::Semiannual},
     {"annuale", loan::Frequency::Annual},
     {"mensile", loan::Frequency::Monthly},
+    {"trimestrale", loan::Frequency::Quarterly},
 }};
 constexpr std::array<Choice<loan::PaymentTiming>, 2> kTimings = {{
     {"fine", loan::PaymentTiming::EndOfPeriod},
     {"inizio", loan::PaymentTiming::StartOfPeriod},
+}};
+constexpr std::array<Choice<loan::PrepaymentEffect>, 2> kEffects = {{
+    {"rata", loan::PrepaymentEffect::LowerInstalment},
+    {"durata", loan::PrepaymentEffect::ShorterDuration},
 }};
 constexpr std::array<Choice<exports::FileFormat>, 4> kFormats = {{
     {"testo", exports::FileFormat::Text},
@@ -85,9 +117,19 @@ const QString kFrequency = QStringLiteral("frequenza");
 const QString kTiming = QStringLiteral("pagamento");
 const QString kFormat = QStringLiteral("formato");
 const QString kOutput = QStringLiteral("output");
-const std::array<QString, 7> kValueOptions = {kAmount, kRate,   kYears, kFrequency,
-                                              kTiming, kFormat, kOutput};
+const QString kFirstDueDate = QStringLiteral("prima-scadenza");
+const QString kUpfrontCosts = QStringLiteral("spese-iniziali");
+const QString kCostsPerInstalment = QStringLiteral("spese-rata");
+const QString kPrepayment = QStringLiteral("anticipo");
+const QString kEffect = QStringLiteral("riduci");
+const std::array<QString, 12> kValueOptions = {
+    kAmount, kRate,         kYears,        kFrequency,          kTiming,     kFormat,
+    kOutput, kFirstDueDate, kUpfrontCosts, kCostsPerInstalment, kPrepayment, kEffect};
 const std::array<QString, 4> kRequired = {kAmount, kRate, kYears, kFrequency};
+// The bank's terms: given any of them, the plan's text and workbook show the results of
+// the bank's terms besides the four.
+const std::array<QString, 5> kBankTerms = {kFirstDueDate, kUpfrontCosts, kCostsPerInstalment,
+                                           kPrepayment, kEffect};
 
 // The name that stands for standard output in --output.
 const QString kStandardOutputName = QStringLiteral("-");
@@ -165,6 +207,105 @@ QString ParseErrorText(const QCommandLineParser &parser, const QStringList &argu
     return parser.errorText();
 }
 
+QString NotANumberText(const QString &what, const QString &text) {
+    return what + u' ' + Quoted(text) +
+           QStringLiteral(" non è un numero (cifre, con il punto come separatore decimale)");
+}
+
+// The bank's terms as the options give them, or the line that says which is wrong.
+struct BankTerms {
+    std::optional<loan::Date> firstDueDate;
+    double upfrontCosts = 0;
+    double costsPerInstalment = 0;
+    std::vector<loan::Prepayment> prepayments;
+    loan::PrepaymentEffect effect = loan::PrepaymentEffect::LowerInstalment;
+    QString mistake; // empty when all is well
+};
+
+// "IMPORTO@RATA": the amount as a number is read as the other numbers, the instalment
+// as digits alone (one too large for any plan reads as the largest int32, which the
+// calculation refuses as outside the plan). Whether the amount is positive and the
+// instalment in the plan is the calculation's to say.
+std::optional<loan::Prepayment> ParsePrepayment(const QString &text, QString &mistake) {
+    const QString option = QStringLiteral("--") + kPrepayment;
+    const qsizetype at = text.indexOf(u'@');
+    if (at < 0 || text.indexOf(u'@', at + 1) >= 0) {
+        mistake = QStringLiteral("il valore di ") + option + u' ' + Quoted(text) +
+                  QStringLiteral(" non è nella forma IMPORTO@RATA (per esempio 10000@24)");
+        return std::nullopt;
+    }
+    const std::string amount = text.left(at).toStdString();
+    if (!IsNumberText(amount)) {
+        mistake = NotANumberText(QStringLiteral("l'importo di ") + option, text);
+        return std::nullopt;
+    }
+    const QString number = text.mid(at + 1);
+    std::int64_t instalment = 0;
+    for (const QChar c : number) {
+        if (c < u'0' || c > u'9') {
+            instalment = -1;
+            break;
+        }
+        instalment = std::min<std::int64_t>(instalment * 10 + (c.unicode() - u'0'),
+                                            std::numeric_limits<std::int32_t>::max());
+    }
+    if (number.isEmpty() || instalment < 0) {
+        mistake = QStringLiteral("la rata di ") + option + u' ' + Quoted(text) +
+                  QStringLiteral(" non è un numero di rata (cifre)");
+        return std::nullopt;
+    }
+    return loan::Prepayment{loan::ParseNumber(amount), static_cast<std::int32_t>(instalment)};
+}
+
+BankTerms ReadBankTerms(const QCommandLineParser &parser) {
+    BankTerms terms;
+    if (parser.isSet(kFirstDueDate)) {
+        const QString text = parser.value(kFirstDueDate);
+        terms.firstDueDate = loan::ParseIsoDate(text.toStdString());
+        if (!terms.firstDueDate) {
+            terms.mistake = QStringLiteral("il valore di --") + kFirstDueDate + u' ' +
+                            Quoted(text) + QStringLiteral(" non è una data AAAA-MM-GG");
+            return terms;
+        }
+    }
+    for (const auto &[name, cost] : {std::pair{kUpfrontCosts, &terms.upfrontCosts},
+                                     std::pair{kCostsPerInstalment, &terms.costsPerInstalment}}) {
+        if (!parser.isSet(name)) {
+            continue;
+        }
+        const QString text = parser.value(name);
+        if (!IsNumberText(text.toStdString())) {
+            terms.mistake = NotANumberText(QStringLiteral("il valore di --") + name, text);
+            return terms;
+        }
+        *cost = loan::ParseNumber(text.toStdString());
+        if (*cost < 0) {
+            terms.mistake = QStringLiteral("il valore di --") + name + u' ' + Quoted(text) +
+                            QStringLiteral(" è negativo");
+            return terms;
+        }
+    }
+    for (const QString &text : parser.values(kPrepayment)) {
+        const std::optional<loan::Prepayment> prepayment = ParsePrepayment(text, terms.mistake);
+        if (!prepayment) {
+            return terms;
+        }
+        terms.prepayments.push_back(*prepayment);
+    }
+    if (parser.isSet(kEffect)) {
+        const std::optional<loan::PrepaymentEffect> effect =
+            Chosen(kEffects, parser.value(kEffect));
+        if (!effect) {
+            terms.mistake = QStringLiteral("il valore di --") + kEffect + u' ' +
+                            Quoted(parser.value(kEffect)) + QStringLiteral(" non è tra ") +
+                            ChoiceNames(kEffects);
+            return terms;
+        }
+        terms.effect = *effect;
+    }
+    return terms;
+}
+
 } // namespace
 
 bool IsNumberText(std::string_view text) {
@@ -222,10 +363,8 @@ int RunCommandLine(int argc, char *argv[]) {
     for (const QString &name : {kAmount, kRate, kYears}) {
         const QString text = parser.value(name);
         if (!IsNumberText(text.toStdString())) {
-            return Fail(kUsageError, QStringLiteral("il valore di --") + name + u' ' +
-                                         Quoted(text) +
-                                         QStringLiteral(" non è un numero (cifre, con il "
-                                                        "punto come separatore decimale)"));
+            return Fail(kUsageError,
+                        NotANumberText(QStringLiteral("il valore di --") + name, text));
         }
     }
 
@@ -250,6 +389,10 @@ int RunCommandLine(int argc, char *argv[]) {
                                      Quoted(parser.value(kFormat)) + QStringLiteral(" non è tra ") +
                                      ChoiceNames(kFormats));
     }
+    const BankTerms terms = ReadBankTerms(parser);
+    if (!terms.mistake.isEmpty()) {
+        return Fail(kUsageError, terms.mistake);
+    }
     const QString output = parser.value(kOutput);
     if (parser.isSet(kOutput) && output.isEmpty()) {
         return Fail(kUsageError, QStringLiteral("manca il nome del file di --output"));
@@ -261,28 +404,44 @@ int RunCommandLine(int argc, char *argv[]) {
                                                 "aggiungere --output FILE"));
     }
 
-    // Amounts are written with the decimal separator of the regional settings.
-    const std::string separator = QLocale().decimalPoint().toStdString();
-    const loan::Plan plan =
-        loan::ComputePlan({parser.value(kAmount).toStdString(), parser.value(kRate).toStdString(),
-                           parser.value(kYears).toStdString(), *frequency, *timing});
+    // Amounts and dates are written as the regional settings write them.
+    const loan::TextStyle style = qttext::TextStyleOf(QLocale());
+    const bool bankTerms = std::any_of(kBankTerms.begin(), kBankTerms.end(),
+                                       [&](const QString &name) { return parser.isSet(name); });
+    const loan::ResultSet results =
+        bankTerms ? loan::ResultSet::WithBankTerms : loan::ResultSet::Four;
+    loan::PlanRequest request{parser.value(kAmount).toStdString(),
+                              parser.value(kRate).toStdString(), parser.value(kYears).toStdString(),
+                              *frequency, *timing};
+    request.firstDueDate = terms.firstDueDate;
+    request.upfrontCosts = terms.upfrontCosts;
+    request.costsPerInstalment = terms.costsPerInstalment;
+    request.prepayments = terms.prepayments;
+    request.prepaymentEffect = terms.effect;
+    const loan::Plan plan = loan::ComputePlan(std::move(request));
     // A plan with no instalment cannot be shown either, as the window says.
     const loan::PlanProblem problem =
         plan.problem == loan::PlanProblem::None && plan.instalments.empty()
             ? loan::PlanProblem::NoInstalments
             : plan.problem;
     if (problem != loan::PlanProblem::None) {
-        return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") +
-                                 qttext::FromUtf8(loan::ProblemText(problem)));
+        QString why = qttext::FromUtf8(loan::ProblemText(problem));
+        // Which prepayment, as the user wrote it.
+        const QStringList prepayments = parser.values(kPrepayment);
+        if (plan.refusedPrepayment && *plan.refusedPrepayment < std::size_t(prepayments.size())) {
+            why += QStringLiteral(" (--") + kPrepayment + u' ' +
+                   Quoted(prepayments[static_cast<qsizetype>(*plan.refusedPrepayment)]) + u')';
+        }
+        return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") + why);
     }
 
     if (toStandardOutput) {
         filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
-        exports::WritePlan(out, *format, plan, separator);
+        exports::WritePlan(out, *format, plan, style, results);
         return out.Error() == 0 ? kDone : FailToWriteStandardOutput(out.Error());
     }
-    const std::string error =
-        exports::WritePlanFile(QFile::encodeName(output).toStdString(), *format, plan, separator);
+    const std::string error = exports::WritePlanFile(QFile::encodeName(output).toStdString(),
+                                                     *format, plan, style, results);
     if (!error.empty()) {
         return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
                                  QStringLiteral(": ") + QString::fromStdString(error));

@@ -5,39 +5,63 @@
 
 namespace exports {
 
-std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator) {
+namespace {
+
+loan::TextStyle WithSeparator(std::string_view decimalSeparator) {
+    return loan::TextStyle{std::string(decimalSeparator)};
+}
+
+} // namespace
+
+std::string PlanText(const loan::Plan &plan, FileFormat format, const loan::TextStyle &style,
+                     loan::ResultSet results) {
     switch (format) {
     case FileFormat::Csv:
-        return CsvText(ScheduleTable(plan, decimalSeparator), CsvDelimiter(decimalSeparator));
+        return CsvText(ScheduleTable(plan, style), CsvDelimiter(style.decimalSeparator));
     case FileFormat::TabSeparated:
-        return TabSeparatedText(ScheduleTable(plan, decimalSeparator));
+        return TabSeparatedText(ScheduleTable(plan, style));
     case FileFormat::Text:
     case FileFormat::ExcelWorkbook:
         break;
     }
-    return TerminalText(plan, decimalSeparator);
+    return TerminalText(plan, style, results);
 }
 
 std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
-                      std::string_view decimalSeparator) {
+                      const loan::TextStyle &style, loan::ResultSet results) {
     if (file.Error() != 0) {
         return filewrite::SystemMessage(file.Error());
     }
     if (format == FileFormat::ExcelWorkbook) {
-        std::string why = WriteWorkbook(file, plan, decimalSeparator);
+        std::string why = WriteWorkbook(file, plan, style, results);
         if (!why.empty()) {
             return why;
         }
     } else {
-        file.Write(PlanText(plan, format, decimalSeparator));
+        file.Write(PlanText(plan, format, style, results));
     }
     return file.Commit() ? std::string() : filewrite::SystemMessage(file.Error());
 }
 
 std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
-                          std::string_view decimalSeparator) {
+                          const loan::TextStyle &style, loan::ResultSet results) {
     filewrite::CarefulFile file(path);
-    return WritePlan(file, format, plan, decimalSeparator);
+    return WritePlan(file, format, plan, style, results);
+}
+
+std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator) {
+    return PlanText(plan, format, WithSeparator(decimalSeparator), loan::ResultSet::Four);
+}
+
+std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
+                      std::string_view decimalSeparator) {
+    return WritePlan(file, format, plan, WithSeparator(decimalSeparator), loan::ResultSet::Four);
+}
+
+std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
+                          std::string_view decimalSeparator) {
+    return WritePlanFile(path, format, plan, WithSeparator(decimalSeparator),
+                         loan::ResultSet::Four);
 }
 
 } // namespace exports

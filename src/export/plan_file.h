@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
 #include "filewrite/careful_file.h"
 
 #include <string>
@@ -18,17 +19,28 @@ enum class FileFormat {
     ExcelWorkbook, // .xlsx
 };
 
-// The file's whole content for the text formats (everything but ExcelWorkbook), amounts
-// written with the decimal separator given.
-std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator);
+// The file's whole content for the text formats (everything but ExcelWorkbook), in the
+// regional style given; with WithBankTerms the terminal text adds the results of the
+// bank's terms after the four (loan::BankResults).
+std::string PlanText(const loan::Plan &plan, FileFormat format, const loan::TextStyle &style,
+                     loan::ResultSet results);
 
 // Writes the plan into `file` and commits it. Returns the empty text on success,
 // otherwise why it failed, in the user's language: the system's own message (such as
-// "Spazio esaurito sul device") where the system refused.
+// "Spazio esaurito sul device") where the system refused. The terminal text and the
+// workbook show `results`.
 std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
-                      std::string_view decimalSeparator);
+                      const loan::TextStyle &style, loan::ResultSet results);
 
 // The same into the file named `path`.
+std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
+                          const loan::TextStyle &style, loan::ResultSet results);
+
+// The three above for a plan as the main window shows it: amounts with the decimal
+// separator given, ISO dates, the four results alone.
+std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator);
+std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
+                      std::string_view decimalSeparator);
 std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
                           std::string_view decimalSeparator);
 

@@ -1,7 +1,5 @@
 #include "export/table_text.h"
 
-#include "calc/plan_texts.h"
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -146,17 +144,22 @@ std::string Joined(const TextTable &table, char separator, std::string_view end,
 
 } // namespace
 
-TextTable ScheduleTable(const loan::Plan &plan, std::string_view decimalSeparator) {
-    return {plan.instalments.size() + 1, loan::kColumnTitles.size(),
-            [&plan, decimalSeparator](std::size_t row, std::size_t column,
-                                      std::string &scratch) -> std::string_view {
+TextTable ScheduleTable(const loan::Plan &plan, const loan::TextStyle &style) {
+    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
+    return {plan.instalments.size() + 1, columns.size(),
+            [&plan, columns, style](std::size_t row, std::size_t column,
+                                    std::string &scratch) -> std::string_view {
                 if (row == 0) {
-                    return loan::kColumnTitles[column];
+                    return loan::ColumnTitle(columns[column]);
                 }
-                loan::AppendScheduleCell(scratch, plan, row - 1, column, loan::NumberStyle::Plain,
-                                         decimalSeparator);
+                loan::AppendCell(scratch, plan, row - 1, columns[column], loan::NumberStyle::Plain,
+                                 style);
                 return scratch;
             }};
+}
+
+TextTable ScheduleTable(const loan::Plan &plan, std::string_view decimalSeparator) {
+    return ScheduleTable(plan, loan::TextStyle{std::string(decimalSeparator)});
 }
 
 char CsvDelimiter(std::string_view decimalSeparator) {
@@ -197,6 +200,13 @@ std::string HtmlTable(const TextTable &table, bool headerRow) {
 }
 
 std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator) {
+    return TerminalText(plan, loan::TextStyle{std::string(decimalSeparator)},
+                        loan::ResultSet::Four);
+}
+
+std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
+                         loan::ResultSet resultSet) {
+    const std::string_view decimalSeparator = style.decimalSeparator;
     std::string out;
     AppendWrapped(out, loan::PlanDescription(plan, decimalSeparator), kTerminalColumns);
     out += '\n';
@@ -213,14 +223,24 @@ std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparat
         out += results[i];
         out += '\n';
     }
+    // As the bank writes them, "TAE: 5.12 %", after the four.
+    if (resultSet == loan::ResultSet::WithBankTerms) {
+        for (const loan::BankResult result : loan::BankResults(plan)) {
+            out += loan::BankResultTitle(result);
+            out += ": ";
+            loan::AppendBankResult(out, plan, result, style);
+            out += '\n';
+        }
+    }
     out += '\n';
 
     // Each title on two lines, broken at its last blank ("Capitale da" over
     // "restituire"), so that the table fits a terminal of 80 columns.
-    const TextTable table = ScheduleTable(plan, decimalSeparator);
+    const TextTable table = ScheduleTable(plan, style);
     std::vector<std::pair<std::string_view, std::string_view>> titles;
     std::vector<std::size_t> widths;
-    for (const std::string_view title : loan::kColumnTitles) {
+    for (const loan::ScheduleColumn column : loan::ScheduleColumns(plan)) {
+        const std::string_view title = loan::ColumnTitle(column);
         const std::size_t blank = title.rfind(' ');
         const auto &lines = titles.emplace_back(
             blank == std::string_view::npos ? std::string_view() : title.substr(0, blank),

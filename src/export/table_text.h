@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
 
 #include <cstddef>
 #include <functional>
@@ -21,8 +22,12 @@ struct TextTable {
     std::function<std::string_view(std::size_t row, std::size_t column, std::string &scratch)> cell;
 };
 
-// The header row, then one row per instalment: its number as plain digits and its four
-// amounts rounded to the cent. Reads `plan`, which must outlive the table.
+// The header row, then one row per row of the schedule, in the plan's columns
+// (loan::ScheduleColumns): the instalment's number as plain digits or "anticipo", the
+// due date when the plan has them, the four amounts rounded to the cent. Reads `plan`,
+// which must outlive the table; keeps its own copy of `style`.
+TextTable ScheduleTable(const loan::Plan &plan, const loan::TextStyle &style);
+// The same with ISO dates (a plain plan has none) and amounts with `decimalSeparator`.
 TextTable ScheduleTable(const loan::Plan &plan, std::string_view decimalSeparator);
 
 // The field separator of a CSV file: ";" where amounts are written with a decimal
@@ -41,8 +46,12 @@ std::string TabSeparatedText(const TextTable &table);
 std::string HtmlTable(const TextTable &table, bool headerRow);
 
 // The plan for a terminal of 80 columns: the description broken at blanks into lines
-// that fit, the four results, and the schedule in right-aligned columns under titles
-// broken over two lines.
+// that fit, the four results, with WithBankTerms a line "TAE: 5.12 %" for each result of
+// the bank's terms (loan::BankResults), and the schedule in right-aligned columns under
+// titles broken over two lines.
+std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
+                         loan::ResultSet results);
+// The four results alone, ISO dates and amounts with `decimalSeparator`.
 std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator);
 
 } // namespace exports

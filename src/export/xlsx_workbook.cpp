@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <span>
+#include <vector>
 
 namespace exports {
 
@@ -21,29 +24,71 @@ namespace {
 constexpr const char *kSheetName = "Piano";
 
 // Where things stand on the sheet (rows and columns from 0): the description, the
-// names of the four results over their values, an empty row, the header row, then one
-// row per instalment and the totals row.
+// names of the results over their values (the four, then those of the bank's terms),
+// an empty row, the header row, then one row per row of the schedule and the totals
+// row. The chart stands one column right of the schedule.
 constexpr lxw_row_t kDescriptionRow = 0;
 constexpr lxw_row_t kResultNameRow = 2;
 constexpr lxw_row_t kResultValueRow = 3;
 constexpr lxw_row_t kHeaderRow = 5;
 constexpr lxw_row_t kFirstInstalmentRow = 6;
-constexpr lxw_col_t kChartColumn = 6;
+
+// The earliest date the workbook writes as a date: a spreadsheet's calendar starts in
+// 1900 and counts a 29 February 1900 that never was. An earlier due date is written as
+// its text.
+constexpr loan::Date kFirstSpreadsheetDate = std::chrono::year(1900) / 3 / 1;
+
+std::size_t Characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The results above the table: their names and texts in order, the four first.
+struct ResultCells {
+    std::vector<std::string_view> names;
+    std::vector<std::string> texts;
+    std::vector<loan::BankResult> bank; // those after the four
+};
+
+ResultCells ResultsShown(const loan::Plan &plan, const loan::TextStyle &style,
+                         loan::ResultSet resultSet) {
+    ResultCells cells;
+    const std::array<std::string, 4> four = loan::ResultTexts(plan, style.decimalSeparator);
+    cells.names.assign(loan::kResultTitles.begin(), loan::kResultTitles.end());
+    cells.texts.assign(four.begin(), four.end());
+    if (resultSet == loan::ResultSet::WithBankTerms) {
+        cells.bank = loan::BankResults(plan);
+        for (const loan::BankResult result : cells.bank) {
+            cells.names.push_back(loan::BankResultTitle(result));
+            loan::AppendBankResult(cells.texts.emplace_back(), plan, result, style);
+        }
+    }
+    return cells;
+}
 
 // Column widths in characters: the widest text of the column as the window shows it,
-// and a little air.
-double ColumnWidth(const loan::Plan &plan, const std::array<std::string, 4> &results,
-                   std::string_view decimalSeparator, std::size_t column) {
-    std::size_t widest = loan::kColumnTitles[column].size();
-    for (const std::string &result : results) {
-        widest = std::max(widest, result.size());
+// and a little air. The four results' texts count in every column of the table, the
+// others' only in their own.
+double ColumnWidth(const loan::Plan &plan, const ResultCells &results, const loan::TextStyle &style,
+                   std::size_t column) {
+    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
+    std::size_t widest = 0;
+    if (column < columns.size()) {
+        widest = loan::ColumnTitle(columns[column]).size();
+        for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
+            widest = std::max(widest, results.texts[i].size());
+        }
+        std::string text;
+        for (std::size_t i = 0; i < plan.instalments.size(); ++i) {
+            text.clear();
+            loan::AppendCell(text, plan, i, columns[column], loan::NumberStyle::Signed, style);
+            widest = std::max(widest, Characters(text));
+        }
     }
-    std::string text;
-    for (std::size_t i = 0; i < plan.instalments.size(); ++i) {
-        text.clear();
-        loan::AppendScheduleCell(text, plan, i, column, loan::NumberStyle::Signed,
-                                 decimalSeparator);
-        widest = std::max(widest, text.size());
+    if (column >= loan::kResultTitles.size() && column < results.names.size()) {
+        widest = std::max(
+            {widest, Characters(results.names[column]), Characters(results.texts[column])});
     }
     return static_cast<double>(widest) + 2;
 }
@@ -52,6 +97,37 @@ std::string Cell(lxw_row_t row, lxw_col_t column) {
     std::string name(1, static_cast<char>('A' + column));
     name += std::to_string(row + 1);
     return name;
+}
+
+// The number format that shows a date as the text formats write it: the style's
+// fields, its texts written literally (each character escaped) whatever the
+// spreadsheet's own settings.
+std::string DateFormat(const loan::DateStyle &style) {
+    std::string format;
+    const auto literal = [&format](std::string_view text) {
+        for (const char c : text) {
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                format += '\\';
+            }
+            format += c;
+        }
+    };
+    literal(style.texts[0]);
+    for (std::size_t i = 0; i < style.order.size(); ++i) {
+        switch (style.order[i]) {
+        case loan::DateStyle::Field::Day:
+            format += style.padDay ? "dd" : "d";
+            break;
+        case loan::DateStyle::Field::Month:
+            format += style.padMonth ? "mm" : "m";
+            break;
+        case loan::DateStyle::Field::Year:
+            format += "yyyy";
+            break;
+        }
+        literal(style.texts[i + 1]);
+    }
+    return format;
 }
 
 // The first refusal among the library's calls; a call that gives no object counts as
@@ -75,13 +151,37 @@ private:
     lxw_error first_ = LXW_NO_ERROR;
 };
 
-void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow, Calls &call) {
+// A date as a date cell, or before the spreadsheet's calendar as its text.
+void WriteDate(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, loan::Date date,
+               const loan::DateStyle &style, lxw_format *format, Calls &call) {
+    if (date < kFirstSpreadsheetDate) {
+        call(worksheet_write_string(sheet, row, column, loan::DateText(date, style).c_str(),
+                                    nullptr));
+        return;
+    }
+    lxw_datetime when = {static_cast<int>(date.year()),
+                         static_cast<int>(static_cast<unsigned>(date.month())),
+                         static_cast<int>(static_cast<unsigned>(date.day())),
+                         0,
+                         0,
+                         0};
+    call(worksheet_write_datetime(sheet, row, column, &when, format));
+}
+
+// Where the interest and the principal stand among the plan's columns.
+struct AmountColumns {
+    lxw_col_t interest = 0;
+    lxw_col_t principal = 0;
+};
+
+void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow, AmountColumns amounts,
+              lxw_col_t chartColumn, Calls &call) {
     lxw_chart *chart = call(workbook_add_chart(book, LXW_CHART_AREA_STACKED));
     if (chart == nullptr) {
         return;
     }
     // Interest at the bottom, principal on top: together they make the instalment.
-    for (const lxw_col_t column : {lxw_col_t{1}, lxw_col_t{2}}) {
+    for (const lxw_col_t column : {amounts.interest, amounts.principal}) {
         lxw_chart_series *series = call(chart_add_series(chart, nullptr, nullptr));
         if (series == nullptr) {
             return;
@@ -97,13 +197,14 @@ void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow, Calls
     lxw_chart_options options = {};
     options.x_scale = 1.5;
     options.y_scale = 1.5;
-    call(worksheet_insert_chart_opt(sheet, kFirstInstalmentRow, kChartColumn, chart, &options));
+    call(worksheet_insert_chart_opt(sheet, kFirstInstalmentRow, chartColumn, chart, &options));
 }
 
 // The whole workbook, written to the file of that name with the library's own
 // temporary files in `folder`. The first refusal of any call, if one refused.
 lxw_error Compose(const std::string &name, const std::string &folder, const loan::Plan &plan,
-                  const std::string &description, std::string_view decimalSeparator) {
+                  const std::string &description, const loan::TextStyle &style,
+                  loan::ResultSet resultSet) {
     std::string tmpdir = folder; // the library takes it as a char *
     lxw_workbook_options bookOptions = {};
     bookOptions.tmpdir = tmpdir.data();
@@ -137,37 +238,113 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
     format_set_top(total, LXW_BORDER_THIN);
     format_set_bold(totalName);
     format_set_top(totalName, LXW_BORDER_THIN);
+    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
+    const ResultCells results = ResultsShown(plan, style, resultSet);
+    const bool dated = plan.request.firstDueDate.has_value();
+    const bool rated = std::any_of(results.bank.begin(), results.bank.end(), [](auto result) {
+        return result == loan::BankResult::Tae || result == loan::BankResult::Taeg;
+    });
+    lxw_format *date = dated ? call(workbook_add_format(book)) : nullptr;
+    lxw_format *rate = rated ? call(workbook_add_format(book)) : nullptr;
+    if (date != nullptr) {
+        format_set_num_format(date, DateFormat(style.dates).c_str());
+    }
+    if (rate != nullptr) {
+        format_set_num_format(rate, "0.00 %");
+    }
 
     call(worksheet_write_string(sheet, kDescriptionRow, 0, description.c_str(), bold));
     const loan::PlanResults &r = plan.results;
     const std::array<double, 4> resultValues = {r.instalment, r.monthlyEquivalent, r.total,
                                                 r.interest};
-    for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
+    for (std::size_t i = 0; i < results.names.size(); ++i) {
         const auto column = static_cast<lxw_col_t>(i);
         call(worksheet_write_string(sheet, kResultNameRow, column,
-                                    std::string(loan::kResultTitles[i]).c_str(), heading));
-        call(worksheet_write_number(sheet, kResultValueRow, column, resultValues[i], amount));
+                                    std::string(results.names[i]).c_str(), heading));
+        if (i < resultValues.size()) {
+            call(worksheet_write_number(sheet, kResultValueRow, column, resultValues[i], amount));
+            continue;
+        }
+        switch (results.bank[i - resultValues.size()]) {
+        case loan::BankResult::Tae:
+            call(worksheet_write_number(sheet, kResultValueRow, column, r.tae.value_or(0) / 100,
+                                        rate));
+            break;
+        case loan::BankResult::Taeg:
+            call(worksheet_write_number(sheet, kResultValueRow, column, r.taeg.value_or(0) / 100,
+                                        rate));
+            break;
+        case loan::BankResult::InstalmentAfterPrepayments:
+            call(worksheet_write_number(sheet, kResultValueRow, column,
+                                        r.instalmentAfterPrepayments, amount));
+            break;
+        case loan::BankResult::InterestSaved:
+            call(worksheet_write_number(sheet, kResultValueRow, column, r.interestSaved, amount));
+            break;
+        case loan::BankResult::InstalmentCount:
+            call(
+                worksheet_write_number(sheet, kResultValueRow, column, r.instalmentCount, nullptr));
+            break;
+        case loan::BankResult::LastDueDate:
+            if (r.lastDueDate) {
+                WriteDate(sheet, kResultValueRow, column, *r.lastDueDate, style.dates, date, call);
+            }
+            break;
+        }
     }
-    const std::array<std::string, 4> resultTexts = loan::ResultTexts(plan, decimalSeparator);
-    for (std::size_t c = 0; c < loan::kColumnTitles.size(); ++c) {
+    AmountColumns amounts;
+    for (std::size_t c = 0; c < std::max(columns.size(), results.names.size()); ++c) {
         const auto column = static_cast<lxw_col_t>(c);
-        call(worksheet_write_string(sheet, kHeaderRow, column,
-                                    std::string(loan::kColumnTitles[c]).c_str(), heading));
-        call(worksheet_set_column(sheet, column, column,
-                                  ColumnWidth(plan, resultTexts, decimalSeparator, c), nullptr));
+        if (c < columns.size()) {
+            call(worksheet_write_string(sheet, kHeaderRow, column,
+                                        std::string(loan::ColumnTitle(columns[c])).c_str(),
+                                        heading));
+            if (columns[c] == loan::ScheduleColumn::Interest) {
+                amounts.interest = column;
+            } else if (columns[c] == loan::ScheduleColumn::Principal) {
+                amounts.principal = column;
+            }
+        }
+        call(worksheet_set_column(sheet, column, column, ColumnWidth(plan, results, style, c),
+                                  nullptr));
     }
 
     // The amounts as computed; the sheet shows them to the cent, and its totals equal
-    // the plan's results.
+    // the plan's results. The number column holds each instalment's number, and
+    // "anticipo" for a prepayment.
     std::array<double, 2> sums = {0, 0}; // interest, principal
     lxw_row_t row = kFirstInstalmentRow;
     for (const loan::Instalment &instalment : plan.instalments) {
-        call(worksheet_write_number(sheet, row, 0, row - kFirstInstalmentRow + 1, nullptr));
-        for (lxw_col_t column = 1; column < 5; ++column) {
-            const double value = instalment.*loan::kInstalmentAmounts[column - 1];
-            call(worksheet_write_number(sheet, row, column, value, amount));
-            if (column <= 2) {
-                sums[column - 1] += value;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto column = static_cast<lxw_col_t>(c);
+            switch (columns[c]) {
+            case loan::ScheduleColumn::Number:
+                if (instalment.kind == loan::RowKind::Prepayment) {
+                    call(worksheet_write_string(sheet, row, column,
+                                                std::string(loan::kPrepaymentNumberText).c_str(),
+                                                nullptr));
+                } else {
+                    call(worksheet_write_number(sheet, row, column, instalment.number, nullptr));
+                }
+                break;
+            case loan::ScheduleColumn::DueDate:
+                if (instalment.due) {
+                    WriteDate(sheet, row, column, *instalment.due, style.dates, date, call);
+                }
+                break;
+            case loan::ScheduleColumn::Interest:
+            case loan::ScheduleColumn::Principal:
+            case loan::ScheduleColumn::Repaid:
+            case loan::ScheduleColumn::Owed: {
+                const double value = loan::ColumnAmount(instalment, columns[c]).value_or(0);
+                call(worksheet_write_number(sheet, row, column, value, amount));
+                if (column == amounts.interest) {
+                    sums[0] += value;
+                } else if (column == amounts.principal) {
+                    sums[1] += value;
+                }
+                break;
+            }
             }
         }
         ++row;
@@ -177,19 +354,21 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
     // Totals of interest and principal as formulas, with their values stored for
     // readers that do not calculate.
     call(worksheet_write_string(sheet, row, 0, "Totale", totalName));
-    for (lxw_col_t column = 1; column <= 2; ++column) {
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+        const auto column = static_cast<lxw_col_t>(c);
+        if (column != amounts.interest && column != amounts.principal) {
+            call(worksheet_write_blank(sheet, row, column, totalName));
+            continue;
+        }
         const std::string formula =
             "=SUM(" + Cell(kFirstInstalmentRow, column) + ":" + Cell(lastRow, column) + ")";
         call(worksheet_write_formula_num(sheet, row, column, formula.c_str(), total,
-                                         sums[column - 1]));
-    }
-    for (lxw_col_t column = 3; column < 5; ++column) {
-        call(worksheet_write_blank(sheet, row, column, totalName));
+                                         sums[column == amounts.interest ? 0 : 1]));
     }
 
     worksheet_freeze_panes(sheet, kFirstInstalmentRow, 0);
     if (!plan.instalments.empty()) {
-        AddChart(book, sheet, lastRow, call);
+        AddChart(book, sheet, lastRow, amounts, static_cast<lxw_col_t>(columns.size() + 1), call);
     }
     if (call.First() != LXW_NO_ERROR) {
         workbook_close(book); // frees it; what it wrote is thrown away
@@ -265,12 +444,6 @@ private:
 // The most characters a cell holds.
 constexpr std::size_t kLongestCellText = 32767;
 
-std::size_t Characters(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
 // Why writing into the file system of `descriptor` fails: the library writes its parts
 // without checking, and its own later calls clear errno, so the reason is found again by
 // writing, at the end of the file (thrown away anyway), as much as the library had in
@@ -316,7 +489,13 @@ std::string RefusalText(lxw_error error, int systemError) {
 
 std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
                           std::string_view decimalSeparator) {
-    const std::string description = loan::PlanDescription(plan, decimalSeparator);
+    return WriteWorkbook(file, plan, loan::TextStyle{std::string(decimalSeparator)},
+                         loan::ResultSet::Four);
+}
+
+std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
+                          const loan::TextStyle &style, loan::ResultSet results) {
+    const std::string description = loan::PlanDescription(plan, style.decimalSeparator);
     if (Characters(description) > kLongestCellText) {
         return "la descrizione del piano supera i 32767 caratteri di una cella";
     }
@@ -332,7 +511,7 @@ std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
         }
         const QuietStandardError quiet;
         error = Compose(filewrite::DescriptorName(descriptor), file.WorkFolder(), plan, description,
-                        decimalSeparator);
+                        style, results);
     }
     // The library does not check its own temporary files: the file itself is checked.
     const std::size_t totalsRow = kFirstInstalmentRow + plan.instalments.size() + 1;

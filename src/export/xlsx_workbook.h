@@ -1,10 +1,11 @@
-// The plan as a spreadsheet workbook (.xlsx): its description and four results above
-// the schedule, amounts as numbers with two decimals, the header row frozen, a totals
-// row of formulas and a chart of how each instalment splits into interest and
-// principal.
+// The plan as a spreadsheet workbook (.xlsx): its description and results above the
+// schedule, amounts as numbers with two decimals, due dates as dates, the header row
+// frozen, a totals row of formulas and a chart of how each instalment splits into
+// interest and principal.
 #pragma once
 
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
 #include "filewrite/careful_file.h"
 
 #include <string>
@@ -13,10 +14,17 @@
 namespace exports {
 
 // Writes the workbook into `file` (not committed): amounts as the numbers computed,
-// shown with two decimals; the description with the decimal separator given. Numbers
-// inside the file are written with a point whatever the regional settings, and the
-// finished file is checked whole. Returns the empty text on success, otherwise why it
-// failed, in the user's language.
+// shown with two decimals; due dates as dates, shown as `style.dates` writes them; the
+// description with `style.decimalSeparator`; with WithBankTerms the results of the
+// bank's terms after the four (rates as percentages, the last due date as a date).
+// Numbers inside the file are written with a point whatever the regional settings, and
+// the finished file is checked whole. Returns the empty text on success, otherwise why
+// it failed, in the user's language.
+std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
+                          const loan::TextStyle &style, loan::ResultSet results);
+
+// The same for a plan as the main window shows it: the four results, amounts with
+// `decimalSeparator`.
 std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
                           std::string_view decimalSeparator);
 

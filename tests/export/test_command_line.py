@@ -3,6 +3,8 @@
 
 Runs the built program as a process with no display, in every format and with every
 kind of mistake, and reads what it wrote back with Python's csv module and openpyxl."""
+import calendar
+import datetime
 import locale
 import os
 import subprocess
@@ -23,6 +25,22 @@ HEADER = ["Rata n°", "Quota interessi", "Quota capitale", "Capitale restituito"
 # The table's titles in a terminal, each broken over two lines at its last blank.
 TERMINAL_TITLES = ["Rata      Quota     Quota    Capitale  Capitale da",
                    "  n°  interessi  capitale  restituito   restituire"]
+# The worked example with a first due date, and how each setting writes its dates.
+DATED = WORKED + ["--prima-scadenza", "2025-01-31"]
+DATE_FORMATS = {"C": ("%Y-%m-%d", "."), "it_IT.UTF-8": ("%d/%m/%Y", ","),
+                "de_DE.UTF-8": ("%d.%m.%Y", ",")}
+
+
+def due_dates(first, months, count):
+    """Each instalment's due date: `months` apart, counted from the first date, on the
+    last day of a month too short for its day."""
+    dates = []
+    for k in range(count):
+        index = first.month - 1 + k * months
+        year, month = first.year + index // 12, index % 12 + 1
+        dates.append(datetime.date(year, month,
+                                   min(first.day, calendar.monthrange(year, month)[1])))
+    return dates
 
 
 def setUpModule():
@@ -54,15 +72,15 @@ def text_table(output):
 
 
 def terminal_parts(output):
-    """The plan for a terminal: its description (its lines joined), its four result
-    lines, the two title lines and the table's rows split into their fields."""
+    """The plan for a terminal: its description (its lines joined), its result lines (the
+    four, then any of the bank's terms), the two title lines and the table's rows."""
     lines = output.decode("utf-8").split("\n")
     blank = lines.index("")
     description = " ".join(lines[:blank])
-    results = lines[blank + 1:blank + 5]
-    assert lines[blank + 5] == "", lines[blank + 5]
-    titles = lines[blank + 6:blank + 8]
-    rows = lines[blank + 8:]
+    second = lines.index("", blank + 1)
+    results = lines[blank + 1:second]
+    titles = lines[second + 1:second + 3]
+    rows = lines[second + 3:]
     assert rows[-1] == "", "no line feed at the end"
     return description, results, titles, rows[:-1]
 
@@ -159,6 +177,14 @@ class Formats(unittest.TestCase):
                                     ["2", "413.93", "243.29", "900.51", "99099.49"],
                                     ["240", "2.73", "654.49", "100000.00", "0.00"],
                                     ["657.22", "657.22", "157732.16", "57732.16"]),
+            ("fine", "trimestrale"): (["1", "1250.00", "734.65", "734.65", "99265.35"],
+                                      ["2", "1240.82", "743.84", "1478.49", "98521.51"],
+                                      ["80", "24.50", "1960.15", "100000.00", "0.00"],
+                                      ["1984.65", "661.55", "158772.19", "58772.19"]),
+            ("inizio", "trimestrale"): (["1", "0.00", "1960.15", "1960.15", "98039.85"],
+                                        ["2", "1225.50", "734.65", "2694.80", "97305.20"],
+                                        ["80", "24.20", "1935.95", "100000.00", "0.00"],
+                                        ["1960.15", "653.38", "156812.04", "56812.04"]),
         }
         words = {"fine": "pagamento a fine periodo.", "inizio": "pagamento ad inizio  periodo."}
         for (timing, frequency), (first, second, last, results) in cases.items():
@@ -171,6 +197,7 @@ class Formats(unittest.TestCase):
                 self.assertTrue(description.endswith(words[timing]), description)
                 self.assertIn(f"rate di {results[0]} Euro", description)
                 self.assertEqual([line.split()[-1] for line in shown], results)
+                self.assertEqual(len(table) - 1, int(description.split(" con ")[1].split()[0]))
 
     def test_regional_decimal_comma(self):
         # Qt takes the regional settings from the environment (LC_ALL, then LC_NUMERIC,
@@ -229,13 +256,179 @@ class Formats(unittest.TestCase):
                 done = run(args + ["--formato", "csv", "--output", self.path(name + ".csv")])
                 self.same_table(plan_files.read_csv(self.path(name + ".csv"), "."), table, "CSV")
 
+    def test_due_dates_in_every_format_and_setting(self):
+        # The dated plan is the plain one with a Scadenza column after Rata n°, its dates
+        # in the setting's short date with four-digit years (ISO under C), read back from
+        # the CSV as dates and from the workbook as date cells.
+        dates = due_dates(datetime.date(2025, 1, 31), 1, 240)
+        for locale, (pattern, sep) in DATE_FORMATS.items():
+            with self.subTest(locale):
+                plain = self.plan(WORKED, locale)
+                table = self.plan(DATED, locale)
+                self.assertEqual(table[0], HEADER[:1] + ["Scadenza"] + HEADER[1:])
+                self.same_table([row[:1] + row[2:] for row in table], plain, "without dates")
+                self.assertEqual(
+                    [datetime.datetime.strptime(row[1], pattern).date() for row in table[1:]],
+                    dates)
+                self.assertEqual([row[1] for row in table[1:4]],
+                                 [d.strftime(pattern) for d in dates[:3]])
+
+                done = run(DATED + ["--formato", "csv"], locale)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.same_table(plan_files.read_csv_text(done.stdout, sep), table, "CSV")
+
+                description, results, titles, rows = terminal_parts(run(DATED, locale).stdout)
+                self.same_table([l.split() for l in rows], table[1:], "terminal text")
+                self.assertEqual(titles[1].split()[:2], ["n°", "Scadenza"])
+                self.assertEqual(results[4:], [f"TAE: 5{sep}12 %", f"TAEG: 5{sep}12 %",
+                                               "Numero di rate: 240",
+                                               "Ultima scadenza: " + dates[-1].strftime(pattern)])
+
+                out = self.path(locale + ".xlsx")
+                done = run(DATED + ["--formato", "xlsx", "--output", out], locale)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                plan_files.check_workbook(
+                    out, description, [line.split()[-1] for line in results[:4]], table, sep,
+                    [tuple(line.split(": ")) for line in results[4:]])
+                sheet = plan_files.openpyxl.load_workbook(out).active
+                self.assertEqual([sheet.cell(row=r, column=2).value for r in (7, 8, 246)],
+                                 [datetime.datetime(d.year, d.month, d.day)
+                                  for d in (dates[0], dates[1], dates[-1])])
+                self.assertEqual((sheet["H3"].value, sheet["H4"].value),
+                                 ("Ultima scadenza", datetime.datetime(2044, 12, 31)))
+
+    def test_dates_before_the_spreadsheet_calendar(self):
+        # A spreadsheet's dates start in 1900 and count a 29 February 1900 that never was:
+        # earlier due dates are written as their text, the rest as dates.
+        out = self.path("1900.xlsx")
+        done = run(WORKED + ["--prima-scadenza", "1900-01-31", "--formato", "xlsx", "--output",
+                             out], "it_IT.UTF-8")
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        sheet = plan_files.openpyxl.load_workbook(out).active
+        self.assertEqual([sheet.cell(row=r, column=2).value for r in (7, 8, 9, 10)],
+                         ["31/01/1900", "28/02/1900", datetime.datetime(1900, 3, 31),
+                          datetime.datetime(1900, 4, 30)])
+        self.assertEqual(sheet["B9"].number_format, "dd\\/mm\\/yyyy")
+
+    def test_prepayments(self):
+        # 100000 at 5 % over 20 years, monthly, with costs of 1500 and 2 a month and a
+        # prepayment of 10000 with instalment 24, dated from 31 January 2025. Figures
+        # worked out at 60 digits by carrying the balance forward (tests/exact_bank_terms.py).
+        bank = DATED + ["--spese-iniziali", "1500", "--spese-rata", "2"]
+        instalment_24 = ["24", "2026-12-31", "392.25", "267.70", "6127.46", "93872.54"]
+        prepaid = ["anticipo", "2026-12-31", "0.00", "10000.00", "16127.46", "83872.54"]
+        cases = {
+            "riduci durata": (
+                ["--anticipo", "10000@24", "--riduci", "durata"], 207,
+                {24: instalment_24, 25: prepaid,
+                 26: ["25", "2027-01-31", "349.47", "310.49", "16437.95", "83562.05"],
+                 207: ["206", "2042-02-28", "0.94", "226.57", "100000.00", "0.00"]},
+                ["659.96", "659.96", "145518.44", "45518.44"],
+                ["TAE: 5.12 %", "TAEG: 5.39 %", "Interessi risparmiati: 12870.94",
+                 "Numero di rate: 206", "Ultima scadenza: 2042-02-28"]),
+            "riduci rata, the default": (
+                ["--anticipo", "10000@24"], 241,
+                {24: instalment_24, 25: prepaid,
+                 26: ["25", "2027-01-31", "349.47", "240.18", "16367.64", "83632.36"],
+                 241: ["240", "2044-12-31", "2.45", "587.21", "100000.00", "0.00"]},
+                ["659.96", "659.96", "153203.85", "53203.85"],
+                ["TAE: 5.12 %", "TAEG: 5.37 %", "Rata dopo gli anticipi: 589.65",
+                 "Interessi risparmiati: 5185.53", "Numero di rate: 240",
+                 "Ultima scadenza: 2044-12-31"]),
+            "estinzione totale": (
+                ["--anticipo", "93872.54@24", "--riduci", "durata"], 25,
+                {24: instalment_24,
+                 25: ["anticipo", "2026-12-31", "0.00", "93872.54", "100000.00", "0.00"]},
+                None, None),
+            "two given out of order, two on one instalment": (
+                ["--anticipo", "300@30", "--anticipo", "10000@24", "--anticipo", "0.01@30"],
+                243, {24: instalment_24, 25: prepaid,
+                      32: ["anticipo", "2027-06-30", "0.00", "300.00"],
+                      33: ["anticipo", "2027-06-30", "0.00", "0.01"],
+                      34: ["31", "2027-07-31"]}, None, None),
+        }
+        for name, (args, count, rows, results, more) in cases.items():
+            with self.subTest(name):
+                table = self.plan(bank + args)
+                self.assertEqual(len(table), count + 1)
+                for number, row in rows.items():
+                    self.assertEqual(table[number][:len(row)], row, f"row {number}")
+                self.assertEqual(table[-1][-1], "0.00")
+                description, shown, _, lines = terminal_parts(run(bank + args).stdout)
+                self.same_table([l.split() for l in lines], table[1:], "terminal text")
+                for line in lines:
+                    self.assertLessEqual(len(line), 80, line)
+                if results is None:
+                    continue
+                self.assertEqual([line.split()[-1] for line in shown[:4]], results)
+                self.assertEqual(shown[4:], more)
+                out = self.path(name + ".xlsx")
+                done = run(bank + args + ["--formato", "xlsx", "--output", out])
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                plan_files.check_workbook(out, description, results, table, ".",
+                                          [tuple(line.split(": ")) for line in more])
+                done = run(bank + args + ["--formato", "csv"])
+                self.same_table(plan_files.read_csv_text(done.stdout, "."), table, "CSV")
+
+    def test_rates_after_the_four_results(self):
+        # The TAE and the TAEG (tst_bank_terms has their exact values) after the four
+        # results, given any of the bank's options; a plain plan's text has only the four.
+        cases = {
+            "a plain plan": (WORKED, "C", None),
+            "no costs": (WORKED + ["--spese-iniziali", "0"], "C",
+                         ["TAE: 5.12 %", "TAEG: 5.12 %", "Numero di rate: 240"]),
+            "--riduci alone": (WORKED + ["--riduci", "durata"], "C",
+                               ["TAE: 5.12 %", "TAEG: 5.12 %", "Numero di rate: 240"]),
+            "costs, Italian settings": (
+                WORKED + ["--spese-iniziali", "1500", "--spese-rata", "3.5"], "it_IT.UTF-8",
+                ["TAE: 5,12 %", "TAEG: 5,37 %", "Numero di rate: 240"]),
+            "costs, start of period, German settings": (
+                WORKED + ["--pagamento", "inizio", "--spese-iniziali", "1500", "--spese-rata",
+                          "3.5"], "de_DE.UTF-8",
+                ["TAE: 5,12 %", "TAEG: 5,38 %", "Numero di rate: 240"]),
+            "quarterly": (WORKED[:6] + ["--frequenza", "trimestrale", "--spese-iniziali", "1500",
+                                        "--spese-rata", "10"], "C",
+                          ["TAE: 5.09 %", "TAEG: 5.35 %", "Numero di rate: 80"]),
+            "a negative rate": (["--importo", "100000", "--tasso", "-5", "--anni", "20",
+                                 "--frequenza", "mensile", "--pagamento", "inizio",
+                                 "--spese-iniziali", "500", "--spese-rata", "1"], "C",
+                                ["TAE: -4.89 %", "TAEG: -4.81 %", "Numero di rate: 240"]),
+            "costs that eat up the amount: no TAEG": (
+                WORKED + ["--spese-iniziali", "100000"], "C",
+                ["TAE: 5.12 %", "Numero di rate: 240"]),
+        }
+        for name, (args, locale, more) in cases.items():
+            with self.subTest(name):
+                done = run(args, locale)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                _, shown, titles, _ = terminal_parts(done.stdout)
+                self.assertEqual(shown[4:], more or [])
+                if more is None:
+                    self.assertEqual(titles, TERMINAL_TITLES)
+                    continue
+                sep = DATE_FORMATS[locale][1]
+                table = self.plan(args, locale)
+                out = self.path(name + ".xlsx")
+                self.assertEqual(run(args + ["--formato", "xlsx", "--output", out],
+                                     locale).returncode, 0)
+                description, _, _, _ = terminal_parts(done.stdout)
+                plan_files.check_workbook(out, description,
+                                          [line.split()[-1] for line in shown[:4]], table, sep,
+                                          [tuple(line.split(": ")) for line in more])
+                sheet = plan_files.openpyxl.load_workbook(out).active
+                self.assertEqual(sheet["E4"].number_format, "0.00 %")
+
     def test_help_and_version(self):
         done = run(["--help"])
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         help_text = done.stdout.decode("utf-8")
-        for option in ["--importo", "--tasso", "--anni", "--frequenza semestrale|annuale|mensile",
+        for option in ["--importo", "--tasso", "--anni",
+                       "--frequenza semestrale|annuale|mensile|trimestrale",
                        "--pagamento fine|inizio", "--formato testo|csv|tsv|xlsx",
-                       "--output FILE", "-h, --help", "--version"]:
+                       "--output FILE", "-h, --help", "--version",
+                       "--prima-scadenza AAAA-MM-GG", "--spese-iniziali IMPORTO",
+                       "--spese-rata IMPORTO", "--anticipo IMPORTO@RATA",
+                       "--riduci rata|durata"]:
             self.assertIn(option, help_text)
         for line in help_text.split("\n"):
             self.assertLessEqual(len(line), 80, line)
@@ -310,6 +503,51 @@ class Mistakes(unittest.TestCase):
             "--frequenza left out": (without("--frequenza"),
                                      "pianorate: manca l'opzione --frequenza\n"),
             "a stray argument": (WORKED + ["piano.csv"], "piano.csv"),
+            "unknown frequency, the four listed": (
+                WORKED[:6] + ["--frequenza", "quadrimestrale"],
+                "non è tra semestrale, annuale, mensile, trimestrale"),
+            "a date in the regional style": (
+                DATED[:-1] + ["31/01/2025"],
+                'il valore di --prima-scadenza "31/01/2025" non è una data AAAA-MM-GG\n'),
+            "a date that does not exist": (DATED[:-1] + ["2025-02-30"], "--prima-scadenza",
+                                           "2025-02-30"),
+            "a date without its zeros": (DATED[:-1] + ["2025-1-31"], "--prima-scadenza",
+                                         "2025-1-31"),
+            "year 0": (DATED[:-1] + ["0000-01-01"], "--prima-scadenza", "0000-01-01"),
+            "an empty date": (DATED[:-1] + [""], "--prima-scadenza"),
+            "missing date": (WORKED + ["--prima-scadenza"],
+                             "manca il valore dell'opzione --prima-scadenza"),
+            "costs with a decimal comma": (WORKED + ["--spese-iniziali", "1500,50"],
+                                           '--spese-iniziali "1500,50" non è un numero'),
+            "costs with two points": (WORKED + ["--spese-rata", "1.2.3"],
+                                      '--spese-rata "1.2.3" non è un numero'),
+            "negative costs": (WORKED + ["--spese-rata", "-2"],
+                               'il valore di --spese-rata "-2" è negativo\n'),
+            "a prepayment without @": (
+                WORKED + ["--anticipo", "10000"],
+                'il valore di --anticipo "10000" non è nella forma IMPORTO@RATA'),
+            "a prepayment with two @": (WORKED + ["--anticipo", "10000@2@3"], "--anticipo",
+                                        "10000@2@3", "IMPORTO@RATA"),
+            "a prepayment's amount with a comma": (
+                WORKED + ["--anticipo", "10000,50@24"],
+                'l\'importo di --anticipo "10000,50@24" non è un numero'),
+            "a prepayment with no amount": (WORKED + ["--anticipo", "@24"],
+                                            'l\'importo di --anticipo "@24"'),
+            "a prepayment's instalment with a point": (
+                WORKED + ["--anticipo", "10000@24.5"],
+                'la rata di --anticipo "10000@24.5" non è un numero di rata'),
+            "a prepayment's instalment in words": (WORKED + ["--anticipo", "10000@ventiquattro"],
+                                                   "la rata di --anticipo", "ventiquattro"),
+            "a prepayment's instalment negative": (WORKED + ["--anticipo", "10000@-1"],
+                                                   "la rata di --anticipo", "10000@-1"),
+            "a prepayment with no instalment": (WORKED + ["--anticipo", "10000@"],
+                                                'la rata di --anticipo "10000@"'),
+            "the wrong one of two prepayments named": (
+                WORKED + ["--anticipo", "100@2", "--anticipo", "100@x"], '"100@x"'),
+            "missing prepayment": (WORKED + ["--anticipo"],
+                                   "manca il valore dell'opzione --anticipo"),
+            "unknown effect": (WORKED + ["--riduci", "tempo"],
+                               'il valore di --riduci "tempo" non è tra rata, durata'),
         }
         for name, (args, *words) in cases.items():
             with self.subTest(name):
@@ -328,6 +566,40 @@ class Mistakes(unittest.TestCase):
                 with self.subTest(name, output=output):
                     self.check(["--importo", "100000", "--tasso", rate, "--anni", years,
                                 "--frequenza", frequency] + output, 1,
+                               f"pianorate: nessun piano per questi valori: {why}\n")
+
+    def test_bank_terms_the_calculation_refuses(self):
+        # The calculation's reason, and the prepayment refused as the user wrote it.
+        cases = {
+            "above the balance": (["--anticipo", "200000@3"],
+                                  'anticipo oltre il capitale da restituire (--anticipo '
+                                  '"200000@3")'),
+            "the second of two, above the balance": (
+                ["--anticipo", "100@2", "--anticipo", "99700@3"],
+                'anticipo oltre il capitale da restituire (--anticipo "99700@3")'),
+            "after the last instalment": (["--anticipo", "100@241"],
+                                          'anticipo su una rata fuori dal piano (--anticipo '
+                                          '"100@241")'),
+            "with instalment 0": (["--anticipo", "100@0"],
+                                  'anticipo su una rata fuori dal piano (--anticipo "100@0")'),
+            "an instalment beyond any plan": (
+                ["--anticipo", "100@99999999999999999999"],
+                'anticipo su una rata fuori dal piano (--anticipo "100@99999999999999999999")'),
+            "after the plan has ended": (
+                ["--anticipo", "93872.54@24", "--anticipo", "1@30"],
+                'anticipo su una rata fuori dal piano (--anticipo "1@30")'),
+            "beyond a plan shortened": (
+                ["--anticipo", "50000@1", "--anticipo", "10@230", "--riduci", "durata"],
+                'anticipo su una rata fuori dal piano (--anticipo "10@230")'),
+            "zero": (["--anticipo", "0@3"], 'anticipo non positivo (--anticipo "0@3")'),
+            "negative": (["--anticipo", "-5@3"], 'anticipo non positivo (--anticipo "-5@3")'),
+            "due dates past 9999": (["--prima-scadenza", "9990-01-01"],
+                                    "scadenze oltre l'anno 9999"),
+        }
+        for name, (args, why) in cases.items():
+            for output in (["--output", "piano.xlsx", "--formato", "xlsx"], []):
+                with self.subTest(name, output=output):
+                    self.check(WORKED + args + output, 1,
                                f"pianorate: nessun piano per questi valori: {why}\n")
 
     def test_a_file_that_cannot_be_written(self):

@@ -87,6 +87,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (rate)
             checkText(loan::FormatAmount(*rate));
 
+    // The texts every reader writes: each column's cell in a regional style, and the
+    // results of the bank's terms.
+    using Field = loan::DateStyle::Field;
+    const loan::TextStyle italian{",",
+                                  {{Field::Day, Field::Month, Field::Year}, {"", "/", "/", ""}}};
+    std::string text;
+    for (const loan::BankResult result : loan::BankResults(r)) {
+        text.clear();
+        loan::AppendBankResult(text, r, result, italian);
+        checkText(text);
+        if (text.empty())
+            fail("a result of the bank's terms without a text", loan::BankResultTitle(result));
+    }
+    for (std::size_t i = 0; i < r.instalments.size(); ++i) {
+        for (const loan::ScheduleColumn column : loan::ScheduleColumns(r)) {
+            text.clear();
+            loan::AppendCell(text, r, i, column, loan::NumberStyle::Plain, italian);
+            checkText(text);
+            if (text.empty())
+                fail("an empty cell", loan::ColumnTitle(column));
+        }
+    }
+
     // Instalments numbered 1, 2, ..., each followed by the prepayments paid with it, all
     // with their dates when there is a first one, and in order.
     int instalments = 0;
