@@ -377,8 +377,14 @@ def main():
         if os.environ.get("PIANORATE_PRIVATE_MOUNTS") != "1":
             # Everything mounted from here on vanishes with the namespace.
             os.environ["PIANORATE_PRIVATE_MOUNTS"] = "1"
-            os.execvp("unshare", ["unshare", "-m", "--propagation", "private", sys.executable,
+            os.execvp("unshare", ["unshare", "-m", "--propagation", "unchanged", sys.executable,
                                   os.path.abspath(__file__), PROGRAM, "--as-root"] + sys.argv[1:])
+        # Only the mount that holds the tests' folders is made private, not "/": in a
+        # chroot "/" is no mount point, and its propagation cannot be changed.
+        holder = os.path.realpath(tempfile.gettempdir())
+        while not os.path.ismount(holder):
+            holder = os.path.dirname(holder)
+        subprocess.run(["mount", "--make-rprivate", holder], check=True)
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(AsRoot if as_root else AnyUser)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
