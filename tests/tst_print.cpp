@@ -6,6 +6,7 @@
 #include "common/program_info.h"
 #include "pdf_words.h"
 #include "plan_on_paper.h"
+#include "print/plan_pages.h"
 #include "print/plan_print.h"
 #include "recording_surface.h"
 
@@ -16,6 +17,8 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -254,6 +257,7 @@ private slots:
     void layout();
 
     void workedExampleOnPaper();
+    void previewPagesAsPrinted();
     void fitsThePaper_data();
     void fitsThePaper();
     void failedPrintLeavesNoPaper_data();
@@ -453,6 +457,45 @@ void TestPrint::workedExampleOnPaper() {
         QVERIFY2(std::abs(cell - cells[i]) < 0.05,
                  qPrintable(QStringLiteral("%1 at x = %2").arg(last[i].text).arg(cell)));
     }
+}
+
+// The preview's pages hold the words the printer puts on paper, page by page, the last
+// page too: each preview page painted on a PDF page of its own and read back.
+void TestPrint::previewPagesAsPrinted() {
+    const loan::Plan plan = loan::ComputePlan({"100000", "5", "20"});
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    PrintToPdf(printer, dir.filePath("printed.pdf"));
+    QCOMPARE(print::PrintPlanOn(printer, plan, "."), print::PrintOutcome::Printed);
+
+    print::PlanPages pages(printer.pageLayout(), plan, ".");
+    {
+        QPdfWriter writer(dir.filePath("preview.pdf"));
+        writer.setPageLayout(printer.pageLayout());
+        QPainter painter(&writer);
+        // The painter starts at the printable area's corner; the sheet lies around it.
+        const int dpi = writer.resolution();
+        const QRectF sheet = printer.pageLayout().fullRectPixels(dpi).translated(
+            -printer.pageLayout().paintRectPixels(dpi).topLeft());
+        for (int page = 0; page < pages.PageCount(); ++page) {
+            if (page > 0)
+                QVERIFY(writer.newPage());
+            pages.PaintPage(painter, page, sheet);
+        }
+    }
+
+    const auto wordsByPage = [](const QString &path) {
+        PdfWords pdf = ReadPdfWords(path);
+        std::sort(pdf.words.begin(), pdf.words.end(), InReadingOrder);
+        QList<QStringList> texts(pdf.pages.size());
+        for (const PdfWord &w : pdf.words)
+            texts[w.page] << w.text;
+        return texts;
+    };
+    const QList<QStringList> printed = wordsByPage(dir.filePath("printed.pdf"));
+    QCOMPARE(printed.size(), 5);
+    QCOMPARE(wordsByPage(dir.filePath("preview.pdf")), printed);
 }
 
 void TestPrint::fitsThePaper_data() {

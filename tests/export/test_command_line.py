@@ -577,6 +577,9 @@ class Mistakes(unittest.TestCase):
             "the second of two, above the balance": (
                 ["--anticipo", "100@2", "--anticipo", "99700@3"],
                 'anticipo oltre il capitale da restituire (--anticipo "99700@3")'),
+            "the first given of two, above the balance": (
+                ["--anticipo", "200000@3", "--anticipo", "100@2"],
+                'anticipo oltre il capitale da restituire (--anticipo "200000@3")'),
             "after the last instalment": (["--anticipo", "100@241"],
                                           'anticipo su una rata fuori dal piano (--anticipo '
                                           '"100@241")'),
