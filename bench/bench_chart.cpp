@@ -6,6 +6,7 @@
 #include "calc/plan.h"
 #include "chart/chart_picture.h"
 #include "chart/chart_series.h"
+#include "chart/plan_chart.h"
 #include "chart/plan_chart_view.h"
 #include "qttext/text_style.h"
 #include "widgets/save_file.h"
@@ -55,7 +56,7 @@ void largestPlanShown(benchmark::State &state) {
         QApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["points_drawn"] = double(view.Chart()->Columns());
+    state.counters["columns"] = double(view.Chart()->Columns());
 }
 BENCHMARK(largestPlanShown)->Arg(0)->Arg(1)->ArgNames({"with_dates_and_prepayments"})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
