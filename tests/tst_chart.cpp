@@ -224,7 +224,12 @@ void ChartTest::dueDatesOnTheAxis() {
     // And back to the plain axis for a plan without dates.
     shown.view->setPlan(SmallPlan());
     QVERIFY(AxisOf<QValueAxis>(Named<QLineSeries>(chart, chart::kOwedName), Qt::Horizontal));
-    QCOMPARE(chart.axes(Qt::Horizontal).size(), 1);
+    // One x axis shows, the other is hidden.
+    int visible = 0;
+    for (const QAbstractAxis *x : chart.axes(Qt::Horizontal)) {
+        visible += x->isVisible() ? 1 : 0;
+    }
+    QCOMPARE(visible, 1);
 }
 
 void ChartTest::largestPlanReducedToThePixels() {

@@ -114,7 +114,9 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     , owed_(new QLineSeries)
     , prepayments_(new QScatterSeries)
     , amountAxis_(new QValueAxis)
-    , owedAxis_(new QValueAxis) {
+    , owedAxis_(new QValueAxis)
+    , numberAxis_(new QValueAxis)
+    , dateAxis_(new QDateTimeAxis) {
     setAnimationOptions(QChart::NoAnimation);
     setLocalizeNumbers(true);
     setTitle(kChartDescription);
@@ -151,9 +153,18 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     }
     owed_->attachAxis(owedAxis_);
     prepayments_->attachAxis(owedAxis_);
-    // The x axis comes with the first plan, of the kind it needs: an axis replaced
-    // later is deleted only when the event loop runs, and a picture drawn before then
-    // would show both.
+    // Both x axes stay in the chart, the one not in use hidden: an axis removed is
+    // deleted only when the event loop runs, and a picture drawn before then would
+    // show both.
+    dateAxis_->setTitleText(qttext::FromUtf8(loan::kDueDateTitle));
+    numberAxis_->setTitleText(qttext::FromUtf8(loan::kColumnTitles[0]));
+    numberAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    for (QAbstractAxis *axis :
+         {static_cast<QAbstractAxis *>(dateAxis_), static_cast<QAbstractAxis *>(numberAxis_)}) {
+        axis->setVisible(false);
+        addAxis(axis, Qt::AlignBottom);
+    }
+    SetXAxis(false);
 
     connect(this, &QChart::plotAreaChanged, this, &PlanChart::Reduce);
 }
@@ -187,7 +198,7 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
         last += series_.byDate ? 15 : 1;
     }
     if (series_.byDate) {
-        auto *axis = static_cast<QDateTimeAxis *>(xAxis_);
+        QDateTimeAxis *axis = dateAxis_;
         // Month and year over a few years, the year alone over more.
         axis->setFormat(last - first > 6 * 366 ? QStringLiteral("yyyy")
                                                : QStringLiteral("MM/yyyy"));
@@ -195,7 +206,7 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ValueOf(first, true)), Qt::UTC),
             QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ValueOf(last, true)), Qt::UTC));
     } else {
-        auto *axis = static_cast<QValueAxis *>(xAxis_);
+        QValueAxis *axis = numberAxis_;
         axis->setRange(first, last);
         axis->applyNiceNumbers();
     }
@@ -234,27 +245,21 @@ void PlanChart::Reduce() {
 }
 
 void PlanChart::SetXAxis(bool byDate) {
-    const bool isDateAxis = xAxis_ != nullptr && xAxis_->type() == QAbstractAxis::AxisTypeDateTime;
-    if (xAxis_ != nullptr && isDateAxis == byDate) {
+    QAbstractAxis *wanted = byDate ? static_cast<QAbstractAxis *>(dateAxis_) : numberAxis_;
+    if (xAxis_ == wanted) {
         return;
     }
+    const std::initializer_list<QAbstractSeries *> all = {principal_, interest_, owed_,
+                                                          prepayments_};
     if (xAxis_ != nullptr) {
-        removeAxis(xAxis_);
-        delete xAxis_;
+        for (QAbstractSeries *series : all) {
+            series->detachAxis(xAxis_);
+        }
+        xAxis_->setVisible(false);
     }
-    if (byDate) {
-        auto *axis = new QDateTimeAxis;
-        axis->setTitleText(qttext::FromUtf8(loan::kDueDateTitle));
-        xAxis_ = axis;
-    } else {
-        auto *axis = new QValueAxis;
-        axis->setTitleText(qttext::FromUtf8(loan::kColumnTitles[0]));
-        axis->setLabelFormat(QStringLiteral("%.0f"));
-        xAxis_ = axis;
-    }
-    addAxis(xAxis_, Qt::AlignBottom);
-    for (QAbstractSeries *series :
-         std::initializer_list<QAbstractSeries *>{principal_, interest_, owed_, prepayments_}) {
+    xAxis_ = wanted;
+    xAxis_->setVisible(true);
+    for (QAbstractSeries *series : all) {
         series->attachAxis(xAxis_);
     }
 }

@@ -24,6 +24,7 @@
 
 class QAbstractAxis;
 class QAreaSeries;
+class QDateTimeAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -90,7 +91,9 @@ private:
     QScatterSeries *prepayments_;
     QValueAxis *amountAxis_;
     QValueAxis *owedAxis_;
-    QAbstractAxis *xAxis_ = nullptr;
+    QValueAxis *numberAxis_;         // x: the instalments' numbers
+    QDateTimeAxis *dateAxis_;        // x: their due dates
+    QAbstractAxis *xAxis_ = nullptr; // the one of the two in use
 };
 
 } // namespace chart
