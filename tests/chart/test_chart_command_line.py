@@ -185,6 +185,22 @@ class Chart(unittest.TestCase):
                            settings={"LC_ALL": "C", **named})
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
 
+    def test_without_the_module(self):
+        """A program whose chart module is missing still writes plans, and says why it
+        draws no chart."""
+        import shutil
+        alone = self.path("pianorate")
+        shutil.copy(PROGRAM, alone)
+        done = subprocess.run([alone] + SMALL, env={"LC_ALL": "C"}, capture_output=True,
+                              timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        done = subprocess.run([alone] + SMALL + ["--grafico", self.path("piano.png")],
+                              env={"LC_ALL": "C"}, capture_output=True, timeout=60)
+        self.assertEqual((done.returncode, done.stdout, done.stderr.decode()),
+                         (1, b"", "pianorate: il grafico non si disegna: manca il modulo "
+                                  "pianorate-chart.so\n"))
+        self.assertFalse(os.path.exists(self.path("piano.png")))
+
     def test_widgets_are_loaded_only_for_the_chart(self):
         """The plan alone starts on Qt Core: Qt Widgets and Qt Charts come with the
         chart's module, loaded only for --grafico."""
