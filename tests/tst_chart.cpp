@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPdfWriter>
@@ -181,7 +183,12 @@ void ChartTest::smallPlanReadBack() {
     QCOMPARE(amounts->min(), 0.0);
     QVERIFY(amounts->max() >= instalment);
     QVERIFY(owedAxis->max() >= balance[0].y());
-    QVERIFY(Named<QScatterSeries>(chart, chart::kPrepaymentsName)->points().isEmpty());
+    auto *prepayments = Named<QScatterSeries>(chart, chart::kPrepaymentsName);
+    QVERIFY(prepayments->points().isEmpty());
+    // The legend names no prepayments for a plan without them, and names them for one with.
+    QVERIFY(!chart.legend()->markers(prepayments).constFirst()->isVisible());
+    shown.view->setPlan(SmallPlan({{200, 6}}));
+    QVERIFY(chart.legend()->markers(prepayments).constFirst()->isVisible());
 }
 
 void ChartTest::prepaymentReadBack() {

@@ -5,6 +5,8 @@
 #include <QAreaSeries>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QList>
 #include <QLocale>
@@ -212,6 +214,10 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
     }
 
     prepayments_->replace(PointsOf(marks_, byDate));
+    // The legend names the prepayments only for a plan that has some.
+    for (QLegendMarker *marker : legend()->markers(prepayments_)) {
+        marker->setVisible(!marks_.empty());
+    }
     columns_ = -1; // whatever the columns, reduce anew
     Reduce();
 }
