@@ -17,6 +17,9 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libcups2-dev libxlsxwriter-dev
     libboost-dev zlib1g-dev
+    # The plan's chart; Qt Charts' CMake files need Qt OpenGL's, which its package does
+    # not pull in.
+    qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
 )
 if [ "$mode" = test ]; then
     packages+=(

@@ -1,6 +1,7 @@
 # Installs the build into an empty folder and checks that a Linux desktop finds the
 # program there: the binary, its desktop entry (valid, starting the binary, naming the
-# icon), its metainfo, its manual page and the icon at each of the theme's sizes.
+# icon), its metainfo, its manual page and the icon at each of the theme's sizes; and
+# that it finds the chart's module where it was installed.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P install_layout.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -24,6 +25,14 @@ foreach(path ${paths})
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
+
+# The installed program finds the chart's module in its own library folder.
+execute_process(COMMAND "${PREFIX}/bin/pianorate" --importo 1000 --tasso 12 --anni 1
+                        --frequenza mensile --grafico "${PREFIX}/grafico.png"
+                RESULT_VARIABLE failed ERROR_VARIABLE why)
+if(failed OR NOT EXISTS "${PREFIX}/grafico.png")
+    message(FATAL_ERROR "the installed program wrote no chart: ${why}")
+endif()
 
 file(STRINGS "${entry}" lines)
 foreach(expected "Exec=pianorate" "Icon=${id}" "Type=Application")

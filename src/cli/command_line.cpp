@@ -2,6 +2,7 @@
 
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "cli/chart_option.h"
 #include "common/number_text.h"
 #include "export/plan_file.h"
 #include "qttext/text_style.h"
@@ -46,6 +47,11 @@ const char *const kHelpText =
     "                           separata da tabulazioni, cartella di lavoro Excel\n"
     "  --output FILE            scrive nel file invece che sullo standard output\n"
     "                           (\"-\"); necessario per xlsx\n"
+    "  --grafico FILE.png|FILE.svg\n"
+    "                           scrive il grafico del piano (interessi e capitale\n"
+    "                           per rata, capitale da restituire) in PNG o SVG;\n"
+    "                           il piano si scrive solo se si danno anche --output\n"
+    "                           o --formato\n"
     "  -h, --help               mostra questo aiuto ed esce\n"
     "  --version                mostra la versione ed esce\n"
     "\n"
@@ -199,6 +205,9 @@ QString ParseErrorText(const QCommandLineParser &parser, const QStringList &argu
     }
     // The only other refusal of these options: a value option given last, with no value.
     const QString last = arguments.size() > 1 ? arguments.constLast() : QString();
+    if (last == QStringLiteral("--") + kChartOption || last == QStringLiteral("-") + kChartOption) {
+        return QStringLiteral("manca il valore dell'opzione --") + kChartOption;
+    }
     for (const QString &name : kValueOptions) {
         if (last == QStringLiteral("--") + name || last == QStringLiteral("-") + name) {
             return QStringLiteral("manca il valore dell'opzione --") + name;
@@ -327,7 +336,7 @@ bool IsNumberText(std::string_view text) {
 }
 
 int RunCommandLine(int argc, char *argv[]) {
-    const QCoreApplication app(argc, argv);
+    const CommandLineApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pianorate"));
 
     QCommandLineParser parser;
@@ -335,10 +344,11 @@ int RunCommandLine(int argc, char *argv[]) {
     for (const QString &name : kValueOptions) {
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("valore")));
     }
+    parser.addOption(QCommandLineOption(kChartOption, QString(), QStringLiteral("valore")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     parser.addOption(QCommandLineOption(QStringLiteral("version")));
 
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList arguments = app.Arguments();
     if (!parser.parse(arguments)) {
         return Fail(kUsageError, ParseErrorText(parser, arguments));
     }
@@ -404,6 +414,16 @@ int RunCommandLine(int argc, char *argv[]) {
                                                 "aggiungere --output FILE"));
     }
 
+    const QString chartFile = parser.value(kChartOption);
+    if (parser.isSet(kChartOption) && !IsChartFileName(chartFile)) {
+        return Fail(kUsageError, QStringLiteral("il valore di --") + kChartOption + u' ' +
+                                     Quoted(chartFile) +
+                                     QStringLiteral(" non è un file .png o .svg"));
+    }
+    if (parser.isSet(kChartOption) && !app.CanDraw()) {
+        return Fail(kNoPlan, QStringLiteral("il grafico non si disegna: ") + app.WhyNotDrawn());
+    }
+
     // Amounts and dates are written as the regional settings write them.
     const loan::TextStyle style = qttext::TextStyleOf(QLocale());
     const bool bankTerms = std::any_of(kBankTerms.begin(), kBankTerms.end(),
@@ -435,16 +455,29 @@ int RunCommandLine(int argc, char *argv[]) {
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") + why);
     }
 
-    if (toStandardOutput) {
+    // Asked for the chart alone, the plan is not written.
+    const bool chartAlone =
+        parser.isSet(kChartOption) && !parser.isSet(kOutput) && !parser.isSet(kFormat);
+    if (!chartAlone && toStandardOutput) {
         filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
         exports::WritePlan(out, *format, plan, style, results);
-        return out.Error() == 0 ? kDone : FailToWriteStandardOutput(out.Error());
+        if (out.Error() != 0) {
+            return FailToWriteStandardOutput(out.Error());
+        }
+    } else if (!chartAlone) {
+        const std::string error = exports::WritePlanFile(QFile::encodeName(output).toStdString(),
+                                                         *format, plan, style, results);
+        if (!error.empty()) {
+            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
+                                     QStringLiteral(": ") + QString::fromStdString(error));
+        }
     }
-    const std::string error = exports::WritePlanFile(QFile::encodeName(output).toStdString(),
-                                                     *format, plan, style, results);
-    if (!error.empty()) {
-        return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
-                                 QStringLiteral(": ") + QString::fromStdString(error));
+    if (parser.isSet(kChartOption)) {
+        const QString why = app.WriteChart(plan, chartFile);
+        if (!why.isEmpty()) {
+            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(chartFile) +
+                                     QStringLiteral(": ") + why);
+        }
     }
     return kDone;
 }

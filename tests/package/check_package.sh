@@ -19,7 +19,8 @@ echo "package: $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6printsupport6 libc6 qt6-translations-l10n; do
+for lib in libqt6widgets6 libqt6printsupport6 libqt6charts6 libqt6svg6 libc6 \
+    qt6-translations-l10n; do
     grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib"
 done
 
@@ -34,6 +35,12 @@ for size in 16 32 48 64 128 256; do
 done
 for path in "${paths[@]}"; do
     grep -qF " $path" <<<"$contents" || fail "the package lacks $path"
+done
+
+# The modules the program loads: the window, and the chart for --grafico.
+for module in pianorate-window.so pianorate-chart.so; do
+    grep -qE " \./usr/lib/[^/]+/pianorate/$module\$" <<<"$contents" ||
+        fail "the package lacks $module in the program's library folder"
 done
 
 unpacked=$(mktemp -d)

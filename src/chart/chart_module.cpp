@@ -1,0 +1,77 @@
+// The chart's module for the command line (chart/chart_module.h).
+#include "chart/chart_module.h"
+
+#include "chart/chart_picture.h"
+#include "qttext/text_style.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLocale>
+
+#include <array>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+namespace {
+
+// Qt keeps the arguments it was given for the application's whole life: they live with
+// it, made before it.
+struct DrawingArguments {
+    explicit DrawingArguments(const char *program)
+        : name(program != nullptr ? program : "") {}
+    std::string name;
+    std::string platformOption = "-platform";
+    std::string platform = "offscreen";
+    int argc = 3;
+    std::array<char *, 4> argv = {name.data(), platformOption.data(), platform.data(), nullptr};
+};
+
+// Qt's own notes (a missing runtime folder, a platform's limits) are no concern of the
+// command line's user, whose standard error carries the program's lines alone; Qt's
+// critical and fatal messages still go through.
+void QuietMessages(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) {
+        std::fputs(
+            (QStringLiteral("pianorate: ") + qFormatLogMessage(type, context, message) + u'\n')
+                .toLocal8Bit()
+                .constData(),
+            stderr);
+    }
+}
+
+class DrawingApplication : private DrawingArguments, public QApplication {
+public:
+    explicit DrawingApplication(const char *program)
+        : DrawingArguments(program)
+        , QApplication(DrawingArguments::argc, DrawingArguments::argv.data()) {}
+};
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) QCoreApplication *
+PianoRateChartApplication(const char *program) {
+    qInstallMessageHandler(QuietMessages);
+    return new DrawingApplication(program);
+}
+
+__attribute__((visibility("default"))) bool PianoRateChartFile(const loan::Plan &plan,
+                                                               const char *path, std::string &why) {
+    const std::optional<chart::PictureFormat> format =
+        chart::PictureFormatOf(QFile::decodeName(path));
+    if (!format) {
+        why = "il grafico si scrive solo in PNG (.png) o SVG (.svg)";
+        return false;
+    }
+    why = chart::WriteChartFile(path, *format, plan, qttext::TextStyleOf(QLocale()));
+    return why.empty();
+}
+
+} // extern "C"
+
+// The types the command line looks the functions up as.
+static_assert(std::is_same_v<decltype(&PianoRateChartApplication), chart::MakeApplicationFunction>);
+static_assert(std::is_same_v<decltype(&PianoRateChartFile), chart::WriteFileFunction>);

@@ -1,0 +1,319 @@
+#include "chart/plan_chart.h"
+
+#include "qttext/utf8_text.h"
+
+#include <QAreaSeries>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QList>
+#include <QLocale>
+#include <QPen>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <span>
+#include <vector>
+
+namespace chart {
+
+namespace {
+
+// Before the chart is first laid out its plot has no width: reduce as for a wide screen.
+constexpr int kColumnsBeforeLayout = 1920;
+constexpr double kMillisecondsPerDay = 86400000.0;
+
+// The colours: principal and interest as two clearly different fills, the balance as a
+// dark line over them, the prepayments as marks that stand out from all three.
+const QColor kPrincipalColour(0x3b, 0x75, 0xaf);
+const QColor kInterestColour(0xef, 0x86, 0x36);
+const QColor kOwedColour(0x2f, 0x3e, 0x46);
+const QColor kPrepaymentColour(0xc0, 0x39, 0x2b);
+
+// The axis value of an x: an instalment number as it is; a day as the milliseconds of
+// its noon (UTC), which the date axis, reading them in local time, shows as that day
+// in every time zone.
+double ValueOf(double x, bool byDate) {
+    return byDate ? (x + 0.5) * kMillisecondsPerDay : x;
+}
+
+// Where each prepayment is marked: halfway down the step it makes in the balance.
+std::vector<Point> PrepaymentMarks(const PlanSeries &series) {
+    std::vector<Point> marks;
+    marks.reserve(series.prepayments.size());
+    for (std::size_t i = 0; i < series.prepayments.size(); ++i) {
+        const Point &prepayment = series.prepayments[i];
+        marks.push_back({prepayment.x, series.owedAfterPrepayments[i] + prepayment.y / 2});
+    }
+    return marks;
+}
+
+double XOf(double value, bool byDate) {
+    return byDate ? value / kMillisecondsPerDay - 0.5 : value;
+}
+
+QList<QPointF> PointsOf(std::span<const Point> points, bool byDate) {
+    QList<QPointF> list;
+    list.reserve(static_cast<qsizetype>(points.size()));
+    for (const Point &p : points) {
+        list.append(QPointF(ValueOf(p.x, byDate), p.y));
+    }
+    return list;
+}
+
+// The lowest and highest y of some series, or no range when they have no points.
+struct Range {
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    void Take(std::span<const Point> points) {
+        for (const Point &p : points) {
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+    }
+    bool Empty() const { return low > high; }
+};
+
+void SetAmountRange(QValueAxis *axis, Range range) {
+    if (range.Empty()) {
+        axis->setRange(0, 1);
+        return;
+    }
+    range.low = std::min(range.low, 0.0);
+    if (!(range.high > range.low)) {
+        range.high = range.low + 1;
+    }
+    axis->setRange(range.low, range.high);
+    axis->applyNiceNumbers();
+}
+
+QString Text(const loan::Plan &plan, std::size_t row, loan::ScheduleColumn column,
+             const loan::TextStyle &style) {
+    std::string text;
+    loan::AppendCell(text, plan, row, column, loan::NumberStyle::Plain, style);
+    return qttext::FromUtf8(text);
+}
+
+QString Titled(loan::ScheduleColumn column, const QString &text) {
+    return qttext::FromUtf8(loan::ColumnTitle(column)) + QStringLiteral(": ") + text;
+}
+
+} // namespace
+
+PlanChart::PlanChart(QGraphicsItem *parent)
+    : QChart(parent)
+    , principalTop_(new QLineSeries(this))
+    , principalBase_(new QLineSeries(this))
+    , interestTop_(new QLineSeries(this))
+    , interestBase_(new QLineSeries(this))
+    , principal_(new QAreaSeries(principalTop_, principalBase_))
+    , interest_(new QAreaSeries(interestTop_, interestBase_))
+    , owed_(new QLineSeries)
+    , prepayments_(new QScatterSeries)
+    , amountAxis_(new QValueAxis)
+    , owedAxis_(new QValueAxis)
+    , numberAxis_(new QValueAxis)
+    , dateAxis_(new QDateTimeAxis) {
+    setAnimationOptions(QChart::NoAnimation);
+    setLocalizeNumbers(true);
+    setTitle(kChartDescription);
+    legend()->setAlignment(Qt::AlignBottom);
+
+    principal_->setName(kPrincipalName);
+    principal_->setColor(kPrincipalColour);
+    principal_->setBorderColor(kPrincipalColour.darker(120));
+    interest_->setName(kInterestName);
+    interest_->setColor(kInterestColour);
+    interest_->setBorderColor(kInterestColour.darker(120));
+    owed_->setName(kOwedName);
+    owed_->setPen(QPen(kOwedColour, 2));
+    prepayments_->setName(kPrepaymentsName);
+    prepayments_->setColor(kPrepaymentColour);
+    prepayments_->setBorderColor(kPrepaymentColour.darker(130));
+    prepayments_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    prepayments_->setMarkerSize(9);
+    for (QAbstractSeries *series :
+         std::initializer_list<QAbstractSeries *>{principal_, interest_, owed_, prepayments_}) {
+        addSeries(series);
+    }
+
+    amountAxis_->setTitleText(QStringLiteral("Interessi e capitale per rata (Euro)"));
+    amountAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    owedAxis_->setTitleText(kOwedName + QStringLiteral(" (Euro)"));
+    owedAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    owedAxis_->setGridLineVisible(false);
+    addAxis(amountAxis_, Qt::AlignLeft);
+    addAxis(owedAxis_, Qt::AlignRight);
+    for (QAbstractSeries *series :
+         {static_cast<QAbstractSeries *>(principal_), static_cast<QAbstractSeries *>(interest_)}) {
+        series->attachAxis(amountAxis_);
+    }
+    owed_->attachAxis(owedAxis_);
+    prepayments_->attachAxis(owedAxis_);
+    // Both x axes stay in the chart, the one not in use hidden: an axis removed is
+    // deleted only when the event loop runs, and a picture drawn before then would
+    // show both.
+    dateAxis_->setTitleText(qttext::FromUtf8(loan::kDueDateTitle));
+    numberAxis_->setTitleText(qttext::FromUtf8(loan::kColumnTitles[0]));
+    numberAxis_->setLabelFormat(QStringLiteral("%.0f"));
+    for (QAbstractAxis *axis :
+         {static_cast<QAbstractAxis *>(dateAxis_), static_cast<QAbstractAxis *>(numberAxis_)}) {
+        axis->setVisible(false);
+        addAxis(axis, Qt::AlignBottom);
+    }
+    SetXAxis(false);
+
+    connect(this, &QChart::plotAreaChanged, this, &PlanChart::Reduce);
+}
+
+void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
+    plan_ = plan;
+    style_ = style;
+    // Amounts on the axes as the plan's texts write them: without thousands separators.
+    QLocale numbers = locale();
+    numbers.setNumberOptions(numbers.numberOptions() | QLocale::OmitGroupSeparator);
+    setLocale(numbers);
+    series_ = plan != nullptr ? SeriesOf(*plan) : PlanSeries{};
+    marks_ = PrepaymentMarks(series_);
+    SetXAxis(series_.byDate);
+
+    Range amounts;
+    amounts.Take(series_.principal);
+    amounts.Take(series_.instalment);
+    SetAmountRange(amountAxis_, amounts);
+    Range owed;
+    owed.Take(series_.owed);
+    owed.Take(series_.prepayments);
+    SetAmountRange(owedAxis_, owed);
+
+    // The x axis over the whole plan, with room for a plan of one instalment.
+    const bool byDate = series_.byDate;
+    double first = series_.owed.empty() ? 0 : series_.owed.front().x;
+    double last = series_.owed.empty() ? 1 : series_.owed.back().x;
+    if (!(last > first)) {
+        first -= series_.byDate ? 15 : 1;
+        last += series_.byDate ? 15 : 1;
+    }
+    if (series_.byDate) {
+        QDateTimeAxis *axis = dateAxis_;
+        // Month and year over a few years, the year alone over more.
+        axis->setFormat(last - first > 6 * 366 ? QStringLiteral("yyyy")
+                                               : QStringLiteral("MM/yyyy"));
+        axis->setRange(
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ValueOf(first, true)), Qt::UTC),
+            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ValueOf(last, true)), Qt::UTC));
+    } else {
+        QValueAxis *axis = numberAxis_;
+        axis->setRange(first, last);
+        axis->applyNiceNumbers();
+    }
+
+    prepayments_->replace(PointsOf(marks_, byDate));
+    // The legend names the prepayments only for a plan that has some.
+    for (QLegendMarker *marker : legend()->markers(prepayments_)) {
+        marker->setVisible(!marks_.empty());
+    }
+    columns_ = -1; // whatever the columns, reduce anew
+    Reduce();
+}
+
+void PlanChart::SetPixelRatio(double ratio) {
+    if (ratio > 0 && ratio != pixelRatio_) {
+        pixelRatio_ = ratio;
+        Reduce();
+    }
+}
+
+void PlanChart::Reduce() {
+    const double width = plotArea().width();
+    const int columns =
+        width >= 1 ? static_cast<int>(std::ceil(width * pixelRatio_)) : kColumnsBeforeLayout;
+    if (columns == columns_) {
+        return;
+    }
+    columns_ = columns;
+    const bool byDate = series_.byDate;
+    const QList<QPointF> principal = PointsOf(ReduceToColumns(series_.principal, columns), byDate);
+    principalTop_->replace(principal);
+    interestBase_->replace(principal);
+    interestTop_->replace(PointsOf(ReduceToColumns(series_.instalment, columns), byDate));
+    QList<QPointF> base;
+    if (!principal.isEmpty()) {
+        base = {QPointF(principal.constFirst().x(), 0), QPointF(principal.constLast().x(), 0)};
+    }
+    principalBase_->replace(base);
+    owed_->replace(PointsOf(ReduceToColumns(series_.owed, columns), byDate));
+}
+
+void PlanChart::SetXAxis(bool byDate) {
+    QAbstractAxis *wanted = byDate ? static_cast<QAbstractAxis *>(dateAxis_) : numberAxis_;
+    if (xAxis_ == wanted) {
+        return;
+    }
+    const std::initializer_list<QAbstractSeries *> all = {principal_, interest_, owed_,
+                                                          prepayments_};
+    if (xAxis_ != nullptr) {
+        for (QAbstractSeries *series : all) {
+            series->detachAxis(xAxis_);
+        }
+        xAxis_->setVisible(false);
+    }
+    xAxis_ = wanted;
+    xAxis_->setVisible(true);
+    for (QAbstractSeries *series : all) {
+        series->attachAxis(xAxis_);
+    }
+}
+
+std::optional<std::size_t> PlanChart::RowAt(const QPointF &position) {
+    if (plan_ == nullptr || !plotArea().contains(position)) {
+        return std::nullopt;
+    }
+    const QPointF value = mapToValue(position, owed_);
+    return NearestInstalmentRow(series_, XOf(value.x(), series_.byDate));
+}
+
+QPointF PlanChart::PositionOf(std::size_t row) {
+    if (plan_ == nullptr || row >= plan_->instalments.size()) {
+        return {};
+    }
+    const loan::Instalment &r = plan_->instalments[row];
+    const std::size_t index = static_cast<std::size_t>(
+        std::find(series_.instalmentRows.begin(), series_.instalmentRows.end(), row) -
+        series_.instalmentRows.begin());
+    const double x = index < series_.instalment.size() ? series_.instalment[index].x : r.number;
+    return mapToPosition(QPointF(ValueOf(x, series_.byDate), r.owed), owed_);
+}
+
+QString PlanChart::FiguresOf(std::size_t row) const {
+    if (plan_ == nullptr || row >= plan_->instalments.size()) {
+        return {};
+    }
+    using loan::ScheduleColumn;
+    const loan::Plan &plan = *plan_;
+    QString text = QStringLiteral("Rata ") + Text(plan, row, ScheduleColumn::Number, style_);
+    if (plan.instalments[row].due) {
+        text += QStringLiteral(", scadenza ") + Text(plan, row, ScheduleColumn::DueDate, style_);
+    }
+    for (const ScheduleColumn column :
+         {ScheduleColumn::Interest, ScheduleColumn::Principal, ScheduleColumn::Owed}) {
+        text += u'\n' + Titled(column, Text(plan, row, column, style_));
+    }
+    // The prepayments paid with it follow it in the plan.
+    for (std::size_t next = row + 1;
+         next < plan.instalments.size() && plan.instalments[next].kind == loan::RowKind::Prepayment;
+         ++next) {
+        text += QStringLiteral("\nAnticipo: ") +
+                Text(plan, next, ScheduleColumn::Principal, style_) +
+                QStringLiteral("\nCapitale da restituire dopo l'anticipo: ") +
+                Text(plan, next, ScheduleColumn::Owed, style_);
+    }
+    return text;
+}
+
+} // namespace chart

@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""The plan's chart from the command line, as a user runs it, with no display:
+test_chart_command_line.py PROGRAM.
+
+The PNG is decoded here with zlib alone and the SVG parsed as XML, so that neither is
+read back by the Qt that wrote it."""
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zlib
+
+PROGRAM = None
+SMALL = ["--importo", "1000", "--tasso", "12", "--anni", "1", "--frequenza", "mensile"]
+LARGEST = ["--importo", "100000", "--tasso", "5", "--anni", "2730.4", "--frequenza", "mensile"]
+SERIES = ["Quota interessi", "Quota capitale", "Capitale da restituire"]
+WIDTH, HEIGHT = 1200, 750
+
+
+def run(args, settings=None):
+    """Runs the program with no display under C settings (or exactly `settings`)."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
+           and not k.startswith("LC_")}
+    env.update(settings if settings is not None else {"LC_ALL": "C"})
+    return subprocess.run([PROGRAM] + args, env=env, capture_output=True, timeout=60)
+
+
+def png_pixels(path):
+    """Width, height and the RGB pixels (a list of rows of (r, g, b)) of an 8-bit,
+    non-interlaced RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG file"
+    position, idat, header = 8, b"", None
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        crc, = struct.unpack(">I", data[position + 8 + length:position + 12 + length])
+        assert zlib.crc32(kind + body) == crc, f"bad CRC in {kind}"
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        position += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    assert depth == 8 and colour in (2, 6) and interlace == 0, header
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        previous = line
+    return width, height, rows
+
+
+def svg_texts(path):
+    """The root's tag and attributes, every text of the drawing, and how many shapes it
+    draws."""
+    root = ElementTree.parse(path).getroot()
+    texts = " ".join(t.strip() for t in root.itertext() if t.strip())
+    shapes = sum(1 for e in root.iter() if e.tag.split("}")[-1] in ("path", "polyline", "rect"))
+    return root, texts, shapes
+
+
+class Chart(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def test_png(self):
+        done = run(SMALL + ["--anticipo", "200@6", "--grafico", self.path("piano.png")])
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
+        width, height, rows = png_pixels(self.path("piano.png"))
+        self.assertEqual((width, height), (WIDTH, HEIGHT))
+        colours = {p for row in rows for p in row}
+        ink = sum(1 for row in rows for p in row if p != (255, 255, 255))
+        self.assertGreater(len(colours), 20)
+        self.assertGreater(ink, WIDTH * HEIGHT // 10, "the picture is nearly blank")
+        # The principal's blue and the interest's orange fill part of the plot.
+        self.assertIn((0x3b, 0x75, 0xaf), colours)
+        self.assertIn((0xef, 0x86, 0x36), colours)
+
+    def test_svg(self):
+        done = run(SMALL + ["--anticipo", "200@6", "--grafico", self.path("piano.svg")])
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
+        root, texts, shapes = svg_texts(self.path("piano.svg"))
+        self.assertEqual(root.tag, "{http://www.w3.org/2000/svg}svg")
+        self.assertEqual(root.get("viewBox"), f"0 0 {WIDTH} {HEIGHT}")
+        for words in SERIES + ["Anticipi", "Rata n°",
+                               "Interessi e capitale per rata; saldo da restituire"]:
+            self.assertIn(words, texts)
+        self.assertGreater(shapes, 10)
+
+    def test_due_dates_and_the_largest_plan(self):
+        done = run(LARGEST + ["--prima-scadenza", "2025-01-31", "--grafico",
+                              self.path("piano.SVG")])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        _, texts, _ = svg_texts(self.path("piano.SVG"))
+        self.assertIn("Scadenza", texts)
+        self.assertIn("2025", texts)
+        # Reduced to the plot's pixels: far less than 32765 points a series.
+        self.assertLess(os.path.getsize(self.path("piano.SVG")), 1_000_000)
+
+    def test_the_plan_too_when_asked_for(self):
+        chart = self.path("grafico.png")
+        # --formato: the plan on standard output as well.
+        done = run(SMALL + ["--formato", "csv", "--grafico", chart])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(done.stdout.decode().splitlines()[1].split(",")[0], "1")
+        self.assertTrue(os.path.getsize(chart) > 0)
+        os.remove(chart)
+        # --output: the plan in its file.
+        done = run(SMALL + ["--output", self.path("piano.txt"), "--grafico", chart])
+        self.assertEqual((done.returncode, done.stdout, done.stderr), (0, b"", b""))
+        with open(self.path("piano.txt"), encoding="utf-8") as f:
+            self.assertIn("Piano di restituzione", f.read())
+        self.assertTrue(os.path.getsize(chart) > 0)
+
+    def test_mistakes(self):
+        cases = [
+            (["--grafico", self.path("piano.jpg")], 2,
+             f'pianorate: il valore di --grafico "{self.path("piano.jpg")}" non è un file .png '
+             f'o .svg\n'),
+            (["--grafico", ""], 2, 'pianorate: il valore di --grafico "" non è un file .png o .svg\n'),
+            (["--grafico"], 2, "pianorate: manca il valore dell'opzione --grafico\n"),
+            (["--grafico", "/nessuna-cartella/piano.png"], 1,
+             'pianorate: impossibile scrivere "/nessuna-cartella/piano.png": '
+             'No such file or directory\n'),
+        ]
+        for extra, status, message in cases:
+            with self.subTest(extra=extra):
+                done = run(SMALL + extra)
+                self.assertEqual((done.returncode, done.stdout, done.stderr.decode()),
+                                 (status, b"", message))
+        # No plan, no chart.
+        done = run(["--importo", "1000", "--tasso", "12", "--anni", "0", "--frequenza",
+                    "mensile", "--grafico", self.path("piano.png")])
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("nessun piano", done.stderr.decode())
+        self.assertEqual(os.listdir(self.dir.name), [])
+
+    def test_an_existing_file_is_replaced_whole(self):
+        target = self.path("piano.png")
+        with open(target, "wb") as f:
+            f.write(b"old")
+        os.chmod(target, 0o640)
+        done = run(SMALL + ["--grafico", target])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(png_pixels(target)[:2], (WIDTH, HEIGHT))
+        self.assertEqual(os.stat(target).st_mode & 0o777, 0o640)
+        self.assertEqual(os.listdir(self.dir.name), ["piano.png"])
+
+    def test_a_display_is_never_needed(self):
+        # A display named that nothing answers on, or a platform Qt does not have: the
+        # chart is drawn off screen all the same.
+        for named in ({"DISPLAY": ":4321"}, {"QT_QPA_PLATFORM": "nonesuch"}):
+            with self.subTest(named=named):
+                done = run(SMALL + ["--grafico", self.path("piano.png")],
+                           settings={"LC_ALL": "C", **named})
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+    def test_without_the_module(self):
+        """A program whose chart module is missing still writes plans, and says why it
+        draws no chart."""
+        import shutil
+        alone = self.path("pianorate")
+        shutil.copy(PROGRAM, alone)
+        done = subprocess.run([alone] + SMALL, env={"LC_ALL": "C"}, capture_output=True,
+                              timeout=60)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        done = subprocess.run([alone] + SMALL + ["--grafico", self.path("piano.png")],
+                              env={"LC_ALL": "C"}, capture_output=True, timeout=60)
+        self.assertEqual((done.returncode, done.stdout, done.stderr.decode()),
+                         (1, b"", "pianorate: il grafico non si disegna: manca il modulo "
+                                  "pianorate-chart.so\n"))
+        self.assertFalse(os.path.exists(self.path("piano.png")))
+
+    def test_widgets_are_loaded_only_for_the_chart(self):
+        """The plan alone starts on Qt Core: Qt Widgets and Qt Charts come with the
+        chart's module, loaded only for --grafico."""
+        settings = {"LC_ALL": "C", "LD_DEBUG": "files"}
+        plain = run(SMALL, settings=settings).stderr.decode()
+        self.assertIn("libQt6Core", plain)
+        self.assertNotIn("libQt6Widgets", plain)
+        self.assertNotIn("libQt6Charts", plain)
+        self.assertNotIn("pianorate-chart", plain)
+        charted = run(SMALL + ["--grafico", self.path("piano.png")], settings=settings)
+        self.assertEqual(charted.returncode, 0)
+        for library in ("pianorate-chart", "libQt6Widgets", "libQt6Charts"):
+            self.assertIn(library, charted.stderr.decode())
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,269 @@
+// What the plan's chart plots, as numbers: each instalment's principal and instalment
+// (principal plus interest), the balance stepping down at a prepayment, due dates as x;
+// and the reduction of a series to the points a plot's pixel columns can show.
+#include "chart/chart_series.h"
+
+#include "calc/plan.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+using chart::Point;
+
+Q_DECLARE_METATYPE(std::vector<chart::Point>)
+
+namespace {
+
+// 1000 at 12 % over a year, monthly at the end of each month: 1 % a month.
+loan::PlanRequest SmallPlan() {
+    loan::PlanRequest request;
+    request.amount = "1000";
+    request.rate = "12";
+    request.years = "1";
+    request.frequency = loan::Frequency::Monthly;
+    return request;
+}
+
+// The annuity of `balance` over `n` periods at 1 %.
+double Annuity(double balance, int n) {
+    return balance * 0.01 / (1 - std::pow(1.01, -n));
+}
+
+std::vector<Point> Line(std::initializer_list<double> ys) {
+    std::vector<Point> points;
+    double x = 0;
+    for (const double y : ys) {
+        points.push_back({x++, y});
+    }
+    return points;
+}
+
+QString Shown(const std::vector<Point> &points) {
+    QStringList texts;
+    for (const Point &p : points) {
+        texts << QStringLiteral("(%1,%2)").arg(p.x).arg(p.y);
+    }
+    return texts.join(u' ');
+}
+
+} // namespace
+
+class ChartSeriesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void smallPlanPointByPoint();
+    void prepaymentStepsTheBalanceDown();
+    void dueDatesAsDays();
+    void noPlanNoSeries();
+    void nearestInstalment();
+    void reduction_data();
+    void reduction();
+    void reductionKeepsEveryColumnsExtremes();
+};
+
+void ChartSeriesTest::smallPlanPointByPoint() {
+    const loan::Plan plan = loan::ComputePlan(SmallPlan());
+    const chart::PlanSeries series = chart::SeriesOf(plan);
+    QVERIFY(!series.byDate);
+    QCOMPARE(series.principal.size(), std::size_t(12));
+    QCOMPARE(series.instalment.size(), std::size_t(12));
+    QCOMPARE(series.owed.size(), std::size_t(12));
+    QVERIFY(series.prepayments.empty());
+
+    // The balance carried forward at 1 % a month, apart from the program's formulas.
+    const double instalment = Annuity(1000, 12);
+    double balance = 1000;
+    for (int k = 1; k <= 12; ++k) {
+        const std::size_t i = std::size_t(k - 1);
+        const double interest = balance * 0.01;
+        balance -= instalment - interest;
+        QCOMPARE(series.principal[i].x, double(k));
+        QCOMPARE(series.instalment[i].x, double(k));
+        QCOMPARE(series.owed[i].x, double(k));
+        QVERIFY2(std::abs(series.principal[i].y - (instalment - interest)) < 1e-9,
+                 qPrintable(QStringLiteral("principal of instalment %1").arg(k)));
+        QVERIFY2(std::abs(series.instalment[i].y - instalment) < 1e-9,
+                 qPrintable(QStringLiteral("instalment %1").arg(k)));
+        QVERIFY2(std::abs(series.owed[i].y - std::max(balance, 0.0)) < 1e-9,
+                 qPrintable(QStringLiteral("balance after instalment %1").arg(k)));
+        QCOMPARE(series.instalmentRows[i], i);
+    }
+    // The worked figures, rounded: 88.85 a month, 10.00 of interest first.
+    QCOMPARE(std::round(series.instalment[0].y * 100) / 100, 88.85);
+    QCOMPARE(std::round((series.instalment[0].y - series.principal[0].y) * 100) / 100, 10.0);
+    QCOMPARE(std::round(series.owed[0].y * 100) / 100, 921.15);
+    QCOMPARE(std::abs(std::round(series.owed[11].y * 100) / 100), 0.0);
+}
+
+void ChartSeriesTest::prepaymentStepsTheBalanceDown() {
+    loan::PlanRequest request = SmallPlan();
+    request.prepayments = {{200, 6}};
+    const loan::Plan plan = loan::ComputePlan(request);
+    const chart::PlanSeries series = chart::SeriesOf(plan);
+
+    // Twelve instalments, one prepayment: a balance point for each of the 13 rows.
+    QCOMPARE(series.principal.size(), std::size_t(12));
+    QCOMPARE(series.owed.size(), std::size_t(13));
+    QCOMPARE(series.prepayments, (std::vector<Point>{{6, 200}}));
+    QCOMPARE(series.owedAfterPrepayments, std::vector<double>{series.owed[6].y});
+    // The step: after instalment 6 and after the prepayment, at the same x, 200 apart.
+    QCOMPARE(series.owed[5].x, 6.0);
+    QCOMPARE(series.owed[6].x, 6.0);
+    QVERIFY(std::abs(series.owed[5].y - series.owed[6].y - 200) < 1e-9);
+    // The instalments on each side of it: the first one, then the annuity of what is
+    // left over the six remaining months.
+    const double before = Annuity(1000, 12);
+    double balance = 1000;
+    for (int k = 1; k <= 6; ++k) {
+        balance -= before - balance * 0.01;
+    }
+    QVERIFY(std::abs(series.owed[5].y - balance) < 1e-9);
+    const double after = Annuity(balance - 200, 6);
+    QVERIFY(std::abs(series.instalment[5].y - before) < 1e-9);
+    QVERIFY(std::abs(series.instalment[6].y - after) < 1e-9);
+    QVERIFY(after < before - 30);
+    // The instalment after the prepayment is the plan's row after it.
+    QCOMPARE(series.instalmentRows[5], std::size_t(5));
+    QCOMPARE(series.instalmentRows[6], std::size_t(7));
+    QCOMPARE(std::abs(std::round(series.owed.back().y * 100) / 100), 0.0);
+}
+
+void ChartSeriesTest::dueDatesAsDays() {
+    loan::PlanRequest request = SmallPlan();
+    request.firstDueDate = std::chrono::year(2025) / std::chrono::January / 31;
+    request.prepayments = {{100, 1}};
+    const loan::Plan plan = loan::ComputePlan(request);
+    const chart::PlanSeries series = chart::SeriesOf(plan);
+    QVERIFY(series.byDate);
+    // 31/01/2025 is day 20119 after 01/01/1970; then 28/02/2025, 31/03/2025.
+    QCOMPARE(series.instalment[0].x, 20119.0);
+    QCOMPARE(series.instalment[1].x, 20119.0 + 28);
+    QCOMPARE(series.instalment[2].x, 20119.0 + 28 + 31);
+    // The prepayment with its instalment's date.
+    QCOMPARE(series.prepayments, (std::vector<Point>{{20119, 100}}));
+    QCOMPARE(series.owed[1].x, 20119.0);
+}
+
+void ChartSeriesTest::noPlanNoSeries() {
+    loan::PlanRequest request = SmallPlan();
+    request.years = "0";
+    const chart::PlanSeries series = chart::SeriesOf(loan::ComputePlan(request));
+    QVERIFY(series.principal.empty() && series.instalment.empty() && series.owed.empty());
+    QVERIFY(!chart::NearestInstalmentRow(series, 1));
+}
+
+void ChartSeriesTest::nearestInstalment() {
+    loan::PlanRequest request = SmallPlan();
+    request.prepayments = {{200, 6}};
+    const chart::PlanSeries series = chart::SeriesOf(loan::ComputePlan(request));
+    // x to the row of the plan: before the first, between two (half way goes to the
+    // earlier), past the prepayment's row, after the last.
+    QCOMPARE(chart::NearestInstalmentRow(series, -5), std::optional<std::size_t>(0));
+    QCOMPARE(chart::NearestInstalmentRow(series, 1.4), std::optional<std::size_t>(0));
+    QCOMPARE(chart::NearestInstalmentRow(series, 1.5), std::optional<std::size_t>(0));
+    QCOMPARE(chart::NearestInstalmentRow(series, 1.6), std::optional<std::size_t>(1));
+    QCOMPARE(chart::NearestInstalmentRow(series, 6), std::optional<std::size_t>(5));
+    QCOMPARE(chart::NearestInstalmentRow(series, 7), std::optional<std::size_t>(7));
+    QCOMPARE(chart::NearestInstalmentRow(series, 99), std::optional<std::size_t>(12));
+}
+
+void ChartSeriesTest::reduction_data() {
+    QTest::addColumn<std::vector<Point>>("points");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<std::vector<Point>>("expected");
+
+    const std::vector<Point> five = Line({5, 4, 3, 2, 1});
+    QTest::newRow("fewer points than columns: as they are") << five << 10 << five;
+    QTest::newRow("as many points as columns: as they are") << five << 5 << five;
+    QTest::newRow("no columns: as they are") << five << 0 << five;
+    QTest::newRow("no points") << std::vector<Point>{} << 3 << std::vector<Point>{};
+
+    // Ten points over two columns: x 0..4 in the first, 5..9 in the second (9 falls on
+    // the right edge and stays in the last column).
+    QTest::newRow("a lone spike is kept")
+        << Line({1, 1, 1, 1, 1, 1, 1, 50, 1, 1}) << 2
+        << std::vector<Point>{{0, 1}, {4, 1}, {5, 1}, {7, 50}, {9, 1}};
+    QTest::newRow("a lone trough is kept")
+        << Line({9, 9, -3, 9, 9, 9, 9, 9, 9, 9}) << 2
+        << std::vector<Point>{{0, 9}, {2, -3}, {4, 9}, {5, 9}, {9, 9}};
+    QTest::newRow("first, lowest, highest and last of each column, in order")
+        << Line({3, 8, 0, 5, 4, 7, 2, 9, 1, 6}) << 2
+        << std::vector<Point>{{0, 3}, {1, 8}, {2, 0}, {4, 4}, {5, 7}, {7, 9}, {8, 1}, {9, 6}};
+    QTest::newRow("the lowest after the highest keeps that order")
+        << Line({3, 9, 5, 1, 4, 0, 0, 0, 0, 0}) << 2
+        << std::vector<Point>{{0, 3}, {1, 9}, {3, 1}, {4, 4}, {5, 0}, {9, 0}};
+    QTest::newRow("first and last points of the whole line are kept")
+        << Line({2, 5, 5, 5, 5, 5, 5, 5, 5, 7}) << 3
+        << std::vector<Point>{{0, 2}, {1, 5}, {2, 5}, {3, 5}, {5, 5}, {6, 5}, {9, 7}};
+    // A step: two points at the same x, as a prepayment makes the balance.
+    QTest::newRow("a step at one x keeps its top and its foot")
+        << std::vector<Point>{{0, 10}, {1, 9}, {2, 8}, {2, 3}, {3, 2}, {4, 1}} << 1
+        << std::vector<Point>{{0, 10}, {4, 1}};
+    QTest::newRow("a step inside a column is within the column's range")
+        << std::vector<Point>{{0, 10}, {1, 9}, {2, 8}, {2, 3}, {3, 2}, {4, 1}, {8, 0}} << 2
+        << std::vector<Point>{{0, 10}, {3, 2}, {4, 1}, {8, 0}};
+    QTest::newRow("all points at one x: one column")
+        << std::vector<Point>{{3, 1}, {3, 5}, {3, 2}, {3, 4}} << 2
+        << std::vector<Point>{{3, 1}, {3, 5}, {3, 4}};
+}
+
+void ChartSeriesTest::reduction() {
+    QFETCH(std::vector<Point>, points);
+    QFETCH(int, columns);
+    QFETCH(std::vector<Point>, expected);
+    const std::vector<Point> kept = chart::ReduceToColumns(points, columns);
+    QVERIFY2(kept == expected,
+             qPrintable(Shown(kept) + QStringLiteral("  expected ") + Shown(expected)));
+}
+
+// The largest plan's balance and principal over a plot of a few hundred columns: at most
+// four points a column, and in every column the same lowest and highest value as all
+// the points in it.
+void ChartSeriesTest::reductionKeepsEveryColumnsExtremes() {
+    loan::PlanRequest request;
+    request.amount = "100000";
+    request.rate = "5";
+    request.years = "2730.4";
+    request.frequency = loan::Frequency::Monthly;
+    request.prepayments = {{5000, 100}, {5000, 20000}};
+    const loan::Plan plan = loan::ComputePlan(request);
+    QCOMPARE(plan.problem, loan::PlanProblem::None);
+    QCOMPARE(plan.results.instalmentCount, loan::kMaxInstalments);
+    const chart::PlanSeries series = chart::SeriesOf(plan);
+    for (const int columns : {1, 7, 333, 1920}) {
+        for (const std::vector<Point> *line : {&series.owed, &series.principal}) {
+            const std::vector<Point> kept = chart::ReduceToColumns(*line, columns);
+            QVERIFY(kept.size() <= std::size_t(columns) * 4);
+            QCOMPARE(kept.front(), line->front());
+            QCOMPARE(kept.back(), line->back());
+            const double first = line->front().x;
+            const double width = line->back().x - first;
+            const auto column = [&](double x) {
+                return std::min(columns - 1, int(std::floor((x - first) / width * columns)));
+            };
+            std::vector<double> low(std::size_t(columns), INFINITY);
+            std::vector<double> high(std::size_t(columns), -INFINITY);
+            for (const Point &p : *line) {
+                const auto c = std::size_t(column(p.x));
+                low[c] = std::min(low[c], p.y);
+                high[c] = std::max(high[c], p.y);
+            }
+            std::vector<double> keptLow(std::size_t(columns), INFINITY);
+            std::vector<double> keptHigh(std::size_t(columns), -INFINITY);
+            for (const Point &p : kept) {
+                const auto c = std::size_t(column(p.x));
+                keptLow[c] = std::min(keptLow[c], p.y);
+                keptHigh[c] = std::max(keptHigh[c], p.y);
+            }
+            QCOMPARE(keptLow, low);
+            QCOMPARE(keptHigh, high);
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(ChartSeriesTest)
+#include "tst_chart_series.moc"
