@@ -222,8 +222,8 @@ void ComparisonViewTest::readsTheRegionalStyleWithSemicolons() {
 
 void ComparisonViewTest::keepsEditedListsForANewRequest() {
     TypeInto(view_->YearsBox(), QStringLiteral("5, 20"));
-    loan::PlanRequest other = Worked();
-    other.rate = "3";
+    const loan::PlanRequest other{"100000", "3", "20", loan::Frequency::Monthly,
+                                  loan::PaymentTiming::EndOfPeriod};
     view_->setRequest(other);
     QCOMPARE(view_->Comparison().years, (std::vector<double>{5, 20}));
     QCOMPARE(view_->Comparison().rates, loan::DefaultRates(other)); // not edited: follows
