@@ -289,14 +289,17 @@ std::unique_ptr<QMimeData> ComparisonView::SelectionData() const {
     // The selection's rows and columns; with nothing selected, the whole table.
     std::vector<int> rowList;
     std::vector<int> columnList;
-    std::vector<bool> selected(static_cast<std::size_t>(rows * columns),
-                               !table_->selectionModel()->hasSelection());
+    const auto at = [columns](int row, int column) {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+               static_cast<std::size_t>(column);
+    };
+    std::vector<bool> selected(at(rows, 0), !table_->selectionModel()->hasSelection());
     for (const QModelIndex &index : table_->selectionModel()->selectedIndexes()) {
-        selected[static_cast<std::size_t>(index.row() * columns + index.column())] = true;
+        selected[at(index.row(), index.column())] = true;
     }
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            if (selected[static_cast<std::size_t>(r * columns + c)]) {
+            if (selected[at(r, c)]) {
                 rowList.push_back(r);
                 break;
             }
@@ -304,7 +307,7 @@ std::unique_ptr<QMimeData> ComparisonView::SelectionData() const {
     }
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
-            if (selected[static_cast<std::size_t>(r * columns + c)]) {
+            if (selected[at(r, c)]) {
                 columnList.push_back(c);
                 break;
             }
@@ -320,9 +323,8 @@ std::unique_ptr<QMimeData> ComparisonView::SelectionData() const {
     for (const int r : rowList) {
         texts.push_back(model_.RateHeader(r).chopped(2).toStdString()); // without " %"
         for (const int c : columnList) {
-            texts.push_back(selected[static_cast<std::size_t>(r * columns + c)]
-                                ? model_.CellText(r, c).toStdString()
-                                : std::string());
+            texts.push_back(selected[at(r, c)] ? model_.CellText(r, c).toStdString()
+                                               : std::string());
         }
     }
     const std::size_t width = columnList.size() + 1;
