@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -65,6 +67,7 @@ private slots:
     void copiesTheWholeTableWithNothingSelected();
     void exportsCsv();
     void savesAPdf();
+    void printsALargeTableOnSeveralPages();
 
 private:
     std::unique_ptr<ComparisonView> view_;
@@ -315,6 +318,59 @@ void ComparisonViewTest::savesAPdf() {
           QStringLiteral("659.96"), QStringLiteral("Confronto per tasso e durata: Rata.")}) {
         QVERIFY2(words.contains(word), qPrintable(word));
     }
+}
+
+// A table wider and longer than a page: blocks of columns, each over as many pages as
+// its rows need, every page with the rates' column and the header row.
+void ComparisonViewTest::printsALargeTableOnSeveralPages() {
+    std::vector<double> rates;
+    std::vector<double> years;
+    for (int k = 0; k <= 80; ++k) {
+        rates.push_back(1 + 0.1 * k);
+    }
+    for (int k = 1; k <= 41; ++k) {
+        years.push_back(k);
+    }
+    view_->setLists(rates, years);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("stampa.pdf"));
+    view_->SetPrinterChooser([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        return true;
+    });
+    view_->print();
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(20000) || info.exitCode() != 0) {
+        QSKIP("pdfinfo is not there");
+    }
+    const QString details = QString::fromUtf8(info.readAllStandardOutput());
+    const qsizetype at = details.indexOf(QStringLiteral("Pages:"));
+    QVERIFY(at >= 0);
+    const int pages = details.mid(at + 6).section(u'\n', 0, 0).trimmed().toInt();
+    QVERIFY2(pages >= 4, qPrintable(details));
+    for (int page = 1; page <= pages; ++page) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                    QString::number(page), path, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(20000));
+        const QString words = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(words.contains(QStringLiteral("Tasso %")), qPrintable(QString::number(page)));
+        QVERIFY(words.contains(QStringLiteral("Pagina %1 di %2").arg(page).arg(pages)));
+    }
+    // Every duration and every rate is printed somewhere.
+    QProcess all;
+    all.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    QVERIFY(all.waitForFinished(20000));
+    const QString words = QString::fromUtf8(all.readAllStandardOutput());
+    QVERIFY(words.contains(QStringLiteral("41 anni")));
+    QVERIFY(words.contains(QStringLiteral("1 anno")));
+    QVERIFY(words.contains(QStringLiteral("9.00 %")));
+    QVERIFY(words.contains(QStringLiteral("1.00 %")));
 }
 
 QTEST_MAIN(ComparisonViewTest)
