@@ -428,7 +428,9 @@ class Formats(unittest.TestCase):
                        "--output FILE", "-h, --help", "--version",
                        "--prima-scadenza AAAA-MM-GG", "--spese-iniziali IMPORTO",
                        "--spese-rata IMPORTO", "--anticipo IMPORTO@RATA",
-                       "--riduci rata|durata"]:
+                       "--riduci rata|durata", "--confronto-tassi LISTA",
+                       "--confronto-anni LISTA",
+                       "--confronto-valore rata|interessi|totale|taeg"]:
             self.assertIn(option, help_text)
         for line in help_text.split("\n"):
             self.assertLessEqual(len(line), 80, line)
