@@ -16,11 +16,14 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using comparison::ComparisonModel;
 using comparison::ComparisonView;
@@ -68,6 +71,7 @@ private slots:
     void exportsCsv();
     void savesAPdf();
     void printsALargeTableOnSeveralPages();
+    void previewShowsThePages();
 
 private:
     std::unique_ptr<ComparisonView> view_;
@@ -371,6 +375,24 @@ void ComparisonViewTest::printsALargeTableOnSeveralPages() {
     QVERIFY(words.contains(QStringLiteral("1 anno")));
     QVERIFY(words.contains(QStringLiteral("9.00 %")));
     QVERIFY(words.contains(QStringLiteral("1.00 %")));
+}
+
+void ComparisonViewTest::previewShowsThePages() {
+    int pages = -1;
+    QString title;
+    QTimer::singleShot(50, this, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        if (dialog != nullptr) {
+            title = dialog->windowTitle();
+            if (auto *pagesView = dialog->findChild<QPrintPreviewWidget *>()) {
+                pages = pagesView->pageCount();
+            }
+            dialog->reject();
+        }
+    });
+    view_->preview();
+    QCOMPARE(title, QStringLiteral("Anteprima del confronto"));
+    QCOMPARE(pages, 1);
 }
 
 QTEST_MAIN(ComparisonViewTest)
