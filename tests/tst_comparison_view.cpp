@@ -66,6 +66,7 @@ private slots:
     void readsTheRegionalStyleWithSemicolons();
     void keepsEditedListsForANewRequest();
     void emptyCellsSayWhy();
+    void aNewRequestLeavesAListBeingTyped();
     void copiesTheSelectionWithHeaders();
     void copiesTheWholeTableWithNothingSelected();
     void exportsCsv();
@@ -236,6 +237,18 @@ void ComparisonViewTest::keepsEditedListsForANewRequest() {
     QCOMPARE(view_->Comparison().rates, loan::DefaultRates(other)); // not edited: follows
     view_->restoreDefaults();
     QCOMPARE(view_->Comparison().years, loan::DefaultYears(other));
+}
+
+void ComparisonViewTest::aNewRequestLeavesAListBeingTyped() {
+    QLineEdit *box = view_->YearsBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QStringLiteral("5, 1"));
+    view_->setRequest(Worked()); // as the window computes while the user types
+    QCOMPARE(box->text(), QStringLiteral("5, 1"));
+    QTest::keyClicks(box, QStringLiteral("0"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(view_->Comparison().years, (std::vector<double>{5, 10}));
 }
 
 void ComparisonViewTest::emptyCellsSayWhy() {

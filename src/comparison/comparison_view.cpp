@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace comparison {
 
@@ -233,6 +234,7 @@ void ComparisonView::FillValues() {
 
 void ComparisonView::TakeList(bool rates) {
     QLineEdit *box = rates ? ratesBox_ : yearsBox_;
+    box->setModified(false); // taken now: the box may show the list as read
     const loan::NumberList read = loan::ParseNumberList(box->text().toStdString(), RegionalComma());
     QString &mistake = rates ? ratesMistake_ : yearsMistake_;
     if (!read.mistake.empty()) {
@@ -255,13 +257,14 @@ void ComparisonView::Recompute() {
     model_.SetComparison(loan::Compare(request_, rates_, years_, value), DecimalSeparator());
     const loan::Comparison &table = model_.Comparison();
 
-    // The boxes show the lists taken, unless the user's text was refused.
+    // The boxes show the lists taken, unless the user's text was refused or is being
+    // typed (a new request may come while the user edits a list).
     const bool comma = RegionalComma();
-    if (ratesMistake_.isEmpty()) {
-        ratesBox_->setText(QString::fromStdString(loan::NumberListText(rates_, comma)));
-    }
-    if (yearsMistake_.isEmpty()) {
-        yearsBox_->setText(QString::fromStdString(loan::NumberListText(years_, comma)));
+    for (const auto &[box, list, mistake] : {std::tuple{ratesBox_, &rates_, &ratesMistake_},
+                                             std::tuple{yearsBox_, &years_, &yearsMistake_}}) {
+        if (mistake->isEmpty() && !(box->hasFocus() && box->isModified())) {
+            box->setText(QString::fromStdString(loan::NumberListText(*list, comma)));
+        }
     }
     const QString mistake = QStringList{ratesMistake_, yearsMistake_}.join(u' ').trimmed();
     mistakeLabel_->setText(mistake);
