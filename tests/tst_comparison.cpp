@@ -164,6 +164,10 @@ void ComparisonTest::cellsWithoutPlanSayWhy_data() {
         << F::Annual << 5.0 << -3.0 << PlanProblem::NoInstalments << "nessuna rata";
     QTest::newRow("meno di mezza rata")
         << F::Monthly << 5.0 << 0.04 << PlanProblem::NoInstalments << "nessuna rata";
+    QTest::newRow("durata infinita")
+        << F::Monthly << 5.0 << HUGE_VAL << PlanProblem::TooManyInstalments << "oltre 32765 rate";
+    QTest::newRow("tasso infinito")
+        << F::Monthly << HUGE_VAL << 20.0 << PlanProblem::NotFinite << "importi fuori misura";
     QTest::newRow("tasso di -100 % a periodo")
         << F::Annual << -100.0 << 10.0 << PlanProblem::RateTooLow
         << "tasso di -100 % a periodo o meno";
@@ -181,7 +185,16 @@ void ComparisonTest::cellsWithoutPlanSayWhy() {
     QCOMPARE(cell.problem, problem);
     QCOMPARE(QString::fromUtf8(CellReason(cell).data(), qsizetype(CellReason(cell).size())),
              reason);
-    QCOMPARE(planCell(base, rate, years, ComparedValue::Instalment).problem, problem);
+    if (std::isfinite(rate) && std::isfinite(years)) {
+        QCOMPARE(planCell(base, rate, years, ComparedValue::Instalment).problem, problem);
+    } else {
+        // Digits beyond a double's range read as infinity: the plan says the same.
+        const std::string huge(400, '9');
+        const PlanRequest written =
+            request("100000", std::isfinite(rate) ? "5" : huge.c_str(),
+                    std::isfinite(years) ? "20" : huge.c_str(), frequency, End);
+        QCOMPARE(ComputePlan(written).problem, problem);
+    }
 }
 
 void ComparisonTest::cellsEqualTheWholePlan_data() {

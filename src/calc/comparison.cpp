@@ -154,8 +154,7 @@ ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, doubl
                            ComparedValue value) {
     const FrequencyConstants &k = ConstantsOf(request.frequency);
     const double amount = ParseNumber(request.amount);
-    if (!(std::fabs(amount) < kLargestQuickAmount) || !std::isfinite(ratePercent) ||
-        !std::isfinite(years)) {
+    if (!(std::fabs(amount) < kLargestQuickAmount)) {
         return fromPlan(ComputePlan(CellRequest(request, ratePercent, years)), value);
     }
     const double rate = ratePercent / k.rateDivisor;

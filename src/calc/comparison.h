@@ -63,8 +63,9 @@ struct ComparisonCell {
 // TAEG); empty for a cell with a value.
 std::string_view CellReason(const ComparisonCell &cell);
 
-// The request a cell stands for: `request` with the rate and the years written as texts
-// that read back as exactly those numbers, and no first due date or prepayments.
+// The request a cell stands for: `request` with the rate and the years (finite
+// numbers) written as texts that read back as exactly those numbers, and no first due
+// date or prepayments.
 PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double years);
 
 // The cell for one rate (in percent, like the TAN) and one duration in years.
