@@ -1,9 +1,11 @@
 #include "cli/command_line.h"
 
+#include "calc/comparison.h"
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
 #include "cli/chart_option.h"
 #include "common/number_text.h"
+#include "export/comparison_file.h"
 #include "export/plan_file.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
@@ -71,6 +73,19 @@ const char *const kHelpText =
     "quattro risultati TAE, TAEG, numero di rate e, secondo i casi, rata dopo gli\n"
     "anticipi, interessi risparmiati e ultima scadenza.\n"
     "\n"
+    "Confronto per tasso e durata, invece del piano:\n"
+    "  --confronto-tassi LISTA  tassi delle righe, in percento (predefinito: dal\n"
+    "                           tasso meno 1 al tasso più 1, a passi di 0.25)\n"
+    "  --confronto-anni LISTA   durate delle colonne, in anni (predefinito: 10, 15,\n"
+    "                           20, 25, 30 e gli anni del piano)\n"
+    "  --confronto-valore rata|interessi|totale|taeg\n"
+    "                           cosa mostrano le celle (predefinito: rata; taeg solo\n"
+    "                           con --spese-iniziali o --spese-rata)\n"
+    "LISTA sono numeri separati da virgole, al massimo 200 (per esempio 4.5,5,5.5).\n"
+    "La prima riga contiene \"Tasso %\" e le durate, ogni riga seguente un tasso e\n"
+    "i suoi valori; una cella vuota vuol dire nessun piano. Il confronto usa\n"
+    "importo, frequenza, pagamento e spese, non scadenze né anticipi.\n"
+    "\n"
     "I numeri e gli importi si scrivono con il punto come separatore decimale, le\n"
     "date come AAAA-MM-GG. Gli importi del piano sono scritti con il separatore\n"
     "delle impostazioni locali, le scadenze come le loro date brevi con l'anno in\n"
@@ -85,6 +100,8 @@ const char *const kHelpText =
     "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile \\\n"
     "            --prima-scadenza 2025-01-31 --spese-iniziali 1500 \\\n"
     "            --anticipo 10000@24 --riduci durata\n"
+    "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile \\\n"
+    "            --confronto-tassi 4,4.5,5,5.5,6 --confronto-anni 15,20,25\n"
     "\n"
     "Stato di uscita: 0 riuscito; 1 piano non calcolabile o file non scritto;\n"
     "2 errore nelle opzioni.\n";
@@ -108,6 +125,12 @@ constexpr std::array<Choice<loan::PrepaymentEffect>, 2> kEffects = {{
     {"rata", loan::PrepaymentEffect::LowerInstalment},
     {"durata", loan::PrepaymentEffect::ShorterDuration},
 }};
+constexpr std::array<Choice<loan::ComparedValue>, 4> kComparedValues = {{
+    {"rata", loan::ComparedValue::Instalment},
+    {"interessi", loan::ComparedValue::Interest},
+    {"totale", loan::ComparedValue::Total},
+    {"taeg", loan::ComparedValue::Taeg},
+}};
 constexpr std::array<Choice<exports::FileFormat>, 4> kFormats = {{
     {"testo", exports::FileFormat::Text},
     {"csv", exports::FileFormat::Csv},
@@ -128,9 +151,17 @@ const QString kUpfrontCosts = QStringLiteral("spese-iniziali");
 const QString kCostsPerInstalment = QStringLiteral("spese-rata");
 const QString kPrepayment = QStringLiteral("anticipo");
 const QString kEffect = QStringLiteral("riduci");
-const std::array<QString, 12> kValueOptions = {
-    kAmount, kRate,         kYears,        kFrequency,          kTiming,     kFormat,
-    kOutput, kFirstDueDate, kUpfrontCosts, kCostsPerInstalment, kPrepayment, kEffect};
+const QString kCompareRates = QStringLiteral("confronto-tassi");
+const QString kCompareYears = QStringLiteral("confronto-anni");
+const QString kCompareValue = QStringLiteral("confronto-valore");
+const std::array<QString, 15> kValueOptions = {
+    kAmount,     kRate,   kYears,        kFrequency,    kTiming,
+    kFormat,     kOutput, kFirstDueDate, kUpfrontCosts, kCostsPerInstalment,
+    kPrepayment, kEffect, kCompareRates, kCompareYears, kCompareValue};
+// Given any of them, the program writes the comparison table instead of the plan.
+const std::array<QString, 3> kComparison = {kCompareRates, kCompareYears, kCompareValue};
+// The bank's terms that belong to one duration, which the comparison cannot take.
+const std::array<QString, 3> kOneDurationTerms = {kFirstDueDate, kPrepayment, kEffect};
 const std::array<QString, 4> kRequired = {kAmount, kRate, kYears, kFrequency};
 // The bank's terms: given any of them, the plan's text and workbook show the results of
 // the bank's terms besides the four.
@@ -315,6 +346,78 @@ BankTerms ReadBankTerms(const QCommandLineParser &parser) {
     return terms;
 }
 
+// The comparison asked for, or the line that says which option is wrong.
+struct ComparisonOptions {
+    std::vector<double> rates; // empty: the default list
+    std::vector<double> years; // empty: the default list
+    loan::ComparedValue value = loan::ComparedValue::Instalment;
+    QString mistake; // empty when all is well
+};
+
+ComparisonOptions ReadComparison(const QCommandLineParser &parser, bool costs) {
+    ComparisonOptions options;
+    for (const auto &[name, list] :
+         {std::pair{kCompareRates, &options.rates}, std::pair{kCompareYears, &options.years}}) {
+        if (!parser.isSet(name)) {
+            continue;
+        }
+        const QString text = parser.value(name);
+        const loan::NumberList read = loan::ParseNumberList(text.toStdString());
+        if (!read.mistake.empty()) {
+            options.mistake = QStringLiteral("il valore di --") + name + u' ' + Quoted(text) +
+                              QStringLiteral(" non è una lista di numeri separati da virgole: ") +
+                              QString::fromStdString(read.mistake);
+            return options;
+        }
+        *list = read.numbers;
+    }
+    if (parser.isSet(kCompareValue)) {
+        const std::optional<loan::ComparedValue> value =
+            Chosen(kComparedValues, parser.value(kCompareValue));
+        if (!value) {
+            options.mistake = QStringLiteral("il valore di --") + kCompareValue + u' ' +
+                              Quoted(parser.value(kCompareValue)) + QStringLiteral(" non è tra ") +
+                              ChoiceNames(kComparedValues);
+            return options;
+        }
+        if (*value == loan::ComparedValue::Taeg && !costs) {
+            options.mistake = QStringLiteral("--") + kCompareValue +
+                              QStringLiteral(" taeg richiede le spese: aggiungere --") +
+                              kUpfrontCosts + QStringLiteral(" o --") + kCostsPerInstalment;
+            return options;
+        }
+        options.value = *value;
+    }
+    for (const QString &name : kOneDurationTerms) {
+        if (parser.isSet(name)) {
+            options.mistake = QStringLiteral("--") + name +
+                              QStringLiteral(" non si usa con il confronto per tasso e durata "
+                                             "(--confronto-tassi, --confronto-anni, "
+                                             "--confronto-valore)");
+            return options;
+        }
+    }
+    return options;
+}
+
+// Writes the table where --output says; the program's exit status.
+int WriteComparisonTable(const loan::Comparison &comparison, exports::FileFormat format,
+                         const QString &output, bool toStandardOutput,
+                         std::string_view decimalSeparator) {
+    if (toStandardOutput) {
+        filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
+        exports::WriteComparison(out, format, comparison, decimalSeparator);
+        return out.Error() == 0 ? kDone : FailToWriteStandardOutput(out.Error());
+    }
+    const std::string error = exports::WriteComparisonFile(QFile::encodeName(output).toStdString(),
+                                                           format, comparison, decimalSeparator);
+    if (!error.empty()) {
+        return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
+                                 QStringLiteral(": ") + QString::fromStdString(error));
+    }
+    return kDone;
+}
+
 } // namespace
 
 bool IsNumberText(std::string_view text) {
@@ -438,6 +541,18 @@ int RunCommandLine(int argc, char *argv[]) {
     request.costsPerInstalment = terms.costsPerInstalment;
     request.prepayments = terms.prepayments;
     request.prepaymentEffect = terms.effect;
+    if (std::any_of(kComparison.begin(), kComparison.end(),
+                    [&](const QString &name) { return parser.isSet(name); })) {
+        const ComparisonOptions asked = ReadComparison(parser, loan::HasCosts(request));
+        if (!asked.mistake.isEmpty()) {
+            return Fail(kUsageError, asked.mistake);
+        }
+        const loan::Comparison comparison = loan::Compare(
+            request, asked.rates.empty() ? loan::DefaultRates(request) : asked.rates,
+            asked.years.empty() ? loan::DefaultYears(request) : asked.years, asked.value);
+        return WriteComparisonTable(comparison, *format, output, toStandardOutput,
+                                    style.decimalSeparator);
+    }
     const loan::Plan plan = loan::ComputePlan(std::move(request));
     // A plan with no instalment cannot be shown either, as the window says.
     const loan::PlanProblem problem =

@@ -377,6 +377,91 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
     return workbook_close(book);
 }
 
+// Where the comparison's sheet puts things: the header row, then the rates' rows; the
+// rates in the first column, then one column per duration.
+constexpr const char *kComparisonSheetName = "Confronto";
+constexpr lxw_row_t kComparisonHeaderRow = 0;
+
+// The colour scale over the cells: the lowest figure green, the middle yellow, the
+// highest red, as a borrower reads a cost.
+constexpr lxw_color_t kLowestColour = 0x63BE7B;
+constexpr lxw_color_t kMiddleColour = 0xFFEB84;
+constexpr lxw_color_t kHighestColour = 0xF8696B;
+
+lxw_error ComposeComparison(const std::string &name, const std::string &folder,
+                            const loan::Comparison &comparison, std::string_view decimalSeparator) {
+    std::string tmpdir = folder; // the library takes it as a char *
+    lxw_workbook_options bookOptions = {};
+    bookOptions.tmpdir = tmpdir.data();
+    lxw_workbook *book = workbook_new_opt(name.c_str(), &bookOptions);
+    if (book == nullptr) {
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    }
+    Calls call;
+    lxw_doc_properties properties = {};
+    std::string title = "Confronto per tasso e durata: ";
+    title += loan::ComparedValueTitle(comparison.value);
+    properties.title = title.data();
+    call(workbook_set_properties(book, &properties));
+    lxw_worksheet *sheet = call(workbook_add_worksheet(book, kComparisonSheetName));
+    lxw_format *heading = call(workbook_add_format(book));
+    lxw_format *rate = call(workbook_add_format(book));
+    lxw_format *amount = call(workbook_add_format(book));
+    if (call.First() != LXW_NO_ERROR) {
+        workbook_close(book);
+        return call.First();
+    }
+    format_set_bold(heading);
+    format_set_align(heading, LXW_ALIGN_RIGHT);
+    format_set_bottom(heading, LXW_BORDER_THIN);
+    format_set_bold(rate);
+    format_set_num_format(rate, "0.00##########");
+    format_set_num_format(amount, "0.00");
+
+    const std::size_t columns = comparison.years.size();
+    call(worksheet_write_string(sheet, kComparisonHeaderRow, 0,
+                                std::string(loan::kRatesTitle).c_str(), heading));
+    call(worksheet_set_column(sheet, 0, 0, 10, nullptr));
+    for (std::size_t c = 0; c < columns; ++c) {
+        const auto column = static_cast<lxw_col_t>(c + 1);
+        call(worksheet_write_string(sheet, kComparisonHeaderRow, column,
+                                    loan::YearsTitle(comparison.years[c], decimalSeparator).c_str(),
+                                    heading));
+        call(worksheet_set_column(sheet, column, column, 13, nullptr));
+    }
+    for (std::size_t r = 0; r < comparison.rates.size(); ++r) {
+        const auto row = static_cast<lxw_row_t>(kComparisonHeaderRow + 1 + r);
+        call(worksheet_write_number(sheet, row, 0, comparison.rates[r], rate));
+        for (std::size_t c = 0; c < columns; ++c) {
+            const auto column = static_cast<lxw_col_t>(c + 1);
+            const loan::ComparisonCell &cell = comparison.At(r, c);
+            if (cell.value) {
+                call(worksheet_write_number(sheet, row, column, *cell.value, amount));
+            } else {
+                call(worksheet_write_comment(sheet, row, column,
+                                             std::string(loan::CellReason(cell)).c_str()));
+            }
+        }
+    }
+    if (!comparison.rates.empty() && columns > 0) {
+        lxw_conditional_format scale = {};
+        scale.type = LXW_CONDITIONAL_3_COLOR_SCALE;
+        scale.min_color = kLowestColour;
+        scale.mid_color = kMiddleColour;
+        scale.max_color = kHighestColour;
+        call(worksheet_conditional_format_range(
+            sheet, kComparisonHeaderRow + 1, 1,
+            static_cast<lxw_row_t>(kComparisonHeaderRow + comparison.rates.size()),
+            static_cast<lxw_col_t>(columns), &scale));
+    }
+    worksheet_freeze_panes(sheet, kComparisonHeaderRow + 1, 1);
+    if (call.First() != LXW_NO_ERROR) {
+        workbook_close(book);
+        return call.First();
+    }
+    return workbook_close(book);
+}
+
 // The C library's numbers with a point, on this thread only, while it lives: the
 // library writes numbers, widths and margins with printf, which follows LC_NUMERIC,
 // and the window's own regional settings must stay as they are on every other thread.
@@ -522,6 +607,37 @@ std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
         const bool system = error != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED &&
                             error != LXW_ERROR_MEMORY_MALLOC_FAILED;
         const int systemError = system ? WhyWritingFails(descriptor, plan.instalments.size()) : 0;
+        file.Fail(systemError != 0 ? systemError : EIO);
+        return RefusalText(error, systemError);
+    }
+    return {};
+}
+
+std::string WriteComparisonWorkbook(filewrite::CarefulFile &file,
+                                    const loan::Comparison &comparison,
+                                    std::string_view decimalSeparator) {
+    const int descriptor = file.RegularDescriptor();
+    if (descriptor < 0) {
+        return filewrite::SystemMessage(file.Error());
+    }
+    lxw_error error = LXW_NO_ERROR;
+    {
+        const NumbersWithAPoint numbers;
+        if (!numbers.InEffect()) {
+            return filewrite::SystemMessage(ENOMEM);
+        }
+        const QuietStandardError quiet;
+        error = ComposeComparison(filewrite::DescriptorName(descriptor), file.WorkFolder(),
+                                  comparison, decimalSeparator);
+    }
+    const std::size_t lastRow = kComparisonHeaderRow + 1 + comparison.rates.size();
+    if (error == LXW_NO_ERROR && !WorkbookIsWhole(descriptor, lastRow)) {
+        error = LXW_ERROR_ZIP_FILE_OPERATION;
+    }
+    if (error != LXW_NO_ERROR) {
+        const bool system = error != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED &&
+                            error != LXW_ERROR_MEMORY_MALLOC_FAILED;
+        const int systemError = system ? WhyWritingFails(descriptor, comparison.rates.size()) : 0;
         file.Fail(systemError != 0 ? systemError : EIO);
         return RefusalText(error, systemError);
     }

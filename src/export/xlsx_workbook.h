@@ -4,6 +4,7 @@
 // interest and principal.
 #pragma once
 
+#include "calc/comparison.h"
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
 #include "filewrite/careful_file.h"
@@ -27,5 +28,14 @@ std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
 // `decimalSeparator`.
 std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
                           std::string_view decimalSeparator);
+
+// The comparison table of rates and durations as a workbook (sheet "Confronto"): the
+// header row of "Tasso %" and the durations' titles, then each rate and its cells as
+// numbers (amounts with two decimals, TAEGs in percent), a cell without a plan empty
+// with its reason as a comment. A colour scale over the cells runs from green (the
+// lowest figure) through yellow to red (the highest). Checked whole like the plan's.
+std::string WriteComparisonWorkbook(filewrite::CarefulFile &file,
+                                    const loan::Comparison &comparison,
+                                    std::string_view decimalSeparator);
 
 } // namespace exports

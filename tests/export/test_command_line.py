@@ -428,7 +428,9 @@ class Formats(unittest.TestCase):
                        "--output FILE", "-h, --help", "--version",
                        "--prima-scadenza AAAA-MM-GG", "--spese-iniziali IMPORTO",
                        "--spese-rata IMPORTO", "--anticipo IMPORTO@RATA",
-                       "--riduci rata|durata"]:
+                       "--riduci rata|durata", "--confronto-tassi LISTA",
+                       "--confronto-anni LISTA",
+                       "--confronto-valore rata|interessi|totale|taeg"]:
             self.assertIn(option, help_text)
         for line in help_text.split("\n"):
             self.assertLessEqual(len(line), 80, line)
@@ -455,6 +457,144 @@ class Formats(unittest.TestCase):
                 self.assertEqual(done.stderr.decode(),
                                  f"pianorate: impossibile scrivere sullo standard output: "
                                  f"{reason}\n")
+
+
+def annuity(amount, tan, years, periods_per_year, start=False):
+    """The textbook instalment, total and interest of a plan, for the comparison's cells."""
+    rate = tan / 100 / periods_per_year
+    n = years * periods_per_year
+    if rate == 0:
+        instalment = amount / n
+    else:
+        instalment = amount * rate / ((1 - (1 + rate) ** -n) * (1 + rate * (1 if start else 0)))
+    return {"rata": instalment, "totale": instalment * n, "interessi": instalment * n - amount}
+
+
+class Comparison(unittest.TestCase):
+    """--confronto-tassi, --confronto-anni, --confronto-valore: the table of rates and
+    durations instead of the plan, in every format."""
+    ASKED = WORKED + ["--confronto-tassi", "4,5,0", "--confronto-anni", "10,20,2731"]
+    HEADER = ["Tasso %", "10 anni", "20 anni", "2731 anni"]
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def check_cells(self, table, rates, years, value="rata", periods=12, start=False, sep="."):
+        """Each cell against the textbook formula, to the cent; an empty cell past 32765
+        instalments."""
+        self.assertEqual(len(table), len(rates) + 1)
+        for row, rate in zip(table[1:], rates):
+            self.assertEqual(row[0], f"{rate:.2f}".replace(".", sep))
+            for text, duration in zip(row[1:], years):
+                if duration * periods > 32765:
+                    self.assertIn(text, ("", None))
+                    continue
+                expected = annuity(100000, rate, duration, periods, start)[value]
+                got = float(text.replace(sep, ".")) if isinstance(text, str) else text
+                self.assertAlmostEqual(got, expected, delta=0.00501, msg=f"{rate} % {duration}")
+
+    def test_every_format(self):
+        rates, years = [4, 5, 0], [10, 20, 2731]
+        done = run(self.ASKED + ["--formato", "tsv"])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        table = [line.split("\t") for line in done.stdout.decode().split("\n") if line]
+        self.assertEqual(table[0], self.HEADER)
+        self.check_cells(table, rates, years)
+        self.assertEqual(table[2][2], "659.96")
+
+        for locale, sep in (("C", "."), ("it_IT.UTF-8", ",")):
+            with self.subTest(locale=locale):
+                done = run(self.ASKED + ["--formato", "csv"], locale)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                csv_table = plan_files.read_csv_text(done.stdout, sep)
+                self.assertEqual(csv_table[0], self.HEADER)
+                self.check_cells(csv_table, rates, years, sep=sep)
+
+        done = run(self.ASKED)  # testo
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.decode().split("\n")[:-1]
+        self.assertEqual(len({len(line) for line in lines}), 1, "columns not aligned")
+        self.assertEqual(lines[0].split(), ["Tasso", "%", "10", "anni", "20", "anni", "2731",
+                                            "anni"])
+        text_rows = [line.split() + [""] for line in lines[1:]]  # the empty last cell
+        self.check_cells([self.HEADER] + [row[:4] for row in text_rows], rates, years)
+
+        done = run(self.ASKED + ["--formato", "xlsx", "--output", self.path("c.xlsx")])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        book = plan_files.openpyxl.load_workbook(self.path("c.xlsx"))
+        sheet = book["Confronto"]
+        rows = [list(r) for r in sheet.iter_rows(values_only=True)]
+        self.assertEqual(rows[0], self.HEADER)
+        for row in rows[1:]:
+            self.assertIsInstance(row[0], (int, float))
+            for cell in row[1:3]:
+                self.assertIsInstance(cell, float)
+        self.check_cells([self.HEADER] + [[f"{r[0]:.2f}"] + r[1:] for r in rows[1:]], rates,
+                         years)
+        self.assertIsNone(rows[1][3])
+        self.assertIn("oltre 32765 rate", sheet["D2"].comment.text)
+        scales = [(str(area.sqref), rule.type) for area in sheet.conditional_formatting
+                  for rule in area.rules]
+        self.assertEqual(scales, [("B2:D4", "colorScale")])
+        colours = [c.rgb[-6:] for area in sheet.conditional_formatting for rule in area.rules
+                   for c in rule.colorScale.color]
+        self.assertEqual(len(colours), 3)
+        self.assertEqual(sheet["C3"].number_format, "0.00")
+
+    def test_defaults_and_values(self):
+        # Only the value given: the default lists, TAN less to plus 1 point, 10 to 30 years.
+        rates = [4 + 0.25 * k for k in range(9)]
+        years = [10, 15, 20, 25, 30]
+        for value in ("rata", "interessi", "totale"):
+            with self.subTest(value=value):
+                done = run(WORKED + ["--confronto-valore", value, "--formato", "tsv"])
+                self.assertEqual(done.returncode, 0, done.stderr)
+                table = text_table(done.stdout)
+                self.assertEqual(table[0], ["Tasso %"] + [f"{y} anni" for y in years])
+                self.check_cells(table, rates, years, value)
+        # The plan's own years added, in order.
+        done = run(WORKED[:4] + ["--anni", "12"] + WORKED[6:] + ["--confronto-tassi", "5",
+                                                                 "--formato", "tsv"])
+        self.assertEqual(text_table(done.stdout)[0],
+                         ["Tasso %", "10 anni", "12 anni", "15 anni", "20 anni", "25 anni",
+                          "30 anni"])
+
+    def test_timings_and_frequencies(self):
+        for frequency, periods in (("mensile", 12), ("trimestrale", 4), ("semestrale", 2),
+                                   ("annuale", 1)):
+            for timing in ("fine", "inizio"):
+                with self.subTest(frequency=frequency, timing=timing):
+                    done = run(WORKED[:6] + ["--frequenza", frequency, "--pagamento", timing,
+                                             "--confronto-tassi", "0,3.5,12",
+                                             "--confronto-anni", "1,7.5,30", "--formato",
+                                             "tsv"])
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.check_cells(text_table(done.stdout), [0, 3.5, 12], [1, 7.5, 30],
+                                     periods=periods, start=timing == "inizio")
+
+    def test_taeg_with_costs(self):
+        costs = ["--spese-iniziali", "1500", "--spese-rata", "2"]
+        plain = run(WORKED + costs)
+        taeg = [line for line in plain.stdout.decode().split("\n") if line.startswith("TAEG:")]
+        self.assertEqual(len(taeg), 1)
+        done = run(WORKED + costs + ["--confronto-valore", "taeg", "--confronto-tassi", "5",
+                                     "--confronto-anni", "20,30", "--formato", "tsv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        table = text_table(done.stdout)
+        self.assertEqual(table[1][1] + " %", taeg[0].split(": ")[1])
+        self.assertGreater(float(table[1][2]), 5.12)
+
+    def test_as_fast_to_start_as_the_plan(self):
+        # The table runs on the same process as the plan: no display is needed.
+        done = subprocess.run([PROGRAM] + self.ASKED, capture_output=True, timeout=60,
+                              env={"PATH": os.environ.get("PATH", ""), "LC_ALL": "C"})
+        self.assertEqual(done.returncode, 0, done.stderr)
 
 
 class Mistakes(unittest.TestCase):
@@ -552,6 +692,35 @@ class Mistakes(unittest.TestCase):
         for name, (args, *words) in cases.items():
             with self.subTest(name):
                 self.check(args, 2, *words)
+
+    def test_comparison_mistakes(self):
+        many = ",".join(str(i) for i in range(1, 202))
+        cases = {
+            "rates not numbers": (["--confronto-tassi", "4,cinque"], "--confronto-tassi",
+                                  '"cinque" non è un numero'),
+            "decimal comma": (["--confronto-tassi", "4,5;5"], "--confronto-tassi", "4,5;5"),
+            "empty list": (["--confronto-anni", ""], "--confronto-anni", "la lista è vuota"),
+            "empty entry": (["--confronto-anni", "10,,20"], "--confronto-anni", "vuoto"),
+            "exponent": (["--confronto-anni", "1e2"], "--confronto-anni", "1e2"),
+            "201 entries": (["--confronto-anni", many], "--confronto-anni", "più di 200 valori"),
+            "201 rates": (["--confronto-tassi", many], "--confronto-tassi", "più di 200 valori"),
+            "unknown value": (["--confronto-valore", "media"], "--confronto-valore", "media"),
+            "taeg without costs": (["--confronto-valore", "taeg"], "--confronto-valore",
+                                   "--spese-iniziali"),
+            "with prepayments": (["--confronto-tassi", "5", "--anticipo", "1000@2"],
+                                 "--anticipo"),
+            "with a first due date": (["--confronto-anni", "5", "--prima-scadenza",
+                                       "2025-01-31"], "--prima-scadenza"),
+            "missing list": (["--confronto-tassi"], "--confronto-tassi"),
+        }
+        for name, (more, *words) in cases.items():
+            with self.subTest(name):
+                self.check(WORKED + more, 2, *words)
+        # 200 entries are taken.
+        done = run(WORKED + ["--confronto-anni", ",".join(str(i) for i in range(1, 201)),
+                             "--formato", "tsv"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(len(text_table(done.stdout)[0]), 201)
 
     def test_plans_that_cannot_be_shown(self):
         # The reason is the one the window's instalment box shows.

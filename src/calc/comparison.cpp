@@ -1,0 +1,315 @@
+#include "calc/comparison.h"
+
+#include "calc/annual_rates.h"
+#include "calc/plan_texts.h"
+#include "common/number_text.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace loan {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kValueTitles = {"Rata", "Interessi", "Totale", "TAEG"};
+
+constexpr std::array<double, 5> kDefaultYears = {10, 15, 20, 25, 30};
+constexpr double kRateSpan = 1;    // points either side of the TAN
+constexpr double kRateStep = 0.25; // points from one row to the next
+
+// Beyond this amount a plan's rows, added up, may leave the doubles although its
+// results do not: such a cell is taken from the whole plan.
+constexpr double kLargestQuickAmount = 1e300;
+
+bool allFinite(std::initializer_list<double> values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+std::optional<double> percent(double rate) {
+    return std::isfinite(rate) ? std::optional<double>(100 * rate) : std::nullopt;
+}
+
+ComparisonCell problem(PlanProblem why) {
+    return {std::nullopt, why};
+}
+
+// The cell from a whole plan, for the rare requests the formulas alone cannot judge.
+ComparisonCell fromPlan(const Plan &plan, ComparedValue value) {
+    if (plan.problem != PlanProblem::None) {
+        return problem(plan.problem);
+    }
+    if (plan.instalments.empty()) {
+        return problem(PlanProblem::NoInstalments);
+    }
+    const PlanResults &r = plan.results;
+    switch (value) {
+    case ComparedValue::Instalment:
+        return {r.instalment};
+    case ComparedValue::Interest:
+        return {r.interest};
+    case ComparedValue::Total:
+        return {r.total};
+    case ComparedValue::Taeg:
+        return {r.taeg};
+    }
+    return {};
+}
+
+bool isSeparatorBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isSeparatorBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSeparatorBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// An entry is a number when it is all digits with at most one point, after an
+// optional sign: what ParseNumber reads whole.
+bool isNumberEntry(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    bool digit = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+} // namespace
+
+std::string_view ComparedValueTitle(ComparedValue value) {
+    return kValueTitles[static_cast<std::size_t>(value)];
+}
+
+bool HasCosts(const PlanRequest &request) {
+    return request.upfrontCosts != 0 || request.costsPerInstalment != 0;
+}
+
+std::vector<ComparedValue> ComparableValues(const PlanRequest &request) {
+    std::vector<ComparedValue> values = {ComparedValue::Instalment, ComparedValue::Interest,
+                                         ComparedValue::Total};
+    if (HasCosts(request)) {
+        values.push_back(ComparedValue::Taeg);
+    }
+    return values;
+}
+
+std::vector<double> DefaultRates(const PlanRequest &request) {
+    const double tan = ParseNumber(request.rate);
+    const int steps = static_cast<int>(kRateSpan / kRateStep);
+    std::vector<double> rates;
+    for (int k = -steps; k <= steps; ++k) {
+        rates.push_back(tan + k * kRateStep); // k = 0 is the TAN itself, exactly
+    }
+    return rates;
+}
+
+std::vector<double> DefaultYears(const PlanRequest &request) {
+    std::vector<double> years(kDefaultYears.begin(), kDefaultYears.end());
+    const double own = ParseNumber(request.years);
+    if (std::isfinite(own) && std::find(years.begin(), years.end(), own) == years.end()) {
+        years.insert(std::upper_bound(years.begin(), years.end(), own), own);
+    }
+    return years;
+}
+
+std::string_view CellReason(const ComparisonCell &cell) {
+    if (cell.value) {
+        return {};
+    }
+    if (cell.problem != PlanProblem::None) {
+        return ProblemText(cell.problem);
+    }
+    return "nessun TAEG: le spese iniziali non lasciano nulla da prestare";
+}
+
+PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double years) {
+    PlanRequest cell = request;
+    cell.rate = ShortNumberText(ratePercent);
+    cell.years = ShortNumberText(years);
+    cell.firstDueDate.reset();
+    cell.prepayments.clear();
+    return cell;
+}
+
+// The steps of ComputePlan that lead to the figures, in its order, so that the cell
+// has the plan's figures bit for bit and the plan's reason when it has none.
+ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, double years,
+                           ComparedValue value) {
+    const FrequencyConstants &k = ConstantsOf(request.frequency);
+    const double amount = ParseNumber(request.amount);
+    if (!(std::fabs(amount) < kLargestQuickAmount)) {
+        return fromPlan(ComputePlan(CellRequest(request, ratePercent, years)), value);
+    }
+    const double rate = ratePercent / k.rateDivisor;
+    const double periods = years * k.periodsPerYear;
+    const std::optional<std::int16_t> count = RoundToInt16(periods);
+    if (!(periods > 0)) {
+        return problem(PlanProblem::NoInstalments);
+    }
+    if (!count || *count > kMaxInstalments) {
+        return problem(PlanProblem::TooManyInstalments);
+    }
+    if (rate <= -1) {
+        return problem(PlanProblem::RateTooLow);
+    }
+    const double instalment = -AnnuityPayment(rate, periods, amount, 0, request.timing);
+    const double monthly = instalment / k.monthlyDivisor;
+    const double total = periods * instalment;
+    const double interest = total - amount;
+    if (!allFinite({instalment, monthly, total, interest})) {
+        return problem(PlanProblem::NotFinite);
+    }
+    // A plan of less than half a period has figures but no instalment to show.
+    if (*count == 0) {
+        return problem(PlanProblem::NoInstalments);
+    }
+    switch (value) {
+    case ComparedValue::Instalment:
+        return {instalment};
+    case ComparedValue::Interest:
+        return {interest};
+    case ComparedValue::Total:
+        return {total};
+    case ComparedValue::Taeg: {
+        const double tae = EffectiveAnnualRate(rate, k.periodsPerYear);
+        const std::optional<double> taeg = AnnuityRateOfCharge(
+            amount - request.upfrontCosts, instalment + request.costsPerInstalment, periods,
+            k.periodsPerYear, request.timing, tae);
+        return {taeg ? percent(*taeg) : std::nullopt};
+    }
+    }
+    return {};
+}
+
+Comparison Compare(const PlanRequest &request, std::vector<double> rates, std::vector<double> years,
+                   ComparedValue value) {
+    Comparison table;
+    table.rates = std::move(rates);
+    table.years = std::move(years);
+    table.value = value;
+    table.cells.reserve(table.rates.size() * table.years.size());
+    for (const double rate : table.rates) {
+        for (const double duration : table.years) {
+            table.cells.push_back(CompareCell(request, rate, duration, value));
+        }
+    }
+    const double ownRate = ParseNumber(request.rate);
+    const double ownYears = ParseNumber(request.years);
+    const auto rateAt = std::find(table.rates.begin(), table.rates.end(), ownRate);
+    const auto yearsAt = std::find(table.years.begin(), table.years.end(), ownYears);
+    if (rateAt != table.rates.end()) {
+        table.currentRow = static_cast<std::size_t>(rateAt - table.rates.begin());
+    }
+    if (yearsAt != table.years.end()) {
+        table.currentColumn = static_cast<std::size_t>(yearsAt - table.years.begin());
+    }
+    return table;
+}
+
+NumberList ParseNumberList(std::string_view text, bool regionalComma) {
+    NumberList list;
+    const bool commaDecimals = regionalComma && text.find(';') != std::string_view::npos;
+    const char separator = commaDecimals ? ';' : ',';
+    if (trimmed(text).empty()) {
+        list.mistake = "la lista è vuota";
+        return list;
+    }
+    std::size_t position = 1;
+    for (std::size_t start = 0; start <= text.size(); ++position) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string entry(trimmed(text.substr(start, end - start)));
+        if (commaDecimals) {
+            std::replace(entry.begin(), entry.end(), ',', '.');
+        }
+        if (!isNumberEntry(entry)) {
+            list.numbers.clear();
+            list.mistake = entry.empty() ? "il valore n. " + std::to_string(position) + " è vuoto"
+                                         : "\"" + entry + "\" non è un numero";
+            return list;
+        }
+        const double number = ParseNumber(entry);
+        if (!std::isfinite(number)) {
+            list.numbers.clear();
+            list.mistake = "\"" + entry + "\" è troppo grande";
+            return list;
+        }
+        if (list.numbers.size() == kMostComparedEntries) {
+            list.numbers.clear();
+            list.mistake = "più di " + std::to_string(kMostComparedEntries) + " valori";
+            return list;
+        }
+        list.numbers.push_back(number);
+        start = end + 1;
+    }
+    return list;
+}
+
+std::string ShortNumberText(double number, std::string_view decimalSeparator) {
+    std::array<char, 400> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), number,
+                                            std::chars_format::fixed);
+    std::string text(buffer.data(), error == std::errc() ? end : buffer.data());
+    if (const std::size_t point = text.find('.'); point != std::string::npos) {
+        text.replace(point, 1, decimalSeparator);
+    }
+    return text;
+}
+
+std::string NumberListText(const std::vector<double> &numbers, bool regionalComma) {
+    std::string text;
+    for (const double number : numbers) {
+        if (!text.empty()) {
+            text += regionalComma ? "; " : ", ";
+        }
+        text += ShortNumberText(number, regionalComma ? "," : ".");
+    }
+    return text;
+}
+
+std::string RateNumberText(double ratePercent, std::string_view decimalSeparator) {
+    // Two decimals unless the rate has more; then as many as it has, up to ten (a rate
+    // worked out from a TAN such as 5.1234 carries the binary's noise beyond them).
+    std::array<char, 400> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                            ratePercent, std::chars_format::fixed, 10);
+    if (error != std::errc()) {
+        return {};
+    }
+    std::string text(buffer.data(), end);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+        const std::size_t last = text.find_last_not_of('0');
+        text.resize(std::max(last + 1, point + 3));
+        text.replace(point, 1, decimalSeparator);
+    }
+    if (text.starts_with('-') && text.find_first_not_of("-0.,") == std::string::npos) {
+        text.erase(0, 1); // never "-0.00"
+    }
+    return text;
+}
+
+std::string YearsTitle(double years, std::string_view decimalSeparator) {
+    return ShortNumberText(years, decimalSeparator) + (years == 1 ? " anno" : " anni");
+}
+
+} // namespace loan

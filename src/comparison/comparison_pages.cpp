@@ -1,0 +1,137 @@
+#include "comparison/comparison_pages.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+
+namespace comparison {
+
+namespace {
+
+// How the frequencies and timings are named in the title, by their enum values.
+constexpr std::array<const char *, 4> kFrequencyWords = {"semestrali", "annuali", "mensili",
+                                                         "trimestrali"};
+constexpr std::array<const char *, 2> kTimingWords = {"a fine periodo", "a inizio periodo"};
+
+// The printed table's font, in points, and the room around a text in its cell, in
+// line heights.
+constexpr double kPointSize = 9;
+constexpr double kCellPadding = 0.3;
+
+} // namespace
+
+QString PrintTitle(const loan::PlanRequest &request, loan::ComparedValue value) {
+    return QStringLiteral("Confronto per tasso e durata: %1. %2 Euro, rate %3 %4.")
+        .arg(QString::fromUtf8(loan::ComparedValueTitle(value).data()),
+             QString::fromStdString(request.amount),
+             QString::fromLatin1(kFrequencyWords[static_cast<std::size_t>(request.frequency)]),
+             QString::fromLatin1(kTimingWords[static_cast<std::size_t>(request.timing)]));
+}
+
+int PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model, const QString &title) {
+    QPainter painter;
+    if (!painter.begin(&device)) {
+        return 0;
+    }
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPointSizeF(kPointSize);
+    QFont bold = font;
+    bold.setBold(true);
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, &device);
+    const QFontMetricsF boldMetrics(bold, &device);
+    const double line = metrics.height();
+    const double padding = kCellPadding * line;
+    const double rowHeight = line + 2 * padding;
+
+    // Widths: the rates' column as its widest header, every other column as the widest
+    // text of the table, so that all blocks look alike.
+    const int rows = model.rowCount();
+    const int columns = model.columnCount();
+    double rateWidth = boldMetrics.horizontalAdvance(QString::fromUtf8(loan::kRatesTitle.data()));
+    for (int r = 0; r < rows; ++r) {
+        rateWidth = std::max(rateWidth, boldMetrics.horizontalAdvance(model.RateHeader(r)));
+    }
+    double cellWidth = 0;
+    for (int c = 0; c < columns; ++c) {
+        cellWidth = std::max(cellWidth, boldMetrics.horizontalAdvance(model.YearsHeader(c)));
+        for (int r = 0; r < rows; ++r) {
+            cellWidth = std::max(cellWidth, boldMetrics.horizontalAdvance(model.CellText(r, c)));
+        }
+    }
+    rateWidth += 2 * padding;
+    cellWidth += 2 * padding;
+
+    const QRectF page = QRectF(QPointF(0, 0), QSizeF(painter.viewport().size()));
+    const double tableTop = 2 * line;
+    const int columnsPerPage =
+        std::max(1, static_cast<int>((page.width() - rateWidth) / cellWidth));
+    const int rowsPerPage =
+        std::max(1, static_cast<int>((page.height() - tableTop - rowHeight) / rowHeight));
+    const int columnBlocks = std::max(1, (columns + columnsPerPage - 1) / columnsPerPage);
+    const int rowBlocks = std::max(1, (rows + rowsPerPage - 1) / rowsPerPage);
+    const int pages = columnBlocks * rowBlocks;
+
+    const auto cellText = [&](const QRectF &box, const QString &text, bool strong, int align) {
+        painter.setFont(strong ? bold : font);
+        painter.drawText(box.adjusted(padding, 0, -padding, 0), align | Qt::AlignVCenter, text);
+    };
+    int pageNumber = 0;
+    for (int cb = 0; cb < columnBlocks; ++cb) {
+        const int firstColumn = cb * columnsPerPage;
+        const int lastColumn = std::min(columns, firstColumn + columnsPerPage);
+        for (int rb = 0; rb < rowBlocks; ++rb) {
+            const int firstRow = rb * rowsPerPage;
+            const int lastRow = std::min(rows, firstRow + rowsPerPage);
+            if (pageNumber > 0) {
+                device.newPage();
+            }
+            ++pageNumber;
+            painter.setFont(bold);
+            painter.drawText(QRectF(0, 0, page.width(), line), Qt::AlignLeft | Qt::AlignVCenter,
+                             title);
+            painter.setFont(font);
+            painter.drawText(QRectF(0, 0, page.width(), line), Qt::AlignRight | Qt::AlignVCenter,
+                             QStringLiteral("Pagina %1 di %2").arg(pageNumber).arg(pages));
+
+            const double width = rateWidth + (lastColumn - firstColumn) * cellWidth;
+            double y = tableTop;
+            cellText(QRectF(0, y, rateWidth, rowHeight),
+                     QString::fromUtf8(loan::kRatesTitle.data()), true, Qt::AlignRight);
+            for (int c = firstColumn; c < lastColumn; ++c) {
+                const QRectF box(rateWidth + (c - firstColumn) * cellWidth, y, cellWidth,
+                                 rowHeight);
+                cellText(box, model.YearsHeader(c), true, Qt::AlignRight);
+            }
+            y += rowHeight;
+            painter.drawLine(QPointF(0, y), QPointF(width, y));
+            for (int r = firstRow; r < lastRow; ++r) {
+                const bool ownRow =
+                    model.headerData(r, Qt::Vertical, ComparisonModel::kCurrentPlanRole).toBool();
+                cellText(QRectF(0, y, rateWidth, rowHeight), model.RateHeader(r), ownRow,
+                         Qt::AlignRight);
+                for (int c = firstColumn; c < lastColumn; ++c) {
+                    const QRectF box(rateWidth + (c - firstColumn) * cellWidth, y, cellWidth,
+                                     rowHeight);
+                    const bool own =
+                        model.data(model.index(r, c), ComparisonModel::kCurrentPlanRole).toBool();
+                    if (own) {
+                        painter.fillRect(box, QColor(220, 220, 220));
+                        painter.drawRect(box);
+                    }
+                    cellText(box, model.CellText(r, c), own, Qt::AlignRight);
+                }
+                y += rowHeight;
+            }
+            painter.drawLine(QPointF(rateWidth, tableTop), QPointF(rateWidth, y));
+        }
+    }
+    painter.end();
+    return pages;
+}
+
+} // namespace comparison

@@ -1,0 +1,106 @@
+#include "export/comparison_file.h"
+
+#include "common/number_text.h"
+#include "export/xlsx_workbook.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace exports {
+
+namespace {
+
+// Characters as a terminal counts them: UTF-8 continuation bytes take no column.
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// Right-aligned columns two blanks apart, each as wide as its widest text.
+std::string AlignedText(const TextTable &table) {
+    std::vector<std::size_t> widths(table.columns, 0);
+    std::vector<std::string> texts(table.rows * table.columns);
+    for (std::size_t r = 0; r < table.rows; ++r) {
+        for (std::size_t c = 0; c < table.columns; ++c) {
+            std::string scratch;
+            std::string &text = texts[r * table.columns + c];
+            text = table.cell(r, c, scratch);
+            widths[c] = std::max(widths[c], Columns(text));
+        }
+    }
+    std::string out;
+    for (std::size_t r = 0; r < table.rows; ++r) {
+        for (std::size_t c = 0; c < table.columns; ++c) {
+            const std::string &text = texts[r * table.columns + c];
+            if (c > 0) {
+                out += "  ";
+            }
+            out.append(widths[c] - Columns(text), ' ');
+            out += text;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+TextTable ComparisonTable(const loan::Comparison &comparison, std::string_view decimalSeparator) {
+    return {comparison.rates.size() + 1, comparison.years.size() + 1,
+            [&comparison, separator = std::string(decimalSeparator)](
+                std::size_t row, std::size_t column, std::string &scratch) -> std::string_view {
+                if (row == 0) {
+                    if (column == 0) {
+                        return loan::kRatesTitle;
+                    }
+                    scratch = loan::YearsTitle(comparison.years[column - 1], separator);
+                } else if (column == 0) {
+                    scratch = loan::RateNumberText(comparison.rates[row - 1], separator);
+                } else if (const std::optional<double> value =
+                               comparison.At(row - 1, column - 1).value) {
+                    loan::AppendAmount(scratch, *value, separator);
+                }
+                return scratch;
+            }};
+}
+
+std::string ComparisonText(const loan::Comparison &comparison, FileFormat format,
+                           std::string_view decimalSeparator) {
+    const TextTable table = ComparisonTable(comparison, decimalSeparator);
+    switch (format) {
+    case FileFormat::Csv:
+        return CsvText(table, CsvDelimiter(decimalSeparator));
+    case FileFormat::TabSeparated:
+        return TabSeparatedText(table);
+    case FileFormat::Text:
+    case FileFormat::ExcelWorkbook:
+        break;
+    }
+    return AlignedText(table);
+}
+
+std::string WriteComparison(filewrite::CarefulFile &file, FileFormat format,
+                            const loan::Comparison &comparison, std::string_view decimalSeparator) {
+    if (file.Error() != 0) {
+        return filewrite::SystemMessage(file.Error());
+    }
+    if (format == FileFormat::ExcelWorkbook) {
+        std::string why = WriteComparisonWorkbook(file, comparison, decimalSeparator);
+        if (!why.empty()) {
+            return why;
+        }
+    } else {
+        file.Write(ComparisonText(comparison, format, decimalSeparator));
+    }
+    return file.Commit() ? std::string() : filewrite::SystemMessage(file.Error());
+}
+
+std::string WriteComparisonFile(const std::string &path, FileFormat format,
+                                const loan::Comparison &comparison,
+                                std::string_view decimalSeparator) {
+    filewrite::CarefulFile file(path);
+    return WriteComparison(file, format, comparison, decimalSeparator);
+}
+
+} // namespace exports
