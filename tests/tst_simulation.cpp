@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 class TestSimulation : public QObject {
@@ -408,6 +409,7 @@ void TestSimulation::copyExportAndPrintCarryTheBankTerms() {
     TypeInto("yearsBox", "20");
     TypeInto("upfrontCostsBox", "1500");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(Sim<QDateEdit>("firstDueDate")->isEnabled());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "31012025");
     AddPrepayment("10000", "1");
@@ -452,8 +454,10 @@ void TestSimulation::copyExportAndPrintCarryTheBankTerms() {
     QTRY_VERIFY(QFile::exists(fixture_.pdf));
     const PdfWords pdf = ReadPdfWords(fixture_.pdf);
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    QList<PdfWord> words = pdf.words;
+    std::sort(words.begin(), words.end(), InReadingOrder);
     QStringList firstPage;
-    for (const PdfWord &word : pdf.words) {
+    for (const PdfWord &word : words) {
         if (word.page == 0)
             firstPage << word.text;
     }
