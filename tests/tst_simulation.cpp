@@ -171,7 +171,8 @@ void TestSimulation::opensWithThePanelsInputs() {
     if (way == "key") {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     } else if (way == "grid menu") {
-        auto *grid = fixture_.Control<widgets::ScheduleGrid>(QStringLiteral("scheduleGrid") + digit);
+        auto *grid =
+            fixture_.Control<widgets::ScheduleGrid>(QStringLiteral("scheduleGrid") + digit);
         grid->setFocus(Qt::TabFocusReason);
         UseMenu([grid] { QTest::keyClick(grid, Qt::Key_F10, Qt::ShiftModifier); },
                 QStringLiteral("&Simulazioni…"));
@@ -268,8 +269,10 @@ void TestSimulation::prepaymentsInBothModes_data() {
     QTest::addColumn<QString>("lowerInstalment");
     // 100000 at 5 % for 20 years, monthly; 10000 prepaid with instalment 12 leaves
     // 87012.64 owed: 228 instalments of 591.93, or 192 more of 659.96.
-    QTest::addRow("riduci la rata") << false << "240" << "591.93";
-    QTest::addRow("riduci la durata") << true << "204" << "";
+    QTest::addRow("riduci la rata") << false << "240"
+                                    << "591.93";
+    QTest::addRow("riduci la durata") << true << "204"
+                                      << "";
 }
 
 void TestSimulation::prepaymentsInBothModes() {
@@ -320,14 +323,17 @@ void TestSimulation::refusedPrepaymentSaysWhy_data() {
     QTest::addColumn<QString>("instalment");
     QTest::addColumn<QString>("why");
     QTest::addRow("above the balance")
-        << "200000" << "12"
+        << "200000"
+        << "12"
         << "Nessun piano: anticipo oltre il capitale da restituire (anticipo 2: 200000 Euro "
            "con la rata 12).";
     QTest::addRow("outside the plan")
-        << "1000" << "241"
+        << "1000"
+        << "241"
         << "Nessun piano: anticipo su una rata fuori dal piano (anticipo 2: 1000 Euro con la "
            "rata 241).";
-    QTest::addRow("zero") << "0" << "5"
+    QTest::addRow("zero") << "0"
+                          << "5"
                           << "Nessun piano: anticipo non positivo (anticipo 2: 0 Euro con la "
                              "rata 5).";
 }
@@ -424,16 +430,16 @@ void TestSimulation::copyExportAndPrintCarryTheBankTerms() {
     const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Rata n°\tScadenza\tQuota interessi\tQuota capitale\t"
                                             "Capitale restituito\tCapitale da restituire"));
-    QVERIFY2(lines.value(1).startsWith(QStringLiteral("1\t2025-01-31\t416.67\t")), qPrintable(lines.mid(0, 3).join(u'|')));
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("1\t2025-01-31\t416.67\t")),
+             qPrintable(lines.mid(0, 3).join(u'|')));
     QVERIFY(lines.value(2).startsWith(QStringLiteral("anticipo\t2025-01-31\t0.00\t10000.00\t")));
 
     // Export as CSV, through the grid's own command.
     const QString csv = QDir(QDir::tempPath()).filePath(QStringLiteral("simulazione-test.csv"));
     QFile::remove(csv);
     sim_->GridCommands().SetFileChooser([&csv](QWidget *, const QString &proposed) {
-        return std::optional<widgets::ExportTarget>(
-            widgets::ExportTarget{csv, proposed.isEmpty() ? exports::FileFormat::Csv
-                                                          : exports::FileFormat::Csv});
+        return std::optional<widgets::ExportTarget>(widgets::ExportTarget{
+            csv, proposed.isEmpty() ? exports::FileFormat::Csv : exports::FileFormat::Csv});
     });
     sim_->GridCommands().Export();
     QFile file(csv);
@@ -464,8 +470,8 @@ void TestSimulation::copyExportAndPrintCarryTheBankTerms() {
     const QString text = firstPage.join(u' ');
     for (const char *expected :
          {"Rate mensili, prima scadenza il 2025-01-31.", "Spese iniziali: 1500.00 Euro",
-          "Anticipi: 1 per 10000.00 Euro, riduci la rata", "TAE: 5.12 %", "TAEG:",
-          "Ultima scadenza: 2044-12-31", "Rata n° Scadenza Quota interessi",
+          "Anticipi: 1 per 10000.00 Euro, riduci la rata", "TAE: 5.12 %",
+          "TAEG:", "Ultima scadenza: 2044-12-31", "Rata n° Scadenza Quota interessi",
           "1 2025-01-31 416.67", "anticipo 2025-01-31 0.00 10000.00"}) {
         QVERIFY2(text.contains(QString::fromUtf8(expected)),
                  qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in ") + text));

@@ -339,16 +339,14 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan, const PrintS
                          const PageProgress &progress) {
     printer.setDocName(kDocumentName);
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return SavePlanAsPdf(printer.outputFileName(), printer.pageLayout(), plan, style,
-                             progress);
+        return SavePlanAsPdf(printer.outputFileName(), printer.pageLayout(), plan, style, progress);
 
     // The whole document first, then one job: a plan that fails or is cancelled half-way
     // never reaches the queue, and a queue that refuses the job is seen.
     QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/pianorate-XXXXXX.pdf"));
     if (!pdf.open())
         return PrintOutcome::Failed;
-    const PrintOutcome outcome =
-        WritePdf(pdf, printer.pageLayout(), plan, style, progress);
+    const PrintOutcome outcome = WritePdf(pdf, printer.pageLayout(), plan, style, progress);
     if (outcome != PrintOutcome::Printed)
         return outcome;
     if (!pdf.flush() || pdf.error() != QFileDevice::NoError)

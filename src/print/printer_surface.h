@@ -21,8 +21,8 @@
 #include <QString>
 
 #include <array>
-#include <utility>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QPagedPaintDevice;

@@ -56,11 +56,16 @@ constexpr std::array<loan::BankResult, 6> kBankResultOrder = {
     loan::BankResult::InterestSaved,
     loan::BankResult::InstalmentCount,
     loan::BankResult::LastDueDate};
-constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {
-    "instalmentBox",   "monthlyEquivalentBox", "totalBox",
-    "interestBox",     "taeBox",               "taegBox",
-    "lowerInstalmentBox", "interestSavedBox",  "instalmentCountBox",
-    "lastDueDateBox"};
+constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalmentBox",
+                                                                       "monthlyEquivalentBox",
+                                                                       "totalBox",
+                                                                       "interestBox",
+                                                                       "taeBox",
+                                                                       "taegBox",
+                                                                       "lowerInstalmentBox",
+                                                                       "interestSavedBox",
+                                                                       "instalmentCountBox",
+                                                                       "lastDueDateBox"};
 
 loan::Date PlanDate(const QDate &date) {
     return loan::Date{std::chrono::year{date.year()},
@@ -153,15 +158,35 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     layout->addWidget(pages_, 1);
 
     // Inputs top to bottom, the prepayments, the results, then the plan and its printing.
-    const std::vector<QWidget *> order = {
-        amount_,          rate_,           years_,           frequency_,
-        timing_,          hasFirstDue_,    firstDue_,        upfrontCosts_,
-        instalmentCosts_, prepaymentAmount_, prepaymentInstalment_, addPrepayment_,
-        prepaymentList_,  removePrepayment_, lowerInstalment_, shorterDuration_,
-        results_[0],      results_[1],     results_[2],      results_[3],
-        results_[4],      results_[5],     results_[6],      results_[7],
-        results_[8],      results_[9],     print_,           pages_,
-        grid_};
+    const std::vector<QWidget *> order = {amount_,
+                                          rate_,
+                                          years_,
+                                          frequency_,
+                                          timing_,
+                                          hasFirstDue_,
+                                          firstDue_,
+                                          upfrontCosts_,
+                                          instalmentCosts_,
+                                          prepaymentAmount_,
+                                          prepaymentInstalment_,
+                                          addPrepayment_,
+                                          prepaymentList_,
+                                          removePrepayment_,
+                                          lowerInstalment_,
+                                          shorterDuration_,
+                                          results_[0],
+                                          results_[1],
+                                          results_[2],
+                                          results_[3],
+                                          results_[4],
+                                          results_[5],
+                                          results_[6],
+                                          results_[7],
+                                          results_[8],
+                                          results_[9],
+                                          print_,
+                                          pages_,
+                                          grid_};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
@@ -471,9 +496,10 @@ void SimulationWindow::SetColumnWidths() {
     };
     const auto title = [](std::size_t column) { return FromUtf8(loan::kColumnTitles[column]); };
     const QString amount = QStringLiteral("-999999999.99");
-    grid_->SetColumnWidths({width({title(0), QStringLiteral(" 32765"), FromUtf8(loan::kPrepaymentNumberText)}),
-                            width({title(1), amount}), width({title(2), amount}),
-                            width({title(3), amount}), width({title(4), amount})});
+    grid_->SetColumnWidths(
+        {width({title(0), QStringLiteral(" 32765"), FromUtf8(loan::kPrepaymentNumberText)}),
+         width({title(1), amount}), width({title(2), amount}), width({title(3), amount}),
+         width({title(4), amount})});
     grid_->SetDueDateColumnWidth(
         width({FromUtf8(loan::kDueDateTitle), QStringLiteral("00/00/0000")}));
 }

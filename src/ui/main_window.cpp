@@ -241,8 +241,8 @@ void MainWindow::BuildPanel(int panel) {
     simulate->setAccessibleDescription(kSimulationTip);
     connect(simulate, &QToolButton::clicked, this, [this, panel] { OpenSimulation(panel); });
     simulate->setObjectName(name("simulationButton"));
-    placed_.push_back({simulate, InPanel(kSimulationButton, panel), kSimulationButtonFontSize,
-                       false, panel});
+    placed_.push_back(
+        {simulate, InPanel(kSimulationButton, panel), kSimulationButtonFontSize, false, panel});
     controls.simulate = simulate;
 
     // A screen reader announces each box with its label's word, and tells the panels apart.

@@ -134,7 +134,7 @@ private:
     widgets::WarningFunction warn_;
     widgets::SaveFolder saveFolder_;
     widgets::PrintActions *printActions_;
-    HelpWindow *help_ = nullptr; // made when first asked for
+    HelpWindow *help_ = nullptr;                         // made when first asked for
     simulation::SimulationWindow *simulation_ = nullptr; // made when first asked for
 };
 

@@ -34,8 +34,8 @@ public:
     PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
                 std::string decimalSeparator, QWidget *parent = nullptr);
     // The same in any style of the printed plan.
-    PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
-                print::PrintStyle style, QWidget *parent = nullptr);
+    PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan, print::PrintStyle style,
+                QWidget *parent = nullptr);
     ~PlanPreview() override;
 
     // True when the dialog was closed by its print button: the plan is to be printed.

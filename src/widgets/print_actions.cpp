@@ -122,10 +122,9 @@ void PrintActions::Run(const Panel &p, const Job &job, const std::function<void(
     // the printing had walked the grid's cells. A plain plan prints its instalments, one
     // with the bank's terms every row.
     const int rows = static_cast<int>(p.plan->instalments.size());
-    const int printed =
-        p.style && p.style->results == loan::ResultSet::WithBankTerms
-            ? rows
-            : std::min(static_cast<int>(p.plan->results.instalmentCount), rows);
+    const int printed = p.style && p.style->results == loan::ResultSet::WithBankTerms
+                            ? rows
+                            : std::min(static_cast<int>(p.plan->results.instalmentCount), rows);
     if (printed >= 1)
         p.grid->SetCurrentCell(printed + 1, p.grid->LastColumn());
     if (outcome == print::PrintOutcome::Failed) {

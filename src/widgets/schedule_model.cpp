@@ -48,7 +48,8 @@ int ScheduleModel::InstalmentCount() const {
 }
 
 std::span<const loan::ScheduleColumn> ScheduleModel::Columns() const {
-    return plan_ ? loan::ScheduleColumns(*plan_) : std::span<const loan::ScheduleColumn>(kPlainColumns);
+    return plan_ ? loan::ScheduleColumns(*plan_)
+                 : std::span<const loan::ScheduleColumn>(kPlainColumns);
 }
 
 int ScheduleModel::rowCount(const QModelIndex &parent) const {
@@ -94,9 +95,8 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
             return QString();
         }
         const loan::Instalment &row = plan_->instalments[static_cast<std::size_t>(section - 1)];
-        return row.kind == loan::RowKind::Prepayment
-                   ? qttext::FromUtf8(loan::kPrepaymentNumberText)
-                   : QString::number(row.number);
+        return row.kind == loan::RowKind::Prepayment ? qttext::FromUtf8(loan::kPrepaymentNumberText)
+                                                     : QString::number(row.number);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
