@@ -54,6 +54,9 @@ ScheduleGrid::ScheduleGrid(QWidget *parent)
     // Tab leaves the grid for the next control instead of walking its cells.
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // Rows as high as a line of the font, plus a little air (again whenever it changes).
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     connect(&model_, &QAbstractItemModel::modelReset, this, &ScheduleGrid::ApplyColumnWidths);
 }
 
