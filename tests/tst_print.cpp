@@ -721,11 +721,18 @@ void TestPrint::bankTermsPlanPrintsEveryRow() {
     QCOMPARE(surface.pageCount(), pageTurns + 1);
     QVERIFY(surface.pageCount() >= (rows + 59) / 60);
     QVERIFY(surface.pageCount() <= (rows + 59) / 60 + 1);
+    // No page taller than the 65 lines reserved below the top (4 cells; a line is 1
+    // here), the first one filled to the last line as every other but the last.
     for (int page = 0; page < surface.pageCount(); ++page) {
-        int lines = 0;
-        for (const RecordingSurface::Placed &placed : surface.texts)
-            lines += placed.page == page && placed.x == 4 ? 1 : 0;
-        QVERIFY2(lines <= 65, qPrintable(QString::number(lines)));
+        double bottom = 0;
+        for (const RecordingSurface::Placed &placed : surface.texts) {
+            if (placed.page == page)
+                bottom = std::max(bottom, placed.y + 1 - 4);
+        }
+        if (page + 1 < surface.pageCount())
+            QCOMPARE(bottom, 65.0);
+        else
+            QVERIFY2(bottom <= 65, qPrintable(QString::number(bottom)));
     }
     // The terms on the first page.
     QStringList firstPage;
