@@ -189,7 +189,7 @@ private:
 };
 
 PlanPreview::PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
-                         std::string decimalSeparator, QWidget *parent)
+                         std::string_view decimalSeparator, QWidget *parent)
     : PlanPreview(printer, std::move(plan), print::PlainStyle(decimalSeparator), parent) {}
 
 PlanPreview::PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QPrinter;
@@ -32,7 +33,7 @@ class PlanPreview : public QDialog {
 public:
     // Pages of the paper set for `printer`, which the dialog's page set-up may change.
     PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
-                std::string decimalSeparator, QWidget *parent = nullptr);
+                std::string_view decimalSeparator, QWidget *parent = nullptr);
     // The same in any style of the printed plan.
     PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan, print::PrintStyle style,
                 QWidget *parent = nullptr);
