@@ -267,7 +267,9 @@ void TestGridActions::contextMenu() {
             }
         },
         widgets::kCopyActionText);
-    QCOMPARE(actions, QStringList({widgets::kCopyActionText, widgets::kExportActionText}));
+    // The window's own item after a separator: the way into the simulation.
+    QCOMPARE(actions, QStringList({widgets::kCopyActionText, widgets::kExportActionText, "",
+                                   "&Simulazioni…"}));
     const QString expected =
         panel == 1 ? kHeader + QStringLiteral("1\t5000,00\t38542,68\t38542,68\t61457,32\n"
                                               "2\t2560,98\t40981,70\t79524,38\t20475,62\n")
@@ -282,7 +284,7 @@ void TestGridActions::menuBeforeAnyPlan() {
     const QStringList actions =
         UseMenu([&] { QTest::keyClick(grid, Qt::Key_Menu); }, widgets::kCopyActionText);
     QCOMPARE(actions, QStringList({widgets::kCopyActionText + " (off)",
-                                   widgets::kExportActionText + " (off)"}));
+                                   widgets::kExportActionText + " (off)", "", "&Simulazioni…"}));
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);

@@ -31,6 +31,7 @@
 #include <csignal>
 #include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -262,6 +263,10 @@ private slots:
     void fitsThePaper();
     void failedPrintLeavesNoPaper_data();
     void failedPrintLeavesNoPaper();
+
+    void extraPageFollowsThePlan();
+    void bankTermsPlanPrintsEveryRow_data();
+    void bankTermsPlanPrintsEveryRow();
 };
 
 void TestPrint::init() {
@@ -658,6 +663,130 @@ void TestPrint::failedPrintLeavesNoPaper() {
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     const QString differences = CompareWithRecording(pdf, plan, ".", printer);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
+}
+
+namespace {
+
+// The words of each page, in reading order.
+QList<QStringList> WordsByPage(const PdfWords &pdf) {
+    QList<PdfWord> words = pdf.words;
+    std::sort(words.begin(), words.end(), InReadingOrder);
+    QList<QStringList> pages(pdf.pages.size());
+    for (const PdfWord &word : words)
+        pages[word.page] << word.text;
+    return pages;
+}
+
+} // namespace
+
+void TestPrint::extraPageFollowsThePlan() {
+    const loan::Plan plan = loan::ComputePlan({"100000", "5", "20"});
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QPrinter printer(QPrinter::HighResolution);
+    const QString plain = dir.filePath("plain.pdf");
+    const QString extra = dir.filePath("extra.pdf");
+    QCOMPARE(print::SavePlanAsPdf(plain, printer.pageLayout(), plan, "."),
+             print::PrintOutcome::Printed);
+
+    print::PrintStyle style = print::PlainStyle(".");
+    QRectF drawnIn;
+    style.extraPage = [&drawnIn](QPainter &painter, const QRectF &area) {
+        drawnIn = area;
+        painter.drawRect(area.adjusted(10, 10, -10, -10));
+        painter.drawText(area, Qt::AlignCenter, QStringLiteral("Grafico di prova"));
+    };
+    QCOMPARE(print::SavePlanAsPdf(extra, printer.pageLayout(), plan, style),
+             print::PrintOutcome::Printed);
+    QVERIFY(!drawnIn.isEmpty());
+
+    // The plan's five pages as they were, then the drawing alone on a sixth.
+    const QList<QStringList> before = WordsByPage(ReadPdfWords(plain));
+    const QList<QStringList> after = WordsByPage(ReadPdfWords(extra));
+    QCOMPARE(before.size(), 5);
+    QCOMPARE(after.size(), 6);
+    QCOMPARE(after.mid(0, 5), before);
+    QCOMPARE(after[5], QStringList({"Grafico", "di", "prova"}));
+
+    // The preview counts it too.
+    const print::PlanPages pages(printer.pageLayout(), plan, style);
+    QCOMPARE(pages.PageCount(), 6);
+}
+
+void TestPrint::bankTermsPlanPrintsEveryRow_data() {
+    QTest::addColumn<bool>("dates");
+    QTest::addColumn<int>("prepayments");
+    QTest::addRow("due dates and a prepayment") << true << 1;
+    QTest::addRow("no dates, prepayments across pages") << false << 5;
+}
+
+void TestPrint::bankTermsPlanPrintsEveryRow() {
+    QFETCH(bool, dates);
+    QFETCH(int, prepayments);
+    loan::PlanRequest request{"100000", "5", "20"};
+    if (dates)
+        request.firstDueDate = loan::ParseIsoDate("2025-01-31");
+    request.upfrontCosts = 1500;
+    for (int i = 0; i < prepayments; ++i)
+        request.prepayments.push_back({1000, 55 + 10 * i}); // from the first page on
+    const loan::Plan plan = loan::ComputePlan(request);
+    QVERIFY(plan.HasFigures());
+
+    print::PrintStyle style = print::PlainStyle(".");
+    style.results = loan::ResultSet::WithBankTerms;
+    RecordingSurface surface(1);
+    QVERIFY(print::PrintPlan(surface, plan, style));
+
+    // Every row once, in order: its number (or "anticipo") at the line's start, then the
+    // due date when there are dates, and the balance owed as its last text.
+    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
+    QCOMPARE(columns.size(), dates ? 6U : 5U);
+    QStringList numbers;
+    QStringList owed;
+    int pageTurns = 0;
+    for (qsizetype i = 0; i < surface.texts.size(); ++i) {
+        const RecordingSurface::Placed &placed = surface.texts[i];
+        if (placed.text == QStringLiteral("continua..."))
+            ++pageTurns;
+        if (placed.x == 4 && i + 1 < surface.texts.size() && surface.texts[i + 1].y == placed.y &&
+            surface.texts[i + 1].x > 4 && placed.text != QStringLiteral("Rata n°")) {
+            numbers << placed.text.trimmed();
+            owed << surface.texts[i + columns.size() - 1].text;
+        }
+    }
+    const qsizetype rows = static_cast<qsizetype>(plan.instalments.size());
+    QCOMPARE(numbers.size(), rows);
+    QCOMPARE(numbers.count(QStringLiteral("anticipo")), prepayments);
+    QCOMPARE(numbers.value(55), QStringLiteral("anticipo")); // after instalment 55
+    QCOMPARE(owed.last(), QStringLiteral("0.00"));
+    // 60 rows a page, the first page fewer by its lines of terms.
+    QCOMPARE(surface.pageCount(), pageTurns + 1);
+    QVERIFY(surface.pageCount() >= (rows + 59) / 60);
+    QVERIFY(surface.pageCount() <= (rows + 59) / 60 + 1);
+    // No page taller than the 65 lines reserved below the top (4 cells; a line is 1
+    // here), the first one filled to the last line as every other but the last.
+    for (int page = 0; page < surface.pageCount(); ++page) {
+        double bottom = 0;
+        for (const RecordingSurface::Placed &placed : surface.texts) {
+            if (placed.page == page)
+                bottom = std::max(bottom, placed.y + 1 - 4);
+        }
+        if (page + 1 < surface.pageCount())
+            QCOMPARE(bottom, 65.0);
+        else
+            QVERIFY2(bottom <= 65, qPrintable(QString::number(bottom)));
+    }
+    // The terms on the first page.
+    QStringList firstPage;
+    for (const RecordingSurface::Placed &placed : surface.texts) {
+        if (placed.page == 0)
+            firstPage << placed.text;
+    }
+    QVERIFY(firstPage.contains(QStringLiteral("Spese iniziali: 1500.00 Euro")));
+    QVERIFY(firstPage.contains(QStringLiteral("TAE: 5.12 %")));
+    QVERIFY(firstPage.contains(dates ? QStringLiteral("Rate mensili, prima scadenza il 2025-01-31.")
+                                     : QStringLiteral("Rate mensili.")));
+    QCOMPARE(firstPage.contains(QStringLiteral("Scadenza")), dates);
 }
 
 QTEST_MAIN(TestPrint)

@@ -219,8 +219,9 @@ void TestPrintButton::nothingToPrint() {
     QCOMPARE(m_fixture.chooserCalls, 0);
     QVERIFY(!QFile::exists(m_fixture.pdf));
     if (asking == "menu") {
+        // The way into the simulation stays on without a plan.
         QCOMPARE(offered, QStringList({"Stampa… (off)", "Anteprima di stampa… (off)",
-                                       "Salva come PDF… (off)"}));
+                                       "Salva come PDF… (off)", "", "&Simulazioni…"}));
         QCOMPARE(m_fixture.warnings, QStringList());
     } else {
         QCOMPARE(m_fixture.warnings,
@@ -278,7 +279,8 @@ void TestPrintButton::contextMenu() {
         else
             QTest::keyClick(button, Qt::Key_Menu);
     }
-    QTRY_COMPARE(offered, QStringList({"Stampa…", "Anteprima di stampa…", "Salva come PDF…"}));
+    QTRY_COMPARE(offered, QStringList({"Stampa…", "Anteprima di stampa…", "Salva come PDF…", "",
+                                       "&Simulazioni…"}));
     QCOMPARE(m_fixture.warnings, QStringList());
 
     switch (item) {

@@ -20,11 +20,14 @@ QPagedPaintDevice &ForLayout(QPdfWriter &writer, const QPageLayout &layout) {
 
 PlanPages::PlanPages(const QPageLayout &layout, const loan::Plan &plan,
                      std::string_view decimalSeparator)
+    : PlanPages(layout, plan, PlainStyle(decimalSeparator)) {}
+
+PlanPages::PlanPages(const QPageLayout &layout, const loan::Plan &plan, const PrintStyle &style)
     : m_layout(layout)
     , m_writer(&m_nowhere)
     , m_surface(ForLayout(m_writer, layout), PlanFont()) {
     m_surface.KeepPages();
-    PrintPlan(m_surface, plan, decimalSeparator);
+    PrintPlan(m_surface, plan, style);
 }
 
 void PlanPages::PaintPage(QPainter &painter, int page, const QRectF &sheet) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calc/plan.h"
+#include "print/plan_print.h"
 #include "print/printer_surface.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@ namespace print {
 class PlanPages {
 public:
     PlanPages(const QPageLayout &layout, const loan::Plan &plan, std::string_view decimalSeparator);
+    PlanPages(const QPageLayout &layout, const loan::Plan &plan, const PrintStyle &style);
 
     PlanPages(const PlanPages &) = delete;
     PlanPages &operator=(const PlanPages &) = delete;

@@ -20,7 +20,9 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace print {
 
@@ -103,8 +105,8 @@ bool TurnPage(PrintSurface &surface, const PageHeading &heading) {
     return heading.Print(surface);
 }
 
-bool PrintDocument(PrintSurface &surface, const loan::Plan &plan,
-                   std::string_view decimalSeparator) {
+bool PrintPlainPlan(PrintSurface &surface, const loan::Plan &plan,
+                    std::string_view decimalSeparator) {
     const PageHeading heading{FromUtf8(loan::PlanDescription(plan, decimalSeparator))};
     surface.ReservePage(kTop, kTallestPageLines);
     surface.SetX(kLeft);
@@ -118,13 +120,157 @@ bool PrintDocument(PrintSurface &surface, const loan::Plan &plan,
         if (!PrintInstalmentLine(surface, plan, decimalSeparator, k))
             return false;
     }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// A plan with the bank's terms.
+
+// Where each column starts, in cells, by loan::ScheduleColumn: with due dates the
+// amounts move right to make room for them.
+constexpr std::array<double, 6> kBankLefts = {kLeft, 13, 26, 44, 62, 80};
+constexpr std::array<double, 6> kBankLeftsWithoutDates = {kLeft, 0, 20, 40, 60, 80};
+
+double ColumnLeft(const loan::Plan &plan, loan::ScheduleColumn column) {
+    const bool dates = plan.request.firstDueDate.has_value();
+    return (dates ? kBankLefts : kBankLeftsWithoutDates)[static_cast<std::size_t>(column)];
+}
+
+// One text per column on the line at the surface's y.
+template <typename TextOf>
+bool PrintColumns(PrintSurface &surface, const loan::Plan &plan, TextOf textOf) {
+    const double lineY = surface.Y();
+    for (const loan::ScheduleColumn column : loan::ScheduleColumns(plan)) {
+        surface.SetY(lineY);
+        surface.SetX(ColumnLeft(plan, column));
+        if (!surface.PrintText(FromUtf8(textOf(column))))
+            return false;
+    }
+    return true;
+}
+
+const std::array<std::string_view, 4> kFrequencyWords = {"semestrali", "annuali", "mensili",
+                                                         "trimestrali"};
+
+// What a clerk checks before the rows: how often the instalments fall due and from when,
+// the costs, the prepayments, and the results of the bank's terms.
+std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyle &style) {
+    const loan::PlanRequest &request = plan.request;
+    std::vector<std::string> lines;
+    std::string line = "Rate ";
+    line += kFrequencyWords[static_cast<std::size_t>(request.frequency)];
+    if (request.firstDueDate) {
+        line += ", prima scadenza il ";
+        loan::AppendDate(line, *request.firstDueDate, style.dates);
+    }
+    lines.push_back(line + '.');
+    const auto amountLine = [&](std::string_view title, double amount) {
+        std::string text(title);
+        text += ": ";
+        text += loan::FormatAmount(amount, style.decimalSeparator);
+        text += " Euro";
+        lines.push_back(std::move(text));
+    };
+    if (request.upfrontCosts != 0)
+        amountLine("Spese iniziali", request.upfrontCosts);
+    if (request.costsPerInstalment != 0)
+        amountLine("Spese per rata", request.costsPerInstalment);
+    if (!request.prepayments.empty()) {
+        double total = 0;
+        for (const loan::Prepayment &prepayment : request.prepayments)
+            total += prepayment.amount;
+        std::string text = "Anticipi: " + std::to_string(request.prepayments.size()) + " per " +
+                           loan::FormatAmount(total, style.decimalSeparator) + " Euro, ";
+        text += request.prepaymentEffect == loan::PrepaymentEffect::LowerInstalment
+                    ? "riduci la rata"
+                    : "riduci la durata";
+        lines.push_back(std::move(text));
+    }
+    for (const loan::BankResult result : loan::BankResults(plan)) {
+        std::string text(loan::BankResultTitle(result));
+        text += ": ";
+        loan::AppendBankResult(text, plan, result, style);
+        lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
+bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const loan::TextStyle &style) {
+    const QString description = FromUtf8(loan::PlanDescription(plan, style.decimalSeparator));
+    const auto heading = [&] {
+        surface.SetX(kLeft);
+        if (!surface.PrintText(description) || !surface.EmptyLine())
+            return false;
+        return PrintColumns(surface, plan,
+                            [](loan::ScheduleColumn column) {
+                                return std::string(loan::ColumnTitle(column));
+                            }) &&
+               surface.EmptyLine();
+    };
+    const std::vector<std::string> terms = TermsLines(plan, style);
+    const int termLines = static_cast<int>(terms.size()) + 1;
+    surface.ReservePage(kTop, std::max(kTallestPageLines, termLines + 7));
+    surface.SetX(kLeft);
+    surface.SetY(kTop);
+    if (!surface.PrintText(TitleLine()))
+        return false;
+    for (const std::string &line : terms) {
+        surface.SetX(kLeft);
+        if (!surface.PrintText(FromUtf8(line)))
+            return false;
+    }
+    if (!surface.EmptyLine() || !heading())
+        return false;
+    // The first page's rows: those of a later page less the title and the terms.
+    int room = std::max(1, kInstalmentsPerPage - 1 - termLines);
+    std::string text;
+    for (std::size_t row = 0; row < plan.instalments.size(); ++row) {
+        if (room == 0) {
+            surface.SetX(kLeft);
+            if (!surface.PrintText(kPageEndMark) || !surface.NewPage())
+                return false;
+            surface.SetY(kTop);
+            if (!heading())
+                return false;
+            room = kInstalmentsPerPage;
+        }
+        --room;
+        const bool printed = PrintColumns(surface, plan, [&](loan::ScheduleColumn column) {
+            text.clear();
+            loan::AppendCell(text, plan, row, column, loan::NumberStyle::Signed, style);
+            return text;
+        });
+        if (!printed)
+            return false;
+    }
+    return true;
+}
+
+bool PrintDocument(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &style) {
+    const bool rows = style.results == loan::ResultSet::Four
+                          ? PrintPlainPlan(surface, plan, style.text.decimalSeparator)
+                          : PrintBankPlan(surface, plan, style.text);
+    if (!rows)
+        return false;
+    if (style.extraPage && !surface.DrawnPage(style.extraPage))
+        return false;
     return surface.EndDoc();
 }
 
 } // namespace
 
+PrintStyle PlainStyle(std::string_view decimalSeparator) {
+    PrintStyle style;
+    style.text.decimalSeparator = std::string(decimalSeparator);
+    return style;
+}
+
 bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, std::string_view decimalSeparator) {
-    if (PrintDocument(surface, plan, decimalSeparator))
+    return PrintPlan(surface, plan, PlainStyle(decimalSeparator));
+}
+
+bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &style) {
+    if (PrintDocument(surface, plan, style))
         return true;
     surface.Abort();
     return false;
@@ -134,7 +280,7 @@ namespace {
 
 // The plan as a PDF document written into the device.
 PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const loan::Plan &plan,
-                      std::string_view decimalSeparator, const PageProgress &progress) {
+                      const PrintStyle &style, const PageProgress &progress) {
     QPdfWriter writer(&device);
     writer.setResolution(kDotsPerInch);
     writer.setPageLayout(layout);
@@ -142,7 +288,7 @@ PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const loan::
     writer.setCreator(FromUtf8(loan::kProgramName));
     PrinterSurface surface(writer, PlanFont());
     surface.SetProgress(progress);
-    if (PrintPlan(surface, plan, decimalSeparator))
+    if (PrintPlan(surface, plan, style))
         return PrintOutcome::Printed;
     return surface.Cancelled() ? PrintOutcome::Cancelled : PrintOutcome::Failed;
 }
@@ -151,6 +297,12 @@ PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const loan::
 
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
                            std::string_view decimalSeparator, const PageProgress &progress,
+                           std::string *whyNot) {
+    return SavePlanAsPdf(path, layout, plan, PlainStyle(decimalSeparator), progress, whyNot);
+}
+
+PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
+                           const PrintStyle &style, const PageProgress &progress,
                            std::string *whyNot) {
     const auto failed = [whyNot](int error) {
         if (whyNot != nullptr)
@@ -166,7 +318,7 @@ PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const
     if (file.Error() != 0 ||
         !device.open(file.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         return failed(file.Error());
-    const PrintOutcome outcome = WritePdf(device, layout, plan, decimalSeparator, progress);
+    const PrintOutcome outcome = WritePdf(device, layout, plan, style, progress);
     // The system's reason for a write that failed is the last one it gave.
     const bool written = device.flush() && device.error() == QFileDevice::NoError;
     const int writeError = errno;
@@ -180,18 +332,21 @@ PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const
 
 PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
                          std::string_view decimalSeparator, const PageProgress &progress) {
+    return PrintPlanOn(printer, plan, PlainStyle(decimalSeparator), progress);
+}
+
+PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan, const PrintStyle &style,
+                         const PageProgress &progress) {
     printer.setDocName(kDocumentName);
     if (printer.outputFormat() == QPrinter::PdfFormat)
-        return SavePlanAsPdf(printer.outputFileName(), printer.pageLayout(), plan, decimalSeparator,
-                             progress);
+        return SavePlanAsPdf(printer.outputFileName(), printer.pageLayout(), plan, style, progress);
 
     // The whole document first, then one job: a plan that fails or is cancelled half-way
     // never reaches the queue, and a queue that refuses the job is seen.
     QTemporaryFile pdf(QDir::tempPath() + QStringLiteral("/pianorate-XXXXXX.pdf"));
     if (!pdf.open())
         return PrintOutcome::Failed;
-    const PrintOutcome outcome =
-        WritePdf(pdf, printer.pageLayout(), plan, decimalSeparator, progress);
+    const PrintOutcome outcome = WritePdf(pdf, printer.pageLayout(), plan, style, progress);
     if (outcome != PrintOutcome::Printed)
         return outcome;
     if (!pdf.flush() || pdf.error() != QFileDevice::NoError)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
+#include "print/print_surface.h"
 #include "print/printer_surface.h"
 
 #include <QString>
@@ -17,6 +19,21 @@ namespace print {
 
 class PrintSurface;
 
+// How a plan is printed. With the four results alone (the main window's plans) it
+// prints as it always has, amounts with the style's decimal separator. With the bank's
+// terms, the first page also lists the costs, the prepayments and the results of the
+// bank's terms (TAE, TAEG, ...), and each page's columns are the plan's own: the due
+// dates after the instalment number when the plan has them, and the prepayments' rows.
+// An extra page, when given, follows the plan on a page of its own.
+struct PrintStyle {
+    loan::TextStyle text = {};
+    loan::ResultSet results = loan::ResultSet::Four;
+    PageDrawing extraPage = {};
+};
+
+// The style of a main window's plan: the decimal separator alone.
+PrintStyle PlainStyle(std::string_view decimalSeparator);
+
 enum class PrintOutcome {
     Printed,   // the whole plan reached the printing system or the file
     Failed,    // nothing of it did: a step failed, or the job or file was refused
@@ -28,6 +45,8 @@ enum class PrintOutcome {
 // one job handed to its printing system once the document is complete.
 PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
                          std::string_view decimalSeparator, const PageProgress &progress = {});
+PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan, const PrintStyle &style,
+                         const PageProgress &progress = {});
 
 // Writes the plan as a PDF file on pages of the given layout, the careful way
 // (filewrite/careful_file.h): the file appears whole under its name or not at all; an
@@ -37,12 +56,18 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
                            std::string_view decimalSeparator, const PageProgress &progress = {},
                            std::string *whyNot = nullptr);
+PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
+                           const PrintStyle &style, const PageProgress &progress = {},
+                           std::string *whyNot = nullptr);
 
 // The plan on any surface: the title line, then on every page the description, the
 // column header and up to 60 instalment lines (59 on the first page), each page but
 // the last closed by "continua...". Returns false when a step failed (an instalment
 // missing, the surface refusing a step), after calling the surface's Abort().
 bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, std::string_view decimalSeparator);
+// The same in any style; with the bank's terms every row of the plan is printed, 60 to a
+// page, the first page holding as many fewer as it has lines of terms.
+bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &style);
 
 // The message shown when printing failed.
 inline const QString kPrinterNotReadyText = QStringLiteral(

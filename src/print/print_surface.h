@@ -8,9 +8,17 @@
 // (PrinterSurface) or recorded and inspected.
 #pragma once
 
+#include <functional>
+
+class QPainter;
+class QRectF;
 class QString;
 
 namespace print {
+
+// Draws a page of the caller's (a chart, say) in `area`: the page's printable area in
+// the painter's coordinates.
+using PageDrawing = std::function<void(QPainter &painter, const QRectF &area)>;
 
 class PrintSurface {
 public:
@@ -32,6 +40,12 @@ public:
     virtual bool EmptyLine() = 0; // ends the line without printing
     virtual bool NewPage() = 0;   // the point goes back to the top-left corner
     virtual bool EndDoc() = 0;    // hands the finished document to the printing system
+    // A new page that `draw` paints whole, with no texts; a surface that holds only texts
+    // leaves it blank.
+    virtual bool DrawnPage(const PageDrawing &draw) {
+        static_cast<void>(draw);
+        return NewPage();
+    }
 
     // Throws away the unfinished document after a failed step.
     virtual void Abort() = 0;

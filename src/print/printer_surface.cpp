@@ -151,7 +151,24 @@ QFont PrinterSurface::FontFor(const QPaintDevice *device) const {
     return font;
 }
 
-void PrinterSurface::DrawPage(QPainter &painter, const std::vector<PlacedText> &page) {
+bool PrinterSurface::DrawnPage(const PageDrawing &draw) {
+    if (!NewPage())
+        return false;
+    m_drawings.emplace_back(m_pages.size() - 1, draw);
+    return true;
+}
+
+void PrinterSurface::DrawPage(QPainter &painter, std::size_t pageIndex, double scale) {
+    for (const auto &[index, draw] : m_drawings) {
+        if (index == pageIndex && draw) {
+            // The whole printable area, whatever the scale the texts are drawn at.
+            const QRectF area = m_device.pageLayout().paintRectPixels(m_device.logicalDpiX());
+            painter.save();
+            draw(painter, QRectF(0, 0, area.width() / scale, area.height() / scale));
+            painter.restore();
+        }
+    }
+    const std::vector<PlacedText> &page = m_pages[pageIndex];
     // QPainter places a text by its baseline; the surface by its top.
     const double ascent = m_metrics.ascent();
     for (std::size_t i = 0; i < page.size();)
@@ -169,7 +186,7 @@ bool PrinterSurface::Paint() {
     for (int page = 0; page < pageCount; ++page) {
         if (page > 0 && !m_device.newPage())
             return false;
-        DrawPage(m_painter, m_pages[static_cast<std::size_t>(page)]);
+        DrawPage(m_painter, static_cast<std::size_t>(page), scale);
         if (m_progress && !m_progress(page + 1, pageCount)) {
             m_cancelled = true;
             return false;
@@ -186,7 +203,7 @@ void PrinterSurface::PaintPage(QPainter &painter, int page) {
     const double scale = FitScale();
     painter.scale(scale, scale);
     m_run.setRawFont(m_rawFont);
-    DrawPage(painter, m_pages[static_cast<std::size_t>(page)]);
+    DrawPage(painter, static_cast<std::size_t>(page), scale);
     painter.restore();
 }
 
@@ -195,13 +212,16 @@ bool PrinterSurface::EndDoc() {
     if (m_keepPages)
         return true;
     const bool painted = Paint();
-    if (painted)
+    if (painted) {
         m_pages.assign(1, {});
+        m_drawings.clear();
+    }
     return painted;
 }
 
 void PrinterSurface::Abort() {
     m_pages.assign(1, {});
+    m_drawings.clear();
     if (m_painter.isActive()) {
         // A printer drops what it was given; a PDF writer's device is thrown away by
         // whoever gave it.

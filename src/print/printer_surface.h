@@ -22,6 +22,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QPagedPaintDevice;
@@ -52,6 +53,7 @@ public:
     bool EmptyLine() override;
     bool NewPage() override;
     bool EndDoc() override;
+    bool DrawnPage(const PageDrawing &draw) override;
     void Abort() override;
 
     void SetProgress(PageProgress progress) { m_progress = std::move(progress); }
@@ -82,7 +84,8 @@ private:
     bool Paint();
     // The plan's font for a painter on `device`, as large as it prints on m_device.
     QFont FontFor(const QPaintDevice *device) const;
-    void DrawPage(QPainter &painter, const std::vector<PlacedText> &page);
+    // Draws page `page` on a painter already scaled by `scale`.
+    void DrawPage(QPainter &painter, std::size_t page, double scale);
     std::size_t Draw(QPainter &painter, const std::vector<PlacedText> &page, std::size_t i,
                      double baseline);
     // Adds the glyphs of a text of figures, laid out without shaping, to the run that
@@ -113,6 +116,8 @@ private:
     double m_tallestPage = 0; // cells
     double m_widestLine = 0;  // cells
     std::vector<std::vector<PlacedText>> m_pages{1};
+    // The pages the caller draws, by page index.
+    std::vector<std::pair<std::size_t, PageDrawing>> m_drawings;
     PageProgress m_progress;
     bool m_cancelled = false;
     bool m_keepPages = false;

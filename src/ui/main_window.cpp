@@ -3,6 +3,7 @@
 #include "calc/plan_texts.h"
 #include "common/program_info.h"
 #include "qttext/utf8_text.h"
+#include "simulation/simulation_window.h"
 #include "ui/dialog_font.h"
 #include "ui/help_window.h"
 #include "ui/pixel_art.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolButton>
 
 namespace ui {
 
@@ -66,6 +68,11 @@ const std::array<std::array<QString, 3>, 2> kButtonDescriptions = {{
      QStringLiteral("Rimborso a inizio periodo, rate annuali"),
      QStringLiteral("Rimborso a inizio periodo, rate mensili")},
 }};
+
+// The way into the "Simulazioni" window, in every menu that offers it.
+const QString kSimulationItem = QStringLiteral("&Simulazioni…");
+const QString kSimulationTip =
+    QStringLiteral("Simulazioni: scadenze, spese, TAEG e anticipi, con questi dati (F6)");
 
 // The printer picture at design size, in pixels.
 constexpr QSize kPrinterPictureSize(16, 15);
@@ -116,6 +123,25 @@ MainWindow::MainWindow(QWidget *parent)
 
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &MainWindow::ShowHelp);
+    auto *simulate = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(simulate, &QShortcut::activated, this, [this] { OpenSimulation(FocusedPanel()); });
+    printActions_->AddMenuItem(kSimulationItem, [this](int panel) { OpenSimulation(panel); });
+}
+
+void MainWindow::OpenSimulation(int panel) {
+    if (simulation_ == nullptr) {
+        simulation_ = new simulation::SimulationWindow(this);
+        simulation_->SetWarningFunction(
+            [this](const QString &text, const QString &title) { warn_(text, title); });
+    }
+    const Panel &controls = panels_[Index(panel)];
+    // The frequency of the panel's last plan; monthly before its first.
+    simulation_->SetLoan(controls.inputs[kAmount]->text(), controls.inputs[kRate]->text(),
+                         controls.inputs[kYears]->text(), controls.plan->request.frequency,
+                         kPanelTimings[Index(panel)]);
+    simulation_->show();
+    simulation_->raise();
+    simulation_->activateWindow();
 }
 
 void MainWindow::ShowHelp() {
@@ -200,9 +226,24 @@ void MainWindow::BuildPanel(int panel) {
     Place(grid, name("scheduleGrid"), panel, InPanel(kPanelDesign.grid, panel), false);
     controls.grid = grid;
     // Copy and export read the plan the grid shows.
-    new GridActions(
+    auto *gridActions = new GridActions(
         grid, [this](const QString &text, const QString &title) { warn_(text, title); },
         saveFolder_);
+    gridActions->AddMenuItem(kSimulationItem, [this, panel] { OpenSimulation(panel); });
+
+    auto *simulate = new QToolButton(this);
+    simulate->setText(QStringLiteral("Simula…"));
+    simulate->setAutoRaise(true);
+    // Reached by F6 from the keyboard: the panels' tab order stays as drawn.
+    simulate->setFocusPolicy(Qt::NoFocus);
+    simulate->setToolTip(kSimulationTip);
+    simulate->setAccessibleName(QStringLiteral("Simulazioni, ") + kPanelPayment[p]);
+    simulate->setAccessibleDescription(kSimulationTip);
+    connect(simulate, &QToolButton::clicked, this, [this, panel] { OpenSimulation(panel); });
+    simulate->setObjectName(name("simulationButton"));
+    placed_.push_back(
+        {simulate, InPanel(kSimulationButton, panel), kSimulationButtonFontSize, false, panel});
+    controls.simulate = simulate;
 
     // A screen reader announces each box with its label's word, and tells the panels apart.
     for (std::size_t i = 0; i < controls.labels.size(); ++i) {

@@ -22,6 +22,9 @@
 //   grids, half each; nothing else changes size. Windows opened over it take its font
 //   (ui/dialog_font.h).
 // - F1 opens a short guide (ui/help_window.h).
+// - F6, "Simulazioni…" in a grid's or a print button's menu, and the small "Simula…"
+//   button right of each panel's "Rata" open the "Simulazioni" window
+//   (simulation/simulation_window.h) with that panel's inputs copied in.
 // The regional decimal separator is read here, and only here, and handed to every
 // reader of a plan. The two message boxes and the printer dialog sit behind replaceable functions,
 // so that tests can record them instead of blocking.
@@ -43,6 +46,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+class QToolButton;
+
+namespace simulation {
+class SimulationWindow;
+}
 
 namespace widgets {
 class ScheduleGrid;
@@ -72,6 +81,10 @@ public:
     // The start-up scale factor: the screen's height over 11520 twips, or less on a
     // screen too narrow for that.
     double ScaleFactor() const { return scaleFactor_; }
+    // Opens the "Simulazioni" window with a panel's (1 or 2) inputs copied in.
+    void OpenSimulation(int panel);
+    // The "Simulazioni" window; null until first opened.
+    simulation::SimulationWindow *Simulation() const { return simulation_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -86,6 +99,7 @@ private:
         QPushButton *print = nullptr;
         std::array<QLineEdit *, 4> results{}; // instalment, monthly equivalent, total, interest
         widgets::ScheduleGrid *grid = nullptr;
+        QToolButton *simulate = nullptr; // opens the "Simulazioni" window
         std::shared_ptr<const loan::Plan> plan = std::make_shared<loan::Plan>();
     };
 
@@ -120,7 +134,8 @@ private:
     widgets::WarningFunction warn_;
     widgets::SaveFolder saveFolder_;
     widgets::PrintActions *printActions_;
-    HelpWindow *help_ = nullptr; // made when first asked for
+    HelpWindow *help_ = nullptr;                         // made when first asked for
+    simulation::SimulationWindow *simulation_ = nullptr; // made when first asked for
 };
 
 } // namespace ui

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMimeData>
 
+#include <span>
 #include <vector>
 
 namespace widgets {
@@ -32,7 +33,6 @@ constexpr std::array<exports::FileFormat, 2> kExportFileFormats = {
 
 // Selected columns of a row as bits (bit c for column c).
 using ColumnBits = unsigned;
-constexpr ColumnBits kAmountColumnBits = 0b11110;
 
 } // namespace
 
@@ -50,6 +50,11 @@ GridActions::GridActions(ScheduleGrid *grid, WarningFunction warn, SaveFolder &f
 std::unique_ptr<QMimeData> GridActions::SelectionData() const {
     const ScheduleModel &model = grid_->Model();
     const int rowCount = model.rowCount();
+    const std::span<const loan::ScheduleColumn> gridColumns = model.Columns();
+    const int columnCount = static_cast<int>(gridColumns.size());
+    // A whole row: every column but the instalment number, which is never selected.
+    const ColumnBits allColumns = (1U << columnCount) - 1;
+    const ColumnBits rowBits = allColumns & ~1U;
 
     // The selection as columns per row; row 0, the empty row, never counts.
     std::vector<ColumnBits> selected(static_cast<std::size_t>(rowCount), 0);
@@ -70,7 +75,7 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
         if (bits != 0) {
             rows.push_back(r);
             columns |= bits;
-            wholeRows = wholeRows && (bits & kAmountColumnBits) == kAmountColumnBits;
+            wholeRows = wholeRows && (bits & rowBits) == rowBits;
         }
     }
     const QModelIndex current = grid_->currentIndex();
@@ -85,11 +90,11 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
         return nullptr;
     }
     if (wholeRows) {
-        columns = (1U << kScheduleColumns) - 1;
+        columns = allColumns;
     }
 
     std::vector<int> columnList;
-    for (int c = 0; c < kScheduleColumns; ++c) {
+    for (int c = 0; c < columnCount; ++c) {
         if ((columns & (1U << c)) != 0) {
             columnList.push_back(c);
         }
@@ -102,7 +107,7 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
     ends.reserve((rows.size() + 1) * columnList.size());
     if (wholeRows) {
         for (const int c : columnList) {
-            texts += loan::kColumnTitles[static_cast<std::size_t>(c)];
+            texts += loan::ColumnTitle(gridColumns[static_cast<std::size_t>(c)]);
             ends.push_back(texts.size());
         }
     }
@@ -111,9 +116,9 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
         const ColumnBits bits = wholeRows ? columns : selected[static_cast<std::size_t>(r)];
         for (const int c : columnList) {
             if ((bits & (1U << c)) != 0) {
-                loan::AppendScheduleCell(texts, plan, static_cast<std::size_t>(r - 1),
-                                         static_cast<std::size_t>(c), loan::NumberStyle::Plain,
-                                         model.DecimalSeparator());
+                loan::AppendCell(texts, plan, static_cast<std::size_t>(r - 1),
+                                 gridColumns[static_cast<std::size_t>(c)], loan::NumberStyle::Plain,
+                                 model.Style());
             }
             ends.push_back(texts.size());
         }
@@ -153,7 +158,7 @@ void GridActions::Export() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string error =
         exports::WritePlanFile(QFile::encodeName(target->path).toStdString(), target->format,
-                               *model.PlanShown(), model.DecimalSeparator());
+                               *model.PlanShown(), model.Style(), model.Results());
     QApplication::restoreOverrideCursor();
     if (!error.empty()) {
         warn_(NotWrittenText(target->path, error), kExportFailedTitle);
@@ -211,6 +216,13 @@ void GridActions::ShowMenu(const QPoint &globalPosition) {
     copy->setEnabled(grid_->currentIndex().row() >= 1 || grid_->selectionModel()->hasSelection());
     QAction *exportPlan = menu.addAction(kExportActionText);
     exportPlan->setEnabled(grid_->Model().InstalmentCount() > 0);
+
+    if (!extraItems_.empty()) {
+        menu.addSeparator();
+    }
+    for (const MenuItem &item : extraItems_) {
+        menu.addAction(item.text, this, item.act);
+    }
 
     const QAction *chosen = menu.exec(globalPosition);
     if (chosen == copy) {

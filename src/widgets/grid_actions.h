@@ -7,7 +7,8 @@
 //   copied. With nothing selected the current cell is copied.
 // - "Esporta piano…" asks for a file (CSV or Excel workbook), proposing the plan's name
 //   in the folder saved in last (widgets/save_file.h), and writes the plan there.
-// - The context menu opens with a right click, Shift+F10 or the Menu key.
+// - The context menu opens with a right click, Shift+F10 or the Menu key; a window may
+//   add items of its own at its end.
 // The file dialog and the message box sit behind replaceable functions, so that tests
 // need neither.
 #pragma once
@@ -25,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QMimeData;
 class QWidget;
@@ -56,6 +58,10 @@ public:
     GridActions(ScheduleGrid *grid, WarningFunction warn, SaveFolder &folder);
 
     void SetFileChooser(FileChooser choose) { chooseFile_ = std::move(choose); }
+    // An item of the window's own at the end of the context menu, after a separator.
+    void AddMenuItem(const QString &text, std::function<void()> act) {
+        extraItems_.push_back({text, std::move(act)});
+    }
 
     // The clipboard content for the grid's selection; null when there is nothing to copy.
     std::unique_ptr<QMimeData> SelectionData() const;
@@ -73,6 +79,11 @@ private:
     WarningFunction warn_;
     SaveFolder &folder_;
     FileChooser chooseFile_;
+    struct MenuItem {
+        QString text;
+        std::function<void()> act;
+    };
+    std::vector<MenuItem> extraItems_;
 };
 
 // The file dialog: Excel workbook or CSV, the name's suffix matching the format.

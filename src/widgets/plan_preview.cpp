@@ -189,11 +189,15 @@ private:
 };
 
 PlanPreview::PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
-                         std::string decimalSeparator, QWidget *parent)
+                         std::string_view decimalSeparator, QWidget *parent)
+    : PlanPreview(printer, std::move(plan), print::PlainStyle(decimalSeparator), parent) {}
+
+PlanPreview::PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
+                         print::PrintStyle style, QWidget *parent)
     : QDialog(parent)
     , printer_(printer)
     , plan_(std::move(plan))
-    , decimalSeparator_(std::move(decimalSeparator))
+    , style_(std::move(style))
     , view_(new PagesView(this))
     , pageNumber_(new QSpinBox(this))
     , pageCount_(new QLabel(this)) {
@@ -295,7 +299,7 @@ int PlanPreview::PageShown() const {
 }
 
 void PlanPreview::LayOut() {
-    pages_ = std::make_unique<print::PlanPages>(printer_.pageLayout(), *plan_, decimalSeparator_);
+    pages_ = std::make_unique<print::PlanPages>(printer_.pageLayout(), *plan_, style_);
     view_->SetPages(pages_.get());
     pageNumber_->setRange(1, PageCount());
     pageCount_->setText(QStringLiteral(" di %1 ").arg(PageCount()));

@@ -7,11 +7,13 @@
 #pragma once
 
 #include "calc/plan.h"
+#include "print/plan_print.h"
 
 #include <QDialog>
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QPrinter;
@@ -31,7 +33,10 @@ class PlanPreview : public QDialog {
 public:
     // Pages of the paper set for `printer`, which the dialog's page set-up may change.
     PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
-                std::string decimalSeparator, QWidget *parent = nullptr);
+                std::string_view decimalSeparator, QWidget *parent = nullptr);
+    // The same in any style of the printed plan.
+    PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan, print::PrintStyle style,
+                QWidget *parent = nullptr);
     ~PlanPreview() override;
 
     // True when the dialog was closed by its print button: the plan is to be printed.
@@ -51,7 +56,7 @@ private:
 
     QPrinter &printer_;
     std::shared_ptr<const loan::Plan> plan_;
-    std::string decimalSeparator_;
+    print::PrintStyle style_;
     std::unique_ptr<print::PlanPages> pages_;
     PagesView *view_;
     QSpinBox *pageNumber_;

@@ -82,6 +82,10 @@ void PrintActions::ShowMenu(QPushButton *button, const QPoint &globalPos) {
     menu.addAction(QStringLiteral("Salva come PDF…"), this, [this, panel] { SaveAsPdf(panel); });
     for (QAction *action : menu.actions())
         action->setEnabled(printable);
+    if (!extraItems_.empty())
+        menu.addSeparator();
+    for (const MenuItem &item : extraItems_)
+        menu.addAction(item.text, this, [act = item.act, panel] { act(panel); });
     menu.exec(globalPos);
 }
 
@@ -111,15 +115,18 @@ void PrintActions::Run(const Panel &p, const Job &job, const std::function<void(
         progress.setValue(done);
         return !progress.wasCanceled();
     };
-    const print::PrintOutcome outcome = job(*p.plan, p.decimalSeparator, onPage);
+    const print::PrintOutcome outcome = job(*p.plan, p.Style(), onPage);
     progress.close();
 
-    // The grid's current cell is the last amount printed (the instalment's last column),
-    // as if the printing had walked the grid's cells.
-    const int printed = std::min(static_cast<int>(p.plan->results.instalmentCount),
-                                 static_cast<int>(p.plan->instalments.size()));
+    // The grid's current cell is the last amount printed (the row's last column), as if
+    // the printing had walked the grid's cells. A plain plan prints its instalments, one
+    // with the bank's terms every row.
+    const int rows = static_cast<int>(p.plan->instalments.size());
+    const int printed = p.style && p.style->results == loan::ResultSet::WithBankTerms
+                            ? rows
+                            : std::min(static_cast<int>(p.plan->results.instalmentCount), rows);
     if (printed >= 1)
-        p.grid->SetCurrentCell(printed + 1, kScheduleColumns - 1);
+        p.grid->SetCurrentCell(printed + 1, p.grid->LastColumn());
     if (outcome == print::PrintOutcome::Failed) {
         if (warnFailure)
             warnFailure();
@@ -132,9 +139,9 @@ void PrintActions::Print(int panel) {
     const std::optional<Panel> p = PanelToPrint(panel);
     if (!p || !choosePrinter_(printer_))
         return; // Cancel prints nothing
-    Run(*p, [this](const loan::Plan &plan, std::string_view decimalSeparator,
+    Run(*p, [this](const loan::Plan &plan, const print::PrintStyle &style,
                    const print::PageProgress &progress) {
-        return print::PrintPlanOn(printer_, plan, decimalSeparator, progress);
+        return print::PrintPlanOn(printer_, plan, style, progress);
     });
 }
 
@@ -144,7 +151,7 @@ void PrintActions::Preview(int panel) {
         return;
     bool printAsked = false;
     {
-        PlanPreview preview(printer_, p->plan, p->decimalSeparator, window_);
+        PlanPreview preview(printer_, p->plan, p->Style(), window_);
         preview.exec();
         printAsked = preview.PrintAsked();
     }
@@ -167,9 +174,9 @@ void PrintActions::SaveAsPdf(int panel) {
     std::string whyNot;
     Run(
         *p,
-        [&](const loan::Plan &plan, std::string_view decimalSeparator,
+        [&](const loan::Plan &plan, const print::PrintStyle &style,
             const print::PageProgress &progress) {
-            return print::SavePlanAsPdf(path, layout, plan, decimalSeparator, progress, &whyNot);
+            return print::SavePlanAsPdf(path, layout, plan, style, progress, &whyNot);
         },
         [&] { warn_(NotWrittenText(path, whyNot), kSaveFailedTitle); });
 }

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QPushButton;
 class QWidget;
@@ -41,11 +42,17 @@ class PrintActions : public QObject {
 public:
     // What the window hands over for a panel: the plan to print (null when the panel
     // has none), the decimal separator its amounts are written with, and the grid that
-    // shows it, whose current cell follows the printing.
+    // shows it, whose current cell follows the printing. A window whose plans print with
+    // the bank's terms gives their whole style, which then replaces the separator.
     struct Panel {
         std::shared_ptr<const loan::Plan> plan;
         std::string decimalSeparator;
         ScheduleGrid *grid;
+        std::optional<print::PrintStyle> style = std::nullopt;
+
+        print::PrintStyle Style() const {
+            return style ? *style : print::PlainStyle(decimalSeparator);
+        }
     };
     using PanelSource = std::function<Panel(int panel)>;
     // Lets the user choose and set up the printer; false when the user cancelled.
@@ -65,6 +72,11 @@ public:
 
     // Gives a panel's print button its context menu (mouse, Shift+F10, the Menu key).
     void AttachMenu(QPushButton *button, int panel);
+    // An item of the window's own at the end of every print button's menu, after a
+    // separator; always enabled, told the button's panel.
+    void AddMenuItem(const QString &text, std::function<void(int panel)> act) {
+        extraItems_.push_back({text, std::move(act)});
+    }
 
     void Print(int panel);
     void Preview(int panel);
@@ -77,7 +89,7 @@ private:
     // The panel's plan when it has one to print; otherwise says so and gives nothing.
     std::optional<Panel> PanelToPrint(int panel) const;
     using Job =
-        std::function<print::PrintOutcome(const loan::Plan &plan, std::string_view decimalSeparator,
+        std::function<print::PrintOutcome(const loan::Plan &plan, const print::PrintStyle &style,
                                           const print::PageProgress &progress)>;
     // Runs the job on the panel's plan with a progress dialog, leaves the grid's current
     // cell on the last instalment printed, and warns once when the job failed: with
@@ -94,6 +106,11 @@ private:
     PrinterChooser choosePrinter_;
     PdfFileChooser choosePdfFile_;
     int progressDelayMs_ = 500;
+    struct MenuItem {
+        QString text;
+        std::function<void(int panel)> act;
+    };
+    std::vector<MenuItem> extraItems_;
 };
 
 } // namespace widgets

@@ -54,6 +54,10 @@ ScheduleGrid::ScheduleGrid(QWidget *parent)
     // Tab leaves the grid for the next control instead of walking its cells.
     setTabKeyNavigation(false);
     setWordWrap(false);
+    // Rows as high as a line of the font, plus a little air (again whenever it changes).
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    connect(&model_, &QAbstractItemModel::modelReset, this, &ScheduleGrid::ApplyColumnWidths);
 }
 
 int ScheduleGrid::RowCount() const {
@@ -64,7 +68,7 @@ void ScheduleGrid::ShowPlan(std::shared_ptr<const loan::Plan> plan, std::string 
     model_.SetPlan(std::move(plan), std::move(decimalSeparator));
     const int count = model_.InstalmentCount();
     if (count > 0) {
-        SetCurrentCell(count + 1, kScheduleColumns - 1);
+        SetCurrentCell(count + 1, LastColumn());
     }
     scrollToTop();
 }
@@ -74,11 +78,11 @@ void ScheduleGrid::ClearPlan() {
 }
 
 std::optional<QString> ScheduleGrid::CellText(int row, int column) const {
-    if (row < 0 || row >= RowCount() || column < 0 || column >= kScheduleColumns) {
+    if (row < 0 || row >= RowCount() || column < 0 || column >= model_.columnCount()) {
         return std::nullopt;
     }
     if (row == 0) {
-        return ColumnTitle(column);
+        return model_.headerData(column, Qt::Horizontal).toString();
     }
     return model_.data(model_.index(row - 1, column)).toString();
 }
@@ -243,7 +247,7 @@ bool ScheduleGrid::SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers mo
     QItemSelectionModel *selection = selectionModel();
     const auto rows = [this](int from, int to) {
         return QItemSelection(model_.index(std::min(from, to), 0),
-                              model_.index(std::max(from, to), kScheduleColumns - 1));
+                              model_.index(std::max(from, to), LastColumn()));
     };
     if ((modifiers & Qt::ShiftModifier) != 0 && anchorRow_ >= 1 && anchorRow_ < model_.rowCount()) {
         selection->select(rows(anchorRow_, row), (modifiers & Qt::ControlModifier) != 0
@@ -263,8 +267,27 @@ bool ScheduleGrid::SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers mo
 }
 
 void ScheduleGrid::SetColumnWidths(const std::array<int, kScheduleColumns> &pixels) {
-    for (int c = 0; c < kScheduleColumns; ++c) {
-        setColumnWidth(c, pixels[static_cast<std::size_t>(c)]);
+    static constexpr std::array<loan::ScheduleColumn, kScheduleColumns> kPlain = {
+        loan::ScheduleColumn::Number, loan::ScheduleColumn::Interest,
+        loan::ScheduleColumn::Principal, loan::ScheduleColumn::Repaid, loan::ScheduleColumn::Owed};
+    for (std::size_t c = 0; c < kPlain.size(); ++c) {
+        columnWidths_[static_cast<std::size_t>(kPlain[c])] = pixels[c];
+    }
+    ApplyColumnWidths();
+}
+
+void ScheduleGrid::SetDueDateColumnWidth(int pixels) {
+    columnWidths_[static_cast<std::size_t>(loan::ScheduleColumn::DueDate)] = pixels;
+    ApplyColumnWidths();
+}
+
+void ScheduleGrid::ApplyColumnWidths() {
+    const auto columns = model_.Columns();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const int width = columnWidths_[static_cast<std::size_t>(columns[c])];
+        if (width > 0 && columnWidth(static_cast<int>(c)) != width) {
+            setColumnWidth(static_cast<int>(c), width);
+        }
     }
 }
 

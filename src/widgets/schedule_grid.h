@@ -48,7 +48,12 @@ public:
     std::optional<QString> CellText(int row, int column) const;
     // Makes a cell of row 1 or below the current one; the view stays where it is.
     void SetCurrentCell(int row, int column);
+    // The widths of the plain plan's five columns, in pixels.
     void SetColumnWidths(const std::array<int, kScheduleColumns> &pixels);
+    // The width of the "Scadenza" column, for plans with due dates.
+    void SetDueDateColumnWidth(int pixels);
+    // The grid's last column: the balance owed.
+    int LastColumn() const { return model_.columnCount() - 1; }
 
     ScheduleModel &Model() { return model_; }
     const ScheduleModel &Model() const { return model_; }
@@ -80,7 +85,12 @@ private:
     // event is not about a row there.
     bool SelectRowsAt(const QPoint &position, Qt::KeyboardModifiers modifiers, bool dragging);
 
+    // Gives each column the width set for what it shows; the columns change with the plan.
+    void ApplyColumnWidths();
+
     ScheduleModel model_;
+    // Widths in pixels by loan::ScheduleColumn; 0 leaves a column as the view made it.
+    std::array<int, 6> columnWidths_{};
     int anchorRow_ = -1; // model row of the last instalment number clicked
     bool draggingRows_ = false;
 };

@@ -1,9 +1,19 @@
 #include "widgets/schedule_model.h"
 
-#include "calc/plan_texts.h"
 #include "qttext/utf8_text.h"
 
+#include <array>
+
 namespace widgets {
+
+namespace {
+
+// The columns of a grid with no plan: those of a plain plan.
+constexpr std::array<loan::ScheduleColumn, kScheduleColumns> kPlainColumns = {
+    loan::ScheduleColumn::Number, loan::ScheduleColumn::Interest, loan::ScheduleColumn::Principal,
+    loan::ScheduleColumn::Repaid, loan::ScheduleColumn::Owed};
+
+} // namespace
 
 QString ColumnTitle(int column) {
     return qttext::FromUtf8(loan::kColumnTitles[static_cast<std::size_t>(column)]);
@@ -13,9 +23,17 @@ ScheduleModel::ScheduleModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
 void ScheduleModel::SetPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator) {
+    loan::TextStyle style;
+    style.decimalSeparator = std::move(decimalSeparator);
+    SetPlan(std::move(plan), std::move(style), loan::ResultSet::Four);
+}
+
+void ScheduleModel::SetPlan(std::shared_ptr<const loan::Plan> plan, loan::TextStyle style,
+                            loan::ResultSet results) {
     beginResetModel();
     plan_ = std::move(plan);
-    decimalSeparator_ = std::move(decimalSeparator);
+    style_ = std::move(style);
+    results_ = results;
     endResetModel();
 }
 
@@ -29,12 +47,17 @@ int ScheduleModel::InstalmentCount() const {
     return plan_ ? static_cast<int>(plan_->instalments.size()) : 0;
 }
 
+std::span<const loan::ScheduleColumn> ScheduleModel::Columns() const {
+    return plan_ ? loan::ScheduleColumns(*plan_)
+                 : std::span<const loan::ScheduleColumn>(kPlainColumns);
+}
+
 int ScheduleModel::rowCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : 1 + InstalmentCount();
 }
 
 int ScheduleModel::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : kScheduleColumns;
+    return parent.isValid() ? 0 : static_cast<int>(Columns().size());
 }
 
 QVariant ScheduleModel::data(const QModelIndex &index, int role) const {
@@ -47,9 +70,9 @@ QVariant ScheduleModel::data(const QModelIndex &index, int role) const {
             return QString(); // the empty row under the header
         }
         std::string text;
-        loan::AppendScheduleCell(text, *plan_, static_cast<std::size_t>(index.row() - 1),
-                                 static_cast<std::size_t>(index.column()),
-                                 loan::NumberStyle::Signed, decimalSeparator_);
+        loan::AppendCell(text, *plan_, static_cast<std::size_t>(index.row() - 1),
+                         Columns()[static_cast<std::size_t>(index.column())],
+                         loan::NumberStyle::Signed, style_);
         return qttext::FromUtf8(text);
     }
     case Qt::TextAlignmentRole:
@@ -61,14 +84,19 @@ QVariant ScheduleModel::data(const QModelIndex &index, int role) const {
 
 QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
-        section < kScheduleColumns) {
-        return ColumnTitle(section);
+        section < columnCount()) {
+        return qttext::FromUtf8(loan::ColumnTitle(Columns()[static_cast<std::size_t>(section)]));
     }
-    // Rows are headed by their instalment number (the empty row by nothing), which is
-    // what a screen reader announces as a cell's row header.
+    // Rows are headed by their instalment number (a prepayment by "anticipo", the empty
+    // row by nothing), which is what a screen reader announces as a cell's row header.
     if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 &&
         section < rowCount()) {
-        return section == 0 ? QString() : QString::number(section);
+        if (section == 0) {
+            return QString();
+        }
+        const loan::Instalment &row = plan_->instalments[static_cast<std::size_t>(section - 1)];
+        return row.kind == loan::RowKind::Prepayment ? qttext::FromUtf8(loan::kPrepaymentNumberText)
+                                                     : QString::number(row.number);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }

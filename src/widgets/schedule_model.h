@@ -1,26 +1,32 @@
-// The plan one panel's grid shows.
+// The plan one grid shows.
 //
 // Grid rows: row 0 is the header row (the view's horizontal header), row 1 always stays
-// empty, row k + 1 holds instalment k. In the model, row 0 is that empty row and row k is
-// instalment k. The model holds the plan as numbers and makes the text of a cell only
-// when the view asks for it, so a plan of tens of thousands of instalments is shown at
-// once.
+// empty, row k + 1 holds the plan's row k (plan.instalments[k - 1]). In the model, row 0
+// is that empty row and row k is the plan's row k. The model holds the plan as numbers
+// and makes the text of a cell only when the view asks for it, so a plan of tens of
+// thousands of instalments is shown at once.
+//
+// The columns are the plan's (loan::ScheduleColumns): the main window's plans have the
+// five of kColumnTitles; a plan with a first due date has a "Scadenza" column after the
+// instalment number, and prepayments show as rows of their own.
 #pragma once
 
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
-#include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace widgets {
 
+// The columns of a plan without due dates: every grid shows at least these.
 inline constexpr int kScheduleColumns = 5;
 
-// The column title of the grid's header row.
+// The column title of the plain plan's grid's header row.
 QString ColumnTitle(int column);
 
 class ScheduleModel : public QAbstractTableModel {
@@ -29,15 +35,24 @@ class ScheduleModel : public QAbstractTableModel {
 public:
     explicit ScheduleModel(QObject *parent = nullptr);
 
-    // Shows every instalment of the plan, its amounts written with the decimal separator
-    // given.
+    // Shows every row of the plan, its amounts written with the decimal separator given
+    // and its dates as ISO 8601.
     void SetPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator);
+    // Shows every row of the plan in the regional style given. `results` is what the
+    // plan's files and printed pages carry besides the four results.
+    void SetPlan(std::shared_ptr<const loan::Plan> plan, loan::TextStyle style,
+                 loan::ResultSet results);
     // Back to the empty row alone.
     void Clear();
+    // The plan's rows (instalments and prepayments).
     int InstalmentCount() const;
     // The plan shown; null when none is.
     const std::shared_ptr<const loan::Plan> &PlanShown() const { return plan_; }
-    const std::string &DecimalSeparator() const { return decimalSeparator_; }
+    const std::string &DecimalSeparator() const { return style_.decimalSeparator; }
+    const loan::TextStyle &Style() const { return style_; }
+    loan::ResultSet Results() const { return results_; }
+    // What each column of the grid shows, in order.
+    std::span<const loan::ScheduleColumn> Columns() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -48,7 +63,8 @@ public:
 
 private:
     std::shared_ptr<const loan::Plan> plan_;
-    std::string decimalSeparator_ = ".";
+    loan::TextStyle style_;
+    loan::ResultSet results_ = loan::ResultSet::Four;
 };
 
 } // namespace widgets

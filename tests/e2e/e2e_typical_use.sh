@@ -196,4 +196,41 @@ done
 pages=$(pdfinfo "$job" | awk '/^Pages:/ { print $2 }')
 [ "$pages" = 5 ] || fail "the printed plan has $pages pages, not 5"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while printing"
-echo "PASS: typical use read back through the accessibility interface; 5 pages printed"
+echo "printed: 5 pages"
+
+# The simulation: F6 in the top panel opens it with that panel's inputs (its last plan
+# was monthly); keys add upfront costs and a prepayment, and the bank's results are
+# read back. The figures are those the command line gives for the same plan.
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key F6
+simulation=$(timeout 15 xdotool search --sync --onlyvisible --name '^Simulazioni$' | head -n 1) ||
+    fail "F6 did not open the Simulazioni window"
+xdotool windowfocus --sync "$simulation"
+sleep 0.3
+xdotool key alt+n
+xdotool type --delay 30 1500
+xdotool key alt+o
+xdotool type --delay 30 10000
+xdotool key alt+c
+xdotool type --delay 30 1
+xdotool key Return # adds the prepayment
+sim_fields=
+for _ in $(seq 50); do
+    sim_fields=$(read_fields) || fail "the Simulazioni window is not on the accessibility bus"
+    grep -q $'^Interessi risparmiati\t5811.41$' <<<"$sim_fields" && break
+    sleep 0.2
+done
+echo "$sim_fields" | grep -E $'^(Importo|Tasso|Anni|Spese|TAE|Rata dopo|Interessi risparmiati|Numero)'
+expect_field() { grep -qxF "$1" <<<"$sim_fields" || fail "the Simulazioni window does not show: $1"; }
+expect_field $'Tasso annuo nominale (TAN) %\t5'
+expect_field $'Spese iniziali\t1500'
+expect_field $'TAE\t5.12 %'
+expect_field $'TAEG\t5.33 %'
+expect_field $'Rata dopo gli anticipi\t593.80'
+expect_field $'Interessi risparmiati\t5811.41'
+expect_field $'Numero di rate\t240'
+sim_roles=$(atspi "$here/atspi_roles.py" pianorate 15) || fail "no roles on the accessibility bus"
+grep -qxF $'rowheader Piano di restituzione della simulazione\t2\tanticipo' <<<"$sim_roles" ||
+    { grep -F "simulazione" <<<"$sim_roles" | head; fail "the prepayment's row is not headed anticipo"; }
+echo "PASS: typical use read back through the accessibility interface; 5 pages printed; the simulation driven by keys"

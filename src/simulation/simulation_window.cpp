@@ -1,0 +1,507 @@
+#include "simulation/simulation_window.h"
+
+#include "common/number_text.h"
+#include "qttext/text_style.h"
+#include "qttext/utf8_text.h"
+#include "widgets/grid_actions.h"
+#include "widgets/key_rule.h"
+#include "widgets/read_only_box.h"
+#include "widgets/schedule_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace simulation {
+
+namespace {
+
+using qttext::FromUtf8;
+
+// The decimal-comma warning of the main window's input boxes.
+const QString kCommaWarningText = QStringLiteral("Usare il punto al posto della virgola decimale!");
+const QString kCommaWarningTitle = QStringLiteral("Separazione decimale");
+
+// In the order of loan::Frequency.
+constexpr std::array<const char *, 4> kFrequencyNames = {"semestrale", "annuale", "mensile",
+                                                         "trimestrale"};
+// In the order of loan::PaymentTiming.
+constexpr std::array<const char *, 2> kTimingNames = {"a fine periodo", "ad inizio periodo"};
+
+// The result boxes' names: the main window's four, then the bank's terms'.
+constexpr std::array<loan::BankResult, 6> kBankResultOrder = {
+    loan::BankResult::Tae,
+    loan::BankResult::Taeg,
+    loan::BankResult::InstalmentAfterPrepayments,
+    loan::BankResult::InterestSaved,
+    loan::BankResult::InstalmentCount,
+    loan::BankResult::LastDueDate};
+constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalmentBox",
+                                                                       "monthlyEquivalentBox",
+                                                                       "totalBox",
+                                                                       "interestBox",
+                                                                       "taeBox",
+                                                                       "taegBox",
+                                                                       "lowerInstalmentBox",
+                                                                       "interestSavedBox",
+                                                                       "instalmentCountBox",
+                                                                       "lastDueDateBox"};
+
+loan::Date PlanDate(const QDate &date) {
+    return loan::Date{std::chrono::year{date.year()},
+                      std::chrono::month{static_cast<unsigned>(date.month())},
+                      std::chrono::day{static_cast<unsigned>(date.day())}};
+}
+
+// An amount as typed, read the way the plan reads its numbers; nothing reads as 0.
+double AmountOf(const QLineEdit *box) {
+    return loan::ParseNumber(box->text().toStdString());
+}
+
+// An instalment number as typed: digits only (the key rule lets no sign through).
+std::int32_t InstalmentOf(const QString &text) {
+    const double value = std::floor(loan::ParseNumber(text.toStdString()));
+    if (!(value > 0)) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(
+        std::min(value, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+}
+
+QString PrepaymentText(const loan::Prepayment &prepayment, const QString &amountText) {
+    return QStringLiteral("%1 Euro con la rata %2").arg(amountText).arg(prepayment.instalment);
+}
+
+} // namespace
+
+SimulationWindow::SimulationWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , warn_([this](const QString &text, const QString &title) {
+        QMessageBox::warning(this, title, text);
+    })
+    , computeTimer_(new QTimer(this)) {
+    setObjectName(QStringLiteral("simulationWindow"));
+    setWindowTitle(kWindowTitle);
+    setAccessibleName(kWindowTitle);
+
+    computeTimer_->setSingleShot(true);
+    computeTimer_->setInterval(kTypingPauseMs);
+    connect(computeTimer_, &QTimer::timeout, this, &SimulationWindow::ComputeNow);
+
+    BuildInputs();
+    BuildResults();
+
+    grid_ = new widgets::ScheduleGrid(this);
+    grid_->setObjectName(QStringLiteral("simulationGrid"));
+    grid_->setAccessibleName(QStringLiteral("Piano di restituzione della simulazione"));
+    gridActions_ = new widgets::GridActions(
+        grid_, [this](const QString &text, const QString &title) { warn_(text, title); },
+        saveFolder_);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("planPages"));
+    pages_->addTab(grid_, QStringLiteral("Piano"));
+
+    printActions_ = new widgets::PrintActions(
+        this,
+        [this](int) {
+            widgets::PrintActions::Panel panel{grid_->Model().PlanShown(),
+                                               grid_->Model().DecimalSeparator(), grid_};
+            print::PrintStyle style;
+            style.text = grid_->Model().Style();
+            style.results = loan::ResultSet::WithBankTerms;
+            panel.style = std::move(style);
+            return panel;
+        },
+        [] { return 1; }, [this](const QString &text, const QString &title) { warn_(text, title); },
+        saveFolder_);
+    print_ = new QPushButton(QStringLiteral("&Stampa…"), this);
+    print_->setObjectName(QStringLiteral("printButton"));
+    print_->setAccessibleName(QStringLiteral("Stampa il piano della simulazione"));
+    print_->setToolTip(
+        QStringLiteral("Stampa il piano (Ctrl+P); anteprima e PDF nel menu del tasto destro"));
+    connect(print_, &QPushButton::clicked, this, [this] { printActions_->Print(1); });
+    printActions_->AttachMenu(print_, 1);
+
+    auto *inputs = findChild<QWidget *>(QStringLiteral("loanGroup"));
+    auto *prepayments = findChild<QWidget *>(QStringLiteral("prepaymentGroup"));
+    auto *results = findChild<QWidget *>(QStringLiteral("resultGroup"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(inputs);
+    top->addWidget(prepayments);
+    top->addWidget(results);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(problem_, 1);
+    buttons->addWidget(print_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(pages_, 1);
+
+    // Inputs top to bottom, the prepayments, the results, then the plan and its printing.
+    const std::vector<QWidget *> order = {amount_,
+                                          rate_,
+                                          years_,
+                                          frequency_,
+                                          timing_,
+                                          hasFirstDue_,
+                                          firstDue_,
+                                          upfrontCosts_,
+                                          instalmentCosts_,
+                                          prepaymentAmount_,
+                                          prepaymentInstalment_,
+                                          addPrepayment_,
+                                          prepaymentList_,
+                                          removePrepayment_,
+                                          lowerInstalment_,
+                                          shorterDuration_,
+                                          results_[0],
+                                          results_[1],
+                                          results_[2],
+                                          results_[3],
+                                          results_[4],
+                                          results_[5],
+                                          results_[6],
+                                          results_[7],
+                                          results_[8],
+                                          results_[9],
+                                          print_,
+                                          pages_,
+                                          grid_};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+    SetColumnWidths();
+    resize(1000, 720);
+    amount_->setFocus();
+}
+
+void SimulationWindow::BuildInputs() {
+    auto *group = new QGroupBox(QStringLiteral("Mutuo"), this);
+    group->setObjectName(QStringLiteral("loanGroup"));
+    auto *form = new QFormLayout(group);
+    const auto numberBox = [this](const char *name, const QString &accessibleName) {
+        auto *box = new QLineEdit(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setAlignment(Qt::AlignRight);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->setAccessibleName(accessibleName);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, &SimulationWindow::ScheduleCompute);
+        return box;
+    };
+    amount_ = numberBox("amountBox", QStringLiteral("Importo"));
+    rate_ = numberBox("rateBox", QStringLiteral("Tasso annuo nominale (TAN) %"));
+    years_ = numberBox("yearsBox", QStringLiteral("Anni"));
+    form->addRow(QStringLiteral("&Importo"), amount_);
+    form->addRow(QStringLiteral("&Tasso (TAN) %"), rate_);
+    form->addRow(QStringLiteral("&Anni"), years_);
+
+    frequency_ = new QComboBox(this);
+    frequency_->setObjectName(QStringLiteral("frequencyBox"));
+    frequency_->setAccessibleName(QStringLiteral("Frequenza delle rate"));
+    for (const char *name : kFrequencyNames) {
+        frequency_->addItem(QString::fromUtf8(name));
+    }
+    frequency_->setCurrentIndex(static_cast<int>(loan::Frequency::Monthly));
+    connect(frequency_, &QComboBox::currentIndexChanged, this, &SimulationWindow::ScheduleCompute);
+    form->addRow(QStringLiteral("&Frequenza"), frequency_);
+
+    timing_ = new QComboBox(this);
+    timing_->setObjectName(QStringLiteral("timingBox"));
+    timing_->setAccessibleName(QStringLiteral("Pagamento"));
+    for (const char *name : kTimingNames) {
+        timing_->addItem(QString::fromUtf8(name));
+    }
+    connect(timing_, &QComboBox::currentIndexChanged, this, &SimulationWindow::ScheduleCompute);
+    form->addRow(QStringLiteral("&Pagamento"), timing_);
+
+    hasFirstDue_ = new QCheckBox(QStringLiteral("Pri&ma scadenza"), this);
+    hasFirstDue_->setObjectName(QStringLiteral("firstDueCheck"));
+    firstDue_ = new QDateEdit(QDate::currentDate(), this);
+    firstDue_->setObjectName(QStringLiteral("firstDueDate"));
+    firstDue_->setAccessibleName(QStringLiteral("Data della prima scadenza"));
+    firstDue_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    firstDue_->setMinimumDate(QDate(1900, 1, 1));
+    firstDue_->setMaximumDate(QDate(9999, 12, 31));
+    firstDue_->setCalendarPopup(true);
+    firstDue_->setEnabled(false);
+    connect(hasFirstDue_, &QCheckBox::toggled, firstDue_, &QWidget::setEnabled);
+    connect(hasFirstDue_, &QCheckBox::toggled, this, &SimulationWindow::ScheduleCompute);
+    connect(firstDue_, &QDateEdit::dateChanged, this, &SimulationWindow::ScheduleCompute);
+    form->addRow(hasFirstDue_, firstDue_);
+
+    upfrontCosts_ = numberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"));
+    upfrontCosts_->setToolTip(
+        QStringLiteral("Istruttoria, perizia e imposta sostitutiva, in un solo importo"));
+    instalmentCosts_ = numberBox("instalmentCostsBox", QStringLiteral("Spese per rata"));
+    instalmentCosts_->setToolTip(
+        QStringLiteral("Incasso rata e assicurazione, in un solo importo per rata"));
+    form->addRow(QStringLiteral("Spese i&niziali"), upfrontCosts_);
+    form->addRow(QStringLiteral("Spese per &rata"), instalmentCosts_);
+
+    auto *prepaymentGroup = new QGroupBox(QStringLiteral("Anticipi"), this);
+    prepaymentGroup->setObjectName(QStringLiteral("prepaymentGroup"));
+    auto *grid = new QGridLayout(prepaymentGroup);
+    prepaymentAmount_ = new QLineEdit(this);
+    prepaymentAmount_->setObjectName(QStringLiteral("prepaymentAmountBox"));
+    prepaymentAmount_->setAccessibleName(QStringLiteral("Importo dell'anticipo"));
+    prepaymentInstalment_ = new QLineEdit(this);
+    prepaymentInstalment_->setObjectName(QStringLiteral("prepaymentInstalmentBox"));
+    prepaymentInstalment_->setAccessibleName(QStringLiteral("Rata con cui è pagato l'anticipo"));
+    for (QLineEdit *box : {prepaymentAmount_, prepaymentInstalment_}) {
+        box->setAlignment(Qt::AlignRight);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        box->installEventFilter(this);
+    }
+    auto *amountLabel = new QLabel(QStringLiteral("Imp&orto"), this);
+    amountLabel->setBuddy(prepaymentAmount_);
+    auto *instalmentLabel = new QLabel(QStringLiteral("&Con la rata n°"), this);
+    instalmentLabel->setBuddy(prepaymentInstalment_);
+    addPrepayment_ = new QPushButton(QStringLiteral("A&ggiungi"), this);
+    addPrepayment_->setObjectName(QStringLiteral("addPrepaymentButton"));
+    addPrepayment_->setAccessibleName(QStringLiteral("Aggiungi l'anticipo"));
+    addPrepayment_->setAutoDefault(true);
+    connect(addPrepayment_, &QPushButton::clicked, this, &SimulationWindow::AddPrepayment);
+    prepaymentList_ = new QListWidget(this);
+    prepaymentList_->setObjectName(QStringLiteral("prepaymentList"));
+    prepaymentList_->setAccessibleName(QStringLiteral("Elenco degli anticipi"));
+    removePrepayment_ = new QPushButton(QStringLiteral("Rimuo&vi"), this);
+    removePrepayment_->setObjectName(QStringLiteral("removePrepaymentButton"));
+    removePrepayment_->setAccessibleName(QStringLiteral("Rimuovi l'anticipo scelto"));
+    removePrepayment_->setAutoDefault(true);
+    connect(removePrepayment_, &QPushButton::clicked, this, &SimulationWindow::RemovePrepayment);
+    lowerInstalment_ = new QRadioButton(QStringLiteral("rid&uci la rata"), this);
+    lowerInstalment_->setObjectName(QStringLiteral("lowerInstalmentButton"));
+    lowerInstalment_->setChecked(true);
+    shorterDuration_ = new QRadioButton(QStringLiteral("riduci la &durata"), this);
+    shorterDuration_->setObjectName(QStringLiteral("shorterDurationButton"));
+    connect(lowerInstalment_, &QRadioButton::toggled, this, &SimulationWindow::ScheduleCompute);
+
+    grid->addWidget(amountLabel, 0, 0);
+    grid->addWidget(prepaymentAmount_, 0, 1);
+    grid->addWidget(instalmentLabel, 1, 0);
+    grid->addWidget(prepaymentInstalment_, 1, 1);
+    grid->addWidget(addPrepayment_, 2, 1);
+    grid->addWidget(prepaymentList_, 3, 0, 1, 2);
+    grid->addWidget(removePrepayment_, 4, 1);
+    grid->addWidget(lowerInstalment_, 5, 0, 1, 2);
+    grid->addWidget(shorterDuration_, 6, 0, 1, 2);
+}
+
+void SimulationWindow::BuildResults() {
+    auto *group = new QGroupBox(QStringLiteral("Risultati"), this);
+    group->setObjectName(QStringLiteral("resultGroup"));
+    auto *form = new QFormLayout(group);
+    std::array<QString, kResultBoxes> titles;
+    for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
+        titles[i] = FromUtf8(loan::kResultTitles[i]);
+    }
+    for (std::size_t i = 0; i < kBankResultOrder.size(); ++i) {
+        titles[loan::kResultTitles.size() + i] =
+            FromUtf8(loan::BankResultTitle(kBankResultOrder[i]));
+    }
+    for (std::size_t i = 0; i < kResultBoxes; ++i) {
+        auto *box = new widgets::ReadOnlyBox(this);
+        box->setObjectName(QString::fromLatin1(kResultObjectNames[i]));
+        box->setAccessibleName(titles[i]);
+        box->setAlignment(Qt::AlignRight);
+        auto *label = new QLabel(titles[i], this);
+        label->setBuddy(box);
+        form->addRow(label, box);
+        results_[i] = box;
+    }
+    problem_ = new QLabel(this);
+    problem_->setObjectName(QStringLiteral("problemLabel"));
+    problem_->setAccessibleName(QStringLiteral("Perché non c'è un piano"));
+    problem_->setWordWrap(true);
+}
+
+void SimulationWindow::SetPrinterChooser(widgets::PrintActions::PrinterChooser choose) {
+    printActions_->SetPrinterChooser(std::move(choose));
+}
+
+void SimulationWindow::addPage(QWidget *page, const QString &title) {
+    pages_->addTab(page, title);
+}
+
+void SimulationWindow::SetLoan(const QString &amount, const QString &rate, const QString &years,
+                               loan::Frequency frequency, loan::PaymentTiming timing) {
+    amount_->setText(amount);
+    rate_->setText(rate);
+    years_->setText(years);
+    frequency_->setCurrentIndex(static_cast<int>(frequency));
+    timing_->setCurrentIndex(static_cast<int>(timing));
+    ComputeNow();
+}
+
+bool SimulationWindow::eventFilter(QObject *watched, QEvent *event) {
+    // Installed on the number boxes only: the main window's key rule.
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (widgets::ClassifyKey(*static_cast<QKeyEvent *>(event))) {
+    case widgets::KeyOutcome::Pass:
+        return false;
+    case widgets::KeyOutcome::MoveOn:
+        // Enter in a prepayment's box adds it, as a clerk goes through a list.
+        if (watched == prepaymentAmount_ || watched == prepaymentInstalment_) {
+            AddPrepayment();
+        } else {
+            focusNextChild();
+        }
+        return true;
+    case widgets::KeyOutcome::WarnAndDiscard:
+        warn_(kCommaWarningText, kCommaWarningTitle);
+        return true;
+    case widgets::KeyOutcome::Discard:
+        return true;
+    }
+    return false;
+}
+
+void SimulationWindow::ScheduleCompute() {
+    computeTimer_->start();
+}
+
+loan::PlanRequest SimulationWindow::Request() const {
+    loan::PlanRequest request;
+    request.amount = amount_->text().toStdString();
+    request.rate = rate_->text().toStdString();
+    request.years = years_->text().toStdString();
+    request.frequency = static_cast<loan::Frequency>(frequency_->currentIndex());
+    request.timing = static_cast<loan::PaymentTiming>(timing_->currentIndex());
+    if (hasFirstDue_->isChecked()) {
+        request.firstDueDate = PlanDate(firstDue_->date());
+    }
+    request.upfrontCosts = AmountOf(upfrontCosts_);
+    request.costsPerInstalment = AmountOf(instalmentCosts_);
+    request.prepayments = prepayments_;
+    request.prepaymentEffect = shorterDuration_->isChecked()
+                                   ? loan::PrepaymentEffect::ShorterDuration
+                                   : loan::PrepaymentEffect::LowerInstalment;
+    return request;
+}
+
+void SimulationWindow::ComputeNow() {
+    computeTimer_->stop();
+    auto plan = std::make_shared<const loan::Plan>(loan::ComputePlan(Request(), previous_));
+    previous_ = plan->results;
+    ShowResults(*plan);
+    if (plan->HasFigures()) {
+        plan_ = plan;
+        grid_->Model().SetPlan(plan_, qttext::TextStyleOf(QLocale()),
+                               loan::ResultSet::WithBankTerms);
+        const int rows = grid_->Model().InstalmentCount();
+        if (rows > 0) {
+            grid_->SetCurrentCell(rows + 1, grid_->LastColumn());
+        }
+        grid_->scrollToTop();
+    } else {
+        plan_.reset();
+        grid_->ClearPlan();
+    }
+    emit planChanged(plan_);
+}
+
+void SimulationWindow::ShowResults(const loan::Plan &plan) {
+    const loan::TextStyle style = qttext::TextStyleOf(QLocale());
+    const std::array<std::string, 4> four = loan::ResultTexts(plan, style.decimalSeparator);
+    for (std::size_t i = 0; i < four.size(); ++i) {
+        results_[i]->setText(FromUtf8(four[i]));
+    }
+    const std::vector<loan::BankResult> shown = loan::BankResults(plan);
+    for (std::size_t i = 0; i < kBankResultOrder.size(); ++i) {
+        std::string text;
+        if (std::find(shown.begin(), shown.end(), kBankResultOrder[i]) != shown.end()) {
+            loan::AppendBankResult(text, plan, kBankResultOrder[i], style);
+        }
+        results_[four.size() + i]->setText(FromUtf8(text));
+    }
+
+    // No plan: the instalment box says why in grey, as in the main window, and the line
+    // above the plan says it in full, naming the prepayment refused.
+    const QString why = FromUtf8(loan::ProblemText(plan.problem));
+    results_[0]->setPlaceholderText(why);
+    QString full;
+    if (!why.isEmpty()) {
+        full = QStringLiteral("Nessun piano: ") + why;
+        if (plan.refusedPrepayment && *plan.refusedPrepayment < prepayments_.size()) {
+            const std::size_t index = *plan.refusedPrepayment;
+            full += QStringLiteral(" (anticipo %1: %2)")
+                        .arg(index + 1)
+                        .arg(prepaymentList_->item(static_cast<int>(index))->text());
+            prepaymentList_->setCurrentRow(static_cast<int>(index));
+        }
+        full += u'.';
+    }
+    problem_->setText(full);
+}
+
+void SimulationWindow::AddPrepayment() {
+    const QString amountText = prepaymentAmount_->text().trimmed();
+    const QString instalmentText = prepaymentInstalment_->text().trimmed();
+    if (amountText.isEmpty() || instalmentText.isEmpty()) {
+        return;
+    }
+    const loan::Prepayment prepayment{AmountOf(prepaymentAmount_), InstalmentOf(instalmentText)};
+    prepayments_.push_back(prepayment);
+    auto *item = new QListWidgetItem(PrepaymentText(prepayment, amountText), prepaymentList_);
+    prepaymentList_->setCurrentItem(item);
+    prepaymentAmount_->clear();
+    prepaymentInstalment_->clear();
+    prepaymentAmount_->setFocus();
+    ScheduleCompute();
+}
+
+void SimulationWindow::RemovePrepayment() {
+    const int row = prepaymentList_->currentRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= prepayments_.size()) {
+        return;
+    }
+    prepayments_.erase(prepayments_.begin() + row);
+    delete prepaymentList_->takeItem(row);
+    ScheduleCompute();
+}
+
+void SimulationWindow::SetColumnWidths() {
+    // As wide as the widest text each column can hold, and its title.
+    const QFontMetrics metrics(grid_->font());
+    const int air = 2 * metrics.horizontalAdvance(u' ') + 8;
+    const auto width = [&](std::initializer_list<QString> texts) {
+        int widest = 0;
+        for (const QString &text : texts) {
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        }
+        return widest + air;
+    };
+    const auto title = [](std::size_t column) { return FromUtf8(loan::kColumnTitles[column]); };
+    const QString amount = QStringLiteral("-999999999.99");
+    grid_->SetColumnWidths(
+        {width({title(0), QStringLiteral(" 32765"), FromUtf8(loan::kPrepaymentNumberText)}),
+         width({title(1), amount}), width({title(2), amount}), width({title(3), amount}),
+         width({title(4), amount})});
+    grid_->SetDueDateColumnWidth(
+        width({FromUtf8(loan::kDueDateTitle), QStringLiteral("00/00/0000")}));
+}
+
+} // namespace simulation

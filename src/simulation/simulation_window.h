@@ -1,0 +1,137 @@
+// The "Simulazioni" window: one plan as a bank writes it. Besides the main window's
+// amount, rate and years it takes the frequency (quarterly too), the timing, an optional
+// first due date, the upfront costs, the costs per instalment and a list of
+// prepayments with what the bank recomputes after them.
+//
+// How the parts meet:
+// - Every change of an input restarts a short single-shot timer; when it runs out the
+//   inputs become one loan::PlanRequest for loan::ComputePlan. Keystrokes typed faster
+//   than the timer make one plan, so even the largest plan keeps up with the typing.
+// - The number boxes take keys by the main window's rule (widgets/key_rule.h), with
+//   its comma warning; a request that gives no plan says why with the main window's
+//   phrases (loan::ProblemText), naming the prepayment refused.
+// - The result boxes show the four results and those of the bank's terms
+//   (loan::BankResults); the grid (widgets/schedule_grid.h) shows the plan with its
+//   "Scadenza" column and prepayment rows, in the regional style (qttext/text_style.h).
+// - Copy and export (widgets/grid_actions.h) and print, preview and PDF
+//   (widgets/print_actions.h) are the main window's, given the bank's print style.
+// - The plan area is a tab widget whose first page is the grid; other views of the plan
+//   add pages with AddPage and follow planChanged.
+#pragma once
+
+#include "calc/plan.h"
+#include "calc/plan_texts.h"
+#include "widgets/print_actions.h"
+#include "widgets/save_file.h"
+#include "widgets/warning.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTimer;
+
+namespace widgets {
+class GridActions;
+class ScheduleGrid;
+} // namespace widgets
+
+namespace simulation {
+
+inline const QString kWindowTitle = QStringLiteral("Simulazioni");
+
+// The results shown, in order: the four of the main window, then those of the bank's
+// terms in loan::BankResults' order.
+inline constexpr std::size_t kResultBoxes = 10;
+
+class SimulationWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SimulationWindow(QWidget *parent = nullptr);
+
+    // Fills the loan's inputs (as a panel of the main window holds them) and computes
+    // at once; the bank's terms stay as they are.
+    void SetLoan(const QString &amount, const QString &rate, const QString &years,
+                 loan::Frequency frequency, loan::PaymentTiming timing);
+
+    // The plan shown; null when the inputs give none.
+    std::shared_ptr<const loan::Plan> plan() const { return plan_; }
+    // A further page of the plan area, after "Piano".
+    void addPage(QWidget *page, const QString &title);
+
+    void SetWarningFunction(widgets::WarningFunction warn) { warn_ = std::move(warn); }
+    void SetPrinterChooser(widgets::PrintActions::PrinterChooser choose);
+    widgets::PrintActions &Printing() { return *printActions_; }
+    widgets::GridActions &GridCommands() { return *gridActions_; }
+    widgets::ScheduleGrid &Grid() { return *grid_; }
+    // Computes now instead of when the typing pauses.
+    void ComputeNow();
+
+    // How long the typing pauses before the plan is computed.
+    static constexpr int kTypingPauseMs = 150;
+
+signals:
+    // A new plan, or null when the inputs give none.
+    void planChanged(std::shared_ptr<const loan::Plan> plan);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildInputs();
+    void BuildResults();
+    void ScheduleCompute();
+    loan::PlanRequest Request() const;
+    void ShowResults(const loan::Plan &plan);
+    void AddPrepayment();
+    void RemovePrepayment();
+    void SetColumnWidths();
+
+    widgets::WarningFunction warn_;
+    widgets::SaveFolder saveFolder_;
+
+    QLineEdit *amount_;
+    QLineEdit *rate_;
+    QLineEdit *years_;
+    QComboBox *frequency_;
+    QComboBox *timing_;
+    QCheckBox *hasFirstDue_;
+    QDateEdit *firstDue_;
+    QLineEdit *upfrontCosts_;
+    QLineEdit *instalmentCosts_;
+    QLineEdit *prepaymentAmount_;
+    QLineEdit *prepaymentInstalment_;
+    QPushButton *addPrepayment_;
+    QListWidget *prepaymentList_;
+    QPushButton *removePrepayment_;
+    QRadioButton *lowerInstalment_;
+    QRadioButton *shorterDuration_;
+    std::array<QLineEdit *, kResultBoxes> results_{};
+    QLabel *problem_;
+    QTabWidget *pages_;
+    widgets::ScheduleGrid *grid_;
+    widgets::GridActions *gridActions_;
+    QPushButton *print_;
+    widgets::PrintActions *printActions_;
+    QTimer *computeTimer_;
+
+    std::vector<loan::Prepayment> prepayments_;
+    std::shared_ptr<const loan::Plan> plan_;
+    loan::PlanResults previous_;
+};
+
+} // namespace simulation
