@@ -1,6 +1,8 @@
 // The "Simulazioni" window, driven through the main window as a user does: opened by
 // its key, its menus and its button with a panel's inputs, typed into, and read back
 // from its result boxes, its grid, the clipboard, the exported file and the printed PDF.
+#include "chart/plan_chart_view.h"
+#include "comparison/comparison_view.h"
 #include "pdf_words.h"
 #include "simulation/simulation_window.h"
 #include "widgets/grid_actions.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -46,6 +49,7 @@ private slots:
     void commaWarnsAsInTheMainWindow();
     void copyExportAndPrintCarryTheBankTerms();
     void otherViewsFollowThePlan();
+    void chartPrintedOnAPageOfItsOwn();
 
 private:
     // Picks `item` from the menu that `open` pops up.
@@ -482,12 +486,9 @@ void TestSimulation::copyExportAndPrintCarryTheBankTerms() {
 void TestSimulation::otherViewsFollowThePlan() {
     QVERIFY(OpenByKey());
     auto *tabs = Sim<QTabWidget>("planPages");
-    QCOMPARE(tabs->count(), 1);
-    QCOMPARE(tabs->tabText(0), QStringLiteral("Piano"));
-    auto *page = new QLabel(QStringLiteral("confronto"));
-    sim_->addPage(page, QStringLiteral("Confronto"));
-    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->count(), 3);
     QCOMPARE(tabs->tabText(1), QStringLiteral("Confronto"));
+    QCOMPARE(tabs->tabText(2), QStringLiteral("Grafico"));
 
     QSignalSpy changes(sim_, &simulation::SimulationWindow::planChanged);
     TypeInto("amountBox", "100000");
@@ -498,6 +499,78 @@ void TestSimulation::otherViewsFollowThePlan() {
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes[0][0].value<std::shared_ptr<const loan::Plan>>(), sim_->plan());
     QCOMPARE(sim_->plan()->results.instalmentCount, 240);
+
+    // The comparison holds the same loan, its own cell marked with the plan's instalment.
+    comparison::ComparisonView &table = sim_->Comparison();
+    const auto marked = [&table] {
+        const comparison::ComparisonModel &model = table.Model();
+        for (int row = 0; row < model.rowCount(); ++row)
+            for (int column = 0; column < model.columnCount(); ++column)
+                if (model.index(row, column)
+                        .data(comparison::ComparisonModel::kCurrentPlanRole)
+                        .toBool())
+                    return model.data(model.index(row, column), Qt::DisplayRole).toString();
+        return QString();
+    };
+    QCOMPARE(marked(), Result("instalmentBox"));
+
+    // The chart is drawn only once its page is shown, then follows every new plan.
+    chart::PlanChartView &chart = sim_->Chart();
+    QVERIFY(chart.plan() == nullptr);
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    QTRY_COMPARE(tabs->currentWidget(), static_cast<QWidget *>(&chart));
+    QCOMPARE(chart.plan(), sim_->plan());
+    TypeInto("yearsBox", "10");
+    QTRY_COMPARE(sim_->plan()->results.instalmentCount, 120);
+    QCOMPARE(chart.plan(), sim_->plan());
+    QTRY_COMPARE(marked(), Result("instalmentBox"));
+    QVERIFY(marked().contains(QStringLiteral("1060")));
+}
+
+void TestSimulation::chartPrintedOnAPageOfItsOwn() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "1000");
+    TypeInto("rateBox", "12");
+    TypeInto("yearsBox", "1");
+    QTRY_VERIFY(sim_->plan() != nullptr && sim_->plan()->results.instalmentCount == 12);
+    sim_->SetPrinterChooser([this](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fixture_.pdf);
+        return true;
+    });
+    const auto printedPages = [this]() -> std::optional<QList<QStringList>> {
+        QFile::remove(fixture_.pdf);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+        if (!QTest::qWaitFor([this] { return QFile::exists(fixture_.pdf); }))
+            return std::nullopt;
+        const PdfWords pdf = ReadPdfWords(fixture_.pdf);
+        if (!pdf.error.isEmpty())
+            return std::nullopt;
+        QList<QStringList> pages(pdf.pages.size());
+        for (const PdfWord &word : pdf.words)
+            pages[word.page] << word.text;
+        return pages;
+    };
+    const auto plain = printedPages();
+    QVERIFY(plain.has_value());
+    QCOMPARE(plain->size(), 1);
+
+    sim_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(sim_));
+    Sim<QLineEdit>("yearsBox")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(Sim<QCheckBox>("printChartBox")->isChecked());
+    const auto withChart = printedPages();
+    QVERIFY(withChart.has_value());
+    QCOMPARE(withChart->size(), 2);
+    QCOMPARE(withChart->first(), plain->first());
+    // The chart's page: its title and axes, and nothing of the plan's results.
+    const QString chartPage = withChart->last().join(u' ');
+    QVERIFY2(chartPage.contains(QStringLiteral("Capitale da restituire (Euro)")),
+             qPrintable(chartPage));
+    QVERIFY2(!chartPage.contains(QStringLiteral("TAEG")), qPrintable(chartPage));
+    QVERIFY(fixture_.warnings.isEmpty());
 }
 
 QTEST_MAIN(TestSimulation)

@@ -1,6 +1,9 @@
 #include "simulation/simulation_window.h"
 
+#include "chart/chart_picture.h"
+#include "chart/plan_chart_view.h"
 #include "common/number_text.h"
+#include "comparison/comparison_view.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 #include "widgets/grid_actions.h"
@@ -120,16 +123,24 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("planPages"));
     pages_->addTab(grid_, QStringLiteral("Piano"));
+    comparison_ = new comparison::ComparisonView(this);
+    comparison_->SetWarning(
+        [this](const QString &text, const QString &title) { warn_(text, title); });
+    addPage(comparison_, QStringLiteral("Confronto"));
+    chart_ = new chart::PlanChartView(
+        saveFolder_, [this](const QString &text, const QString &title) { warn_(text, title); },
+        this);
+    addPage(chart_, QStringLiteral("Grafico"));
+    connect(pages_, &QTabWidget::currentChanged, this, &SimulationWindow::ShowChartIfVisible);
 
     printActions_ = new widgets::PrintActions(
         this,
         [this](int) {
             widgets::PrintActions::Panel panel{grid_->Model().PlanShown(),
                                                grid_->Model().DecimalSeparator(), grid_};
-            print::PrintStyle style;
-            style.text = grid_->Model().Style();
-            style.results = loan::ResultSet::WithBankTerms;
-            panel.style = std::move(style);
+            if (panel.plan != nullptr) {
+                panel.style = PrintStyleOf(panel.plan);
+            }
             return panel;
         },
         [] { return 1; }, [this](const QString &text, const QString &title) { warn_(text, title); },
@@ -141,6 +152,10 @@ SimulationWindow::SimulationWindow(QWidget *parent)
         QStringLiteral("Stampa il piano (Ctrl+P); anteprima e PDF nel menu del tasto destro"));
     connect(print_, &QPushButton::clicked, this, [this] { printActions_->Print(1); });
     printActions_->AttachMenu(print_, 1);
+    printChart_ = new QCheckBox(QStringLiteral("Con i&l grafico"), this);
+    printChart_->setObjectName(QStringLiteral("printChartBox"));
+    printChart_->setToolTip(
+        QStringLiteral("Stampa il grafico del piano su una pagina propria, dopo il piano"));
 
     auto *inputs = findChild<QWidget *>(QStringLiteral("loanGroup"));
     auto *prepayments = findChild<QWidget *>(QStringLiteral("prepaymentGroup"));
@@ -151,6 +166,7 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     top->addWidget(results);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(problem_, 1);
+    buttons->addWidget(printChart_);
     buttons->addWidget(print_);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -184,6 +200,7 @@ SimulationWindow::SimulationWindow(QWidget *parent)
                                           results_[7],
                                           results_[8],
                                           results_[9],
+                                          printChart_,
                                           print_,
                                           pages_,
                                           grid_};
@@ -420,7 +437,30 @@ void SimulationWindow::ComputeNow() {
         plan_.reset();
         grid_->ClearPlan();
     }
+    comparison_->setRequest(Request());
+    ShowChartIfVisible();
     emit planChanged(plan_);
+}
+
+void SimulationWindow::ShowChartIfVisible() {
+    if (pages_->currentWidget() == chart_ && chart_->plan() != plan_) {
+        chart_->setPlan(plan_);
+    }
+}
+
+print::PrintStyle SimulationWindow::PrintStyleOf(std::shared_ptr<const loan::Plan> plan) const {
+    print::PrintStyle style;
+    style.text = grid_->Model().Style();
+    style.results = loan::ResultSet::WithBankTerms;
+    if (printChart_->isChecked()) {
+        // The page keeps the plan printed alive: it is drawn when its page is, perhaps
+        // after the inputs have changed.
+        style.extraPage = [plan = std::move(plan), text = style.text](QPainter &painter,
+                                                                      const QRectF &area) {
+            chart::PaintPlanChart(painter, area, *plan, text);
+        };
+    }
+    return style;
 }
 
 void SimulationWindow::ShowResults(const loan::Plan &plan) {

@@ -15,8 +15,11 @@
 //   "Scadenza" column and prepayment rows, in the regional style (qttext/text_style.h).
 // - Copy and export (widgets/grid_actions.h) and print, preview and PDF
 //   (widgets/print_actions.h) are the main window's, given the bank's print style.
-// - The plan area is a tab widget whose first page is the grid; other views of the plan
-//   add pages with AddPage and follow planChanged.
+// - The plan area is a tab widget: the grid ("Piano"), the table of the same loan over
+//   neighbouring rates and durations ("Confronto", comparison/comparison_view.h) and
+//   the plan's chart ("Grafico", chart/plan_chart_view.h), which is drawn only while
+//   its page is shown, so that a large plan costs it nothing until then. The chart can
+//   go on a page of its own after the printed plan.
 #pragma once
 
 #include "calc/plan.h"
@@ -43,6 +46,14 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTimer;
+
+namespace chart {
+class PlanChartView;
+} // namespace chart
+
+namespace comparison {
+class ComparisonView;
+} // namespace comparison
 
 namespace widgets {
 class GridActions;
@@ -78,6 +89,8 @@ public:
     widgets::PrintActions &Printing() { return *printActions_; }
     widgets::GridActions &GridCommands() { return *gridActions_; }
     widgets::ScheduleGrid &Grid() { return *grid_; }
+    comparison::ComparisonView &Comparison() { return *comparison_; }
+    chart::PlanChartView &Chart() { return *chart_; }
     // Computes now instead of when the typing pauses.
     void ComputeNow();
 
@@ -100,6 +113,8 @@ private:
     void AddPrepayment();
     void RemovePrepayment();
     void SetColumnWidths();
+    void ShowChartIfVisible();
+    print::PrintStyle PrintStyleOf(std::shared_ptr<const loan::Plan> plan) const;
 
     widgets::WarningFunction warn_;
     widgets::SaveFolder saveFolder_;
@@ -125,7 +140,10 @@ private:
     QTabWidget *pages_;
     widgets::ScheduleGrid *grid_;
     widgets::GridActions *gridActions_;
+    comparison::ComparisonView *comparison_;
+    chart::PlanChartView *chart_;
     QPushButton *print_;
+    QCheckBox *printChart_;
     widgets::PrintActions *printActions_;
     QTimer *computeTimer_;
 
