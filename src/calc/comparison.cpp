@@ -71,26 +71,6 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// An entry is a number when it is all digits with at most one point, after an
-// optional sign: what ParseNumber reads whole.
-bool isNumberEntry(std::string_view text) {
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        text.remove_prefix(1);
-    }
-    bool digit = false;
-    bool point = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
 } // namespace
 
 std::string_view ComparedValueTitle(ComparedValue value) {
@@ -241,7 +221,7 @@ NumberList ParseNumberList(std::string_view text, bool regionalComma) {
         if (commaDecimals) {
             std::replace(entry.begin(), entry.end(), ',', '.');
         }
-        if (!isNumberEntry(entry)) {
+        if (!IsNumberText(entry)) {
             list.numbers.clear();
             list.mistake = entry.empty() ? "il valore n. " + std::to_string(position) + " è vuoto"
                                          : "\"" + entry + "\" non è un numero";

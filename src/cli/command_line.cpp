@@ -226,6 +226,14 @@ QString ChoiceNames(const std::array<Choice<Value>, N> &choices) {
     return names.join(QStringLiteral(", "));
 }
 
+// The line for a value of `option` that is not among its choices.
+template <typename Value, std::size_t N>
+QString NotAmongText(const QString &option, const QString &text,
+                     const std::array<Choice<Value>, N> &choices) {
+    return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
+           QStringLiteral(" non è tra ") + ChoiceNames(choices);
+}
+
 // Why the parser refused the arguments, in the program's words.
 QString ParseErrorText(const QCommandLineParser &parser, const QStringList &arguments) {
     if (!parser.unknownOptionNames().isEmpty()) {
@@ -275,7 +283,7 @@ std::optional<loan::Prepayment> ParsePrepayment(const QString &text, QString &mi
         return std::nullopt;
     }
     const std::string amount = text.left(at).toStdString();
-    if (!IsNumberText(amount)) {
+    if (!loan::IsNumberText(amount)) {
         mistake = NotANumberText(QStringLiteral("l'importo di ") + option, text);
         return std::nullopt;
     }
@@ -314,7 +322,7 @@ BankTerms ReadBankTerms(const QCommandLineParser &parser) {
             continue;
         }
         const QString text = parser.value(name);
-        if (!IsNumberText(text.toStdString())) {
+        if (!loan::IsNumberText(text.toStdString())) {
             terms.mistake = NotANumberText(QStringLiteral("il valore di --") + name, text);
             return terms;
         }
@@ -336,9 +344,7 @@ BankTerms ReadBankTerms(const QCommandLineParser &parser) {
         const std::optional<loan::PrepaymentEffect> effect =
             Chosen(kEffects, parser.value(kEffect));
         if (!effect) {
-            terms.mistake = QStringLiteral("il valore di --") + kEffect + u' ' +
-                            Quoted(parser.value(kEffect)) + QStringLiteral(" non è tra ") +
-                            ChoiceNames(kEffects);
+            terms.mistake = NotAmongText(kEffect, parser.value(kEffect), kEffects);
             return terms;
         }
         terms.effect = *effect;
@@ -375,9 +381,8 @@ ComparisonOptions ReadComparison(const QCommandLineParser &parser, bool costs) {
         const std::optional<loan::ComparedValue> value =
             Chosen(kComparedValues, parser.value(kCompareValue));
         if (!value) {
-            options.mistake = QStringLiteral("il valore di --") + kCompareValue + u' ' +
-                              Quoted(parser.value(kCompareValue)) + QStringLiteral(" non è tra ") +
-                              ChoiceNames(kComparedValues);
+            options.mistake =
+                NotAmongText(kCompareValue, parser.value(kCompareValue), kComparedValues);
             return options;
         }
         if (*value == loan::ComparedValue::Taeg && !costs) {
@@ -420,24 +425,6 @@ int WriteComparisonTable(const loan::Comparison &comparison, exports::FileFormat
 
 } // namespace
 
-bool IsNumberText(std::string_view text) {
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        text.remove_prefix(1);
-    }
-    bool digit = false;
-    bool point = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9') {
-            digit = true;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digit;
-}
-
 int RunCommandLine(int argc, char *argv[]) {
     const CommandLineApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pianorate"));
@@ -475,7 +462,7 @@ int RunCommandLine(int argc, char *argv[]) {
     }
     for (const QString &name : {kAmount, kRate, kYears}) {
         const QString text = parser.value(name);
-        if (!IsNumberText(text.toStdString())) {
+        if (!loan::IsNumberText(text.toStdString())) {
             return Fail(kUsageError,
                         NotANumberText(QStringLiteral("il valore di --") + name, text));
         }
@@ -483,24 +470,18 @@ int RunCommandLine(int argc, char *argv[]) {
 
     const std::optional<loan::Frequency> frequency = Chosen(kFrequencies, parser.value(kFrequency));
     if (!frequency) {
-        return Fail(kUsageError, QStringLiteral("il valore di --frequenza ") +
-                                     Quoted(parser.value(kFrequency)) +
-                                     QStringLiteral(" non è tra ") + ChoiceNames(kFrequencies));
+        return Fail(kUsageError, NotAmongText(kFrequency, parser.value(kFrequency), kFrequencies));
     }
     const std::optional<loan::PaymentTiming> timing = parser.isSet(kTiming)
                                                           ? Chosen(kTimings, parser.value(kTiming))
                                                           : loan::PaymentTiming::EndOfPeriod;
     if (!timing) {
-        return Fail(kUsageError, QStringLiteral("il valore di --pagamento ") +
-                                     Quoted(parser.value(kTiming)) + QStringLiteral(" non è tra ") +
-                                     ChoiceNames(kTimings));
+        return Fail(kUsageError, NotAmongText(kTiming, parser.value(kTiming), kTimings));
     }
     const std::optional<exports::FileFormat> format =
         parser.isSet(kFormat) ? Chosen(kFormats, parser.value(kFormat)) : exports::FileFormat::Text;
     if (!format) {
-        return Fail(kUsageError, QStringLiteral("il valore di --formato ") +
-                                     Quoted(parser.value(kFormat)) + QStringLiteral(" non è tra ") +
-                                     ChoiceNames(kFormats));
+        return Fail(kUsageError, NotAmongText(kFormat, parser.value(kFormat), kFormats));
     }
     const BankTerms terms = ReadBankTerms(parser);
     if (!terms.mistake.isEmpty()) {

@@ -110,6 +110,24 @@ double ParseNumber(std::string_view text) {
     return negative ? -value : value;
 }
 
+bool IsNumberText(std::string_view text) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        text.remove_prefix(1);
+    }
+    bool digit = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
 void AppendAmount(std::string &out, double value, std::string_view decimalSeparator) {
     if (!std::isfinite(value)) {
         return;

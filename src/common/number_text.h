@@ -28,6 +28,11 @@ namespace loan {
 //   such a value means.
 double ParseNumber(std::string_view text);
 
+// Whether a text is a number as the window's input boxes take it, and ParseNumber reads
+// it whole: decimal digits with at most one point, at least one digit, an optional sign
+// before them, nothing else.
+bool IsNumberText(std::string_view text);
+
 // A double by the pattern "0.00": at least one digit before the separator, exactly two
 // after it, no grouping, a leading "-" for a negative value. The rounding is that of
 // the exact binary value, a half going away from zero; a value that rounds to zero is
