@@ -514,10 +514,22 @@ void TestSimulation::otherViewsFollowThePlan() {
     };
     QCOMPARE(marked(), Result("instalmentBox"));
 
+    // With the comparison shown, Alt+S is still the window's "Stampa…" alone.
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTRY_COMPARE(tabs->currentWidget(), static_cast<QWidget *>(&table));
+    bool asked = false;
+    sim_->SetPrinterChooser([&asked](QPrinter &) {
+        asked = true;
+        return false;
+    });
+    Sim<QLineEdit>("yearsBox")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(asked);
+
     // The chart is drawn only once its page is shown, then follows every new plan.
     chart::PlanChartView &chart = sim_->Chart();
     QVERIFY(chart.plan() == nullptr);
-    QTabBar *bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     QTRY_COMPARE(tabs->currentWidget(), static_cast<QWidget *>(&chart));
     QCOMPARE(chart.plan(), sim_->plan());

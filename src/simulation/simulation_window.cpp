@@ -11,6 +11,7 @@
 #include "widgets/read_only_box.h"
 #include "widgets/schedule_grid.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,6 +41,25 @@ namespace simulation {
 namespace {
 
 using qttext::FromUtf8;
+
+// A page shown beside the window's own controls keeps no Alt letters of its own: its
+// buttons' "Stampa", "Copia" and the like would share letters with the window's, and
+// Alt would then only move between them. Its keys (Ctrl+C) and Tab still reach them.
+void DropAltLetters(QWidget *page) {
+    const auto plain = [](QString text) {
+        return text.replace(QStringLiteral("&&"), QStringLiteral("\x01"))
+            .remove(u'&')
+            .replace(QStringLiteral("\x01"), QStringLiteral("&&"));
+    };
+    for (QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+        button->setText(plain(button->text()));
+    }
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->buddy() != nullptr) {
+            label->setText(plain(label->text()));
+        }
+    }
+}
 
 // The decimal-comma warning of the main window's input boxes.
 const QString kCommaWarningText = QStringLiteral("Usare il punto al posto della virgola decimale!");
@@ -126,10 +146,12 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     comparison_ = new comparison::ComparisonView(this);
     comparison_->SetWarning(
         [this](const QString &text, const QString &title) { warn_(text, title); });
+    DropAltLetters(comparison_);
     addPage(comparison_, QStringLiteral("Confronto"));
     chart_ = new chart::PlanChartView(
         saveFolder_, [this](const QString &text, const QString &title) { warn_(text, title); },
         this);
+    DropAltLetters(chart_);
     addPage(chart_, QStringLiteral("Grafico"));
     connect(pages_, &QTabWidget::currentChanged, this, &SimulationWindow::ShowChartIfVisible);
 
