@@ -8,16 +8,12 @@
 // its sum) and 100 prepayments, which should stay close to the plain plan's time.
 //   build/bench/bench_command_line --benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true
+#include "program_run.h"
+
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,9 +21,10 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 namespace {
+
+// The duration of the largest plan: 32765 monthly instalments.
+constexpr const char *kLargestPlanYears = "2730.4";
 
 // Every iteration's time in milliseconds, over all repetitions, for the comparisons.
 std::vector<double> &Times() {
@@ -39,49 +36,8 @@ std::vector<double> &BankTermsTimes() {
     return times;
 }
 
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
-}
-
-// Runs the program on the largest plan, written as CSV to a file, with `more` options.
-void RunLargestPlan(benchmark::State &state, const std::vector<std::string> &more,
-                    std::vector<double> &times) {
-    char folder[] = "/tmp/bench_command_line.XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string output = std::string(folder) + "/piano.csv";
-    std::vector<std::string> arguments = {
-        PIANORATE_PROGRAM, "--importo", "100000",    "--tasso", "5",        "--anni", "2730.4",
-        "--frequenza",     "mensile",   "--formato", "csv",     "--output", output};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    std::vector<char *> argv;
-    for (std::string &argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the program failed");
-            break;
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        times.push_back(took.count() * 1000);
-    }
-    std::remove(output.c_str());
-    rmdir(folder);
-}
-
 void largestPlanAsCsv(benchmark::State &state) {
-    RunLargestPlan(state, {}, Times());
+    RunProgram(state, kLargestPlanYears, {}, Times());
 }
 BENCHMARK(largestPlanAsCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -93,7 +49,7 @@ void largestPlanWithBankTermsAsCsv(benchmark::State &state) {
         terms.emplace_back("--anticipo");
         terms.push_back("100@" + std::to_string(300 * k));
     }
-    RunLargestPlan(state, terms, BankTermsTimes());
+    RunProgram(state, kLargestPlanYears, terms, BankTermsTimes());
 }
 BENCHMARK(largestPlanWithBankTermsAsCsv)
     ->UseManualTime()

@@ -4,20 +4,13 @@
 // written the same way. Target: at most 1.5 times the plain plan's time.
 //   build/bench/bench_comparison_command_line --benchmark_repetitions=10
 //   --benchmark_report_aggregates_only=true
+#include "program_run.h"
+
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -28,11 +21,6 @@ std::vector<double> &PlanTimes() {
 std::vector<double> &TableTimes() {
     static std::vector<double> times;
     return times;
-}
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times.empty() ? 0 : times[times.size() / 2];
 }
 
 // "a,b,...": `count` numbers from `first` in steps of `step`.
@@ -46,48 +34,15 @@ std::string List(double first, double step, int count) {
     return list;
 }
 
-void Run(benchmark::State &state, const std::vector<std::string> &more,
-         std::vector<double> &times) {
-    char folder[] = "/tmp/bench_comparison.XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::string output = std::string(folder) + "/out.csv";
-    std::vector<std::string> arguments = {
-        PIANORATE_PROGRAM, "--importo", "100000",    "--tasso", "5",        "--anni", "20",
-        "--frequenza",     "mensile",   "--formato", "csv",     "--output", output};
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    std::vector<char *> argv;
-    for (std::string &argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        pid_t child = 0;
-        int status = 0;
-        if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the program failed");
-            break;
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        times.push_back(took.count() * 1000);
-    }
-    std::remove(output.c_str());
-    rmdir(folder);
-}
-
 void plainPlanAsCsv(benchmark::State &state) {
-    Run(state, {}, PlanTimes());
+    RunProgram(state, "20", {}, PlanTimes());
 }
 BENCHMARK(plainPlanAsCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void comparisonTableAsCsv(benchmark::State &state) {
-    Run(state, {"--confronto-tassi", List(3, 0.1, 41), "--confronto-anni", List(1, 1, 41)},
-        TableTimes());
+    RunProgram(state, "20",
+               {"--confronto-tassi", List(3, 0.1, 41), "--confronto-anni", List(1, 1, 41)},
+               TableTimes());
 }
 BENCHMARK(comparisonTableAsCsv)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
