@@ -23,29 +23,8 @@
 
 namespace {
 
-constexpr int kLargestRows = 32765 + 2; // the instalments, the header and the empty row
-
 void mainGridLargestPlan(benchmark::State &state) {
-    ui::MainWindow form;
-    if (!ShowWithLargestPlanInputs(form, state)) {
-        return;
-    }
-    auto *years = form.findChild<QLineEdit *>("yearsBox1");
-    auto *button = form.findChild<QPushButton *>("monthlyButton1");
-    auto *grid = form.findChild<widgets::ScheduleGrid *>("scheduleGrid1");
-    bool trailingZero = false;
-    for (auto _ : state) {
-        years->setText(trailingZero ? "2730.40" : "2730.4");
-        trailingZero = !trailingZero;
-        QElapsedTimer clock;
-        clock.start();
-        QTest::mouseClick(button, Qt::LeftButton);
-        grid->viewport()->repaint();
-        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        if (grid->RowCount() != kLargestRows) {
-            state.SkipWithError("the largest plan was not shown");
-        }
-    }
+    TimeLargestPlanShown(state);
 }
 BENCHMARK(mainGridLargestPlan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -73,7 +52,7 @@ void simulationOpened(benchmark::State &state) {
         }
         simulation->repaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        if (simulation->Grid().RowCount() != kLargestRows) {
+        if (simulation->Grid().RowCount() != kLargestPlanRows) {
             state.SkipWithError("the largest plan was not shown");
         }
     }
@@ -99,7 +78,7 @@ void simulationRecomputed(benchmark::State &state) {
         window.ComputeNow();
         window.repaint();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
-        if (window.Grid().RowCount() != kLargestRows) {
+        if (window.Grid().RowCount() != kLargestPlanRows) {
             state.SkipWithError("the largest plan was not shown");
         }
     }
