@@ -103,6 +103,10 @@ trap 'rm -rf "$corpus"' EXIT
 if ! build-fuzz/tests/fuzz/fuzz_schedule -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
     -artifact_prefix="$corpus/" "$corpus" tests/fuzz/seeds >"$corpus/log" 2>&1; then
     tail -n 40 "$corpus/log"
+    # libFuzzer prints only short inputs itself.
+    for input in "$corpus"/crash-* "$corpus"/leak-* "$corpus"/oom-* "$corpus"/timeout-*; do
+        if [ -e "$input" ]; then base64 "$input"; fi
+    done
     echo "The fuzzer found a fault; the input is printed above (Base64)." >&2
     exit 1
 fi

@@ -97,6 +97,7 @@ private slots:
     void datesInThePlan();
     void tae_data();
     void tae();
+    void taeBeyondAPercentage();
     void taeg_data();
     void taeg();
     void taegOfAFractionalPlan();
@@ -274,6 +275,22 @@ void TestBankTerms::tae() {
     QVERIFY(plan.results.tae);
     QVERIFY2(std::fabs(*plan.results.tae - tae) < 1e-10,
              qPrintable(QString::number(*plan.results.tae, 'g', 17)));
+}
+
+void TestBankTerms::taeBeyondAPercentage() {
+    // 5e28 % a year is 4.2e25 a month: a TAE of 2.7e307 as a fraction, a double, but
+    // beyond the doubles in percent. The plan stands, without a TAE it could not show.
+    PlanRequest r = request("50000000000000000000000000000", "1", F::Monthly, End);
+    r.amount = "1";
+    r.upfrontCosts = 0.5;
+    const Plan plan = ComputePlan(r);
+    QVERIFY(plan.HasFigures());
+    QVERIFY(!plan.results.tae);
+    for (const BankResult result : BankResults(plan)) {
+        std::string text;
+        AppendBankResult(text, plan, result, TextStyle{});
+        QVERIFY2(!text.empty(), BankResultTitle(result).data());
+    }
 }
 
 void TestBankTerms::taeg_data() {

@@ -123,6 +123,14 @@ double EffectiveAnnualRate(double periodRate, double periodsPerYear) {
     return std::isfinite(rate) ? rate : std::numeric_limits<double>::quiet_NaN();
 }
 
+std::optional<double> InPercent(std::optional<double> rate) {
+    if (!rate) {
+        return std::nullopt;
+    }
+    const double percent = 100 * *rate;
+    return std::isfinite(percent) ? std::optional<double>(percent) : std::nullopt;
+}
+
 std::optional<double> RateOfCharge(double netAmount, std::span<const double> paidAtPeriod,
                                    double periodsPerYear, double guess) {
     if (paidAtPeriod.empty()) {

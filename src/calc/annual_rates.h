@@ -44,4 +44,8 @@ std::optional<double> AnnuityRateOfCharge(double netAmount, double paidEachPerio
                                           double periodsPerYear, PaymentTiming timing,
                                           double guess);
 
+// An annual rate as a fraction, in percent as it is shown; no value when there is no
+// rate or its percentage is not a finite double (a rate above about 1.8e306).
+std::optional<double> InPercent(std::optional<double> rate);
+
 } // namespace loan

@@ -27,10 +27,6 @@ bool allFinite(std::initializer_list<double> values) {
     return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
-std::optional<double> percent(double rate) {
-    return std::isfinite(rate) ? std::optional<double>(100 * rate) : std::nullopt;
-}
-
 ComparisonCell problem(PlanProblem why) {
     return {std::nullopt, why};
 }
@@ -172,7 +168,7 @@ ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, doubl
         const std::optional<double> taeg = AnnuityRateOfCharge(
             amount - request.upfrontCosts, instalment + request.costsPerInstalment, periods,
             k.periodsPerYear, request.timing, tae);
-        return {taeg ? percent(*taeg) : std::nullopt};
+        return {InPercent(taeg)};
     }
     }
     return {};

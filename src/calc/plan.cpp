@@ -180,14 +180,6 @@ std::vector<double> paidAtPeriods(const Plan &plan) {
     return paid;
 }
 
-std::optional<double> percent(double rate) {
-    return std::isfinite(rate) ? std::optional<double>(100 * rate) : std::nullopt;
-}
-
-std::optional<double> percent(std::optional<double> rate) {
-    return rate ? percent(*rate) : std::nullopt;
-}
-
 } // namespace
 
 const FrequencyConstants &ConstantsOf(Frequency frequency) {
@@ -275,12 +267,12 @@ Plan ComputePlan(PlanRequest request, const PlanResults &previous) {
     }
 
     const double tae = EffectiveAnnualRate(rate, k.periodsPerYear);
-    r.tae = percent(tae);
+    r.tae = InPercent(tae);
     const double netAmount = amount - terms.upfrontCosts;
-    r.taeg = percent(terms.prepayments.empty()
-                         ? AnnuityRateOfCharge(netAmount, r.instalment + terms.costsPerInstalment,
-                                               periods, k.periodsPerYear, timing, tae)
-                         : RateOfCharge(netAmount, paidAtPeriods(plan), k.periodsPerYear, tae));
+    r.taeg = InPercent(terms.prepayments.empty()
+                           ? AnnuityRateOfCharge(netAmount, r.instalment + terms.costsPerInstalment,
+                                                 periods, k.periodsPerYear, timing, tae)
+                           : RateOfCharge(netAmount, paidAtPeriods(plan), k.periodsPerYear, tae));
     return plan;
 }
 
