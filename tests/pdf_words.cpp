@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <tuple>
 
 PdfWords ReadPdfWords(const QString &pdfPath) {
@@ -46,4 +47,13 @@ PdfWords ReadPdfWords(const QString &pdfPath) {
 
 bool InReadingOrder(const PdfWord &a, const PdfWord &b) {
     return std::tie(a.page, a.yMin, a.xMin) < std::tie(b.page, b.yMin, b.xMin);
+}
+
+QList<QStringList> WordsByPage(const PdfWords &pdf) {
+    QList<PdfWord> words = pdf.words;
+    std::sort(words.begin(), words.end(), InReadingOrder);
+    QList<QStringList> pages(pdf.pages.size());
+    for (const PdfWord &word : words)
+        pages[word.page] << word.text;
+    return pages;
 }

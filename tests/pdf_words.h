@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 struct PdfWord {
     int page; // from 0
@@ -25,3 +26,6 @@ PdfWords ReadPdfWords(const QString &pdfPath);
 
 // Page by page, top down, and left to right along a line.
 bool InReadingOrder(const PdfWord &a, const PdfWord &b);
+
+// The words of each page, in reading order.
+QList<QStringList> WordsByPage(const PdfWords &pdf);

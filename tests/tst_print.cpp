@@ -490,14 +490,7 @@ void TestPrint::previewPagesAsPrinted() {
         }
     }
 
-    const auto wordsByPage = [](const QString &path) {
-        PdfWords pdf = ReadPdfWords(path);
-        std::sort(pdf.words.begin(), pdf.words.end(), InReadingOrder);
-        QList<QStringList> texts(pdf.pages.size());
-        for (const PdfWord &w : pdf.words)
-            texts[w.page] << w.text;
-        return texts;
-    };
+    const auto wordsByPage = [](const QString &path) { return WordsByPage(ReadPdfWords(path)); };
     const QList<QStringList> printed = wordsByPage(dir.filePath("printed.pdf"));
     QCOMPARE(printed.size(), 5);
     QCOMPARE(wordsByPage(dir.filePath("preview.pdf")), printed);
@@ -664,20 +657,6 @@ void TestPrint::failedPrintLeavesNoPaper() {
     const QString differences = CompareWithRecording(pdf, plan, ".", printer);
     QVERIFY2(differences.isEmpty(), qPrintable(differences));
 }
-
-namespace {
-
-// The words of each page, in reading order.
-QList<QStringList> WordsByPage(const PdfWords &pdf) {
-    QList<PdfWord> words = pdf.words;
-    std::sort(words.begin(), words.end(), InReadingOrder);
-    QList<QStringList> pages(pdf.pages.size());
-    for (const PdfWord &word : words)
-        pages[word.page] << word.text;
-    return pages;
-}
-
-} // namespace
 
 void TestPrint::extraPageFollowsThePlan() {
     const loan::Plan plan = loan::ComputePlan({"100000", "5", "20"});

@@ -210,15 +210,8 @@ void TestRegionalSettings::printedPlan() {
     const PdfWords pdf = ReadPdfWords(window_.pdf);
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     QCOMPARE(pdf.pages.size(), 5);
-    QList<PdfWord> words = pdf.words;
-    std::sort(words.begin(), words.end(), InReadingOrder);
-    QStringList firstPage;
-    for (const PdfWord &word : words) {
-        if (word.page == 0)
-            firstPage << word.text;
-    }
     // The description's instalment and the first instalment's line.
-    const QString text = firstPage.join(u' ');
+    const QString text = WordsByPage(pdf).value(0).join(u' ');
     QVERIFY2(text.contains(QStringLiteral("rate di ") + S("659.96") + QStringLiteral(" Euro")),
              qPrintable(text));
     QVERIFY2(text.contains(S(" 1 416.67 243.29 243.29 99756.71 2 415.65")), qPrintable(text));

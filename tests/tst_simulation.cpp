@@ -464,14 +464,7 @@ void TestSimulation::copyExportAndPrintCarryTheBankTerms() {
     QTRY_VERIFY(QFile::exists(fixture_.pdf));
     const PdfWords pdf = ReadPdfWords(fixture_.pdf);
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
-    QList<PdfWord> words = pdf.words;
-    std::sort(words.begin(), words.end(), InReadingOrder);
-    QStringList firstPage;
-    for (const PdfWord &word : words) {
-        if (word.page == 0)
-            firstPage << word.text;
-    }
-    const QString text = firstPage.join(u' ');
+    const QString text = WordsByPage(pdf).value(0).join(u' ');
     for (const char *expected :
          {"Rate mensili, prima scadenza il 2025-01-31.", "Spese iniziali: 1500.00 Euro",
           "Anticipi: 1 per 10000.00 Euro, riduci la rata", "TAE: 5.12 %",
