@@ -255,23 +255,22 @@ void SimulationWindow::BuildInputs() {
     form->addRow(QStringLiteral("&Tasso (TAN) %"), rate_);
     form->addRow(QStringLiteral("&Anni"), years_);
 
-    frequency_ = new QComboBox(this);
-    frequency_->setObjectName(QStringLiteral("frequencyBox"));
-    frequency_->setAccessibleName(QStringLiteral("Frequenza delle rate"));
-    for (const char *name : kFrequencyNames) {
-        frequency_->addItem(QString::fromUtf8(name));
-    }
-    frequency_->setCurrentIndex(static_cast<int>(loan::Frequency::Monthly));
-    connect(frequency_, &QComboBox::currentIndexChanged, this, &SimulationWindow::ScheduleCompute);
+    const auto choiceBox = [this](const char *name, const QString &accessibleName,
+                                  const auto &choices, int current) {
+        auto *box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setAccessibleName(accessibleName);
+        for (const char *choice : choices) {
+            box->addItem(QString::fromUtf8(choice));
+        }
+        box->setCurrentIndex(current);
+        connect(box, &QComboBox::currentIndexChanged, this, &SimulationWindow::ScheduleCompute);
+        return box;
+    };
+    frequency_ = choiceBox("frequencyBox", QStringLiteral("Frequenza delle rate"), kFrequencyNames,
+                           static_cast<int>(loan::Frequency::Monthly));
     form->addRow(QStringLiteral("&Frequenza"), frequency_);
-
-    timing_ = new QComboBox(this);
-    timing_->setObjectName(QStringLiteral("timingBox"));
-    timing_->setAccessibleName(QStringLiteral("Pagamento"));
-    for (const char *name : kTimingNames) {
-        timing_->addItem(QString::fromUtf8(name));
-    }
-    connect(timing_, &QComboBox::currentIndexChanged, this, &SimulationWindow::ScheduleCompute);
+    timing_ = choiceBox("timingBox", QStringLiteral("Pagamento"), kTimingNames, 0);
     form->addRow(QStringLiteral("&Pagamento"), timing_);
 
     hasFirstDue_ = new QCheckBox(QStringLiteral("Pri&ma scadenza"), this);

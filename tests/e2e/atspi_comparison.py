@@ -17,8 +17,7 @@ import sys
 
 import pyatspi
 
-from atspi_grid import find_table
-from atspi_read import find_app
+from atspi_grid import open_table
 
 
 def header_name(header):
@@ -26,14 +25,8 @@ def header_name(header):
 
 
 def main():
-    app_name, table_name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-    app = find_app(app_name, seconds)
-    if app is None:
-        print(f"{app_name} did not appear on the accessibility bus", file=sys.stderr)
-        return 1
-    table = find_table(app, table_name, seconds)
+    table = open_table(sys.argv[1], sys.argv[2], float(sys.argv[3]))
     if table is None:
-        print(f"no table named {table_name}", file=sys.stderr)
         return 1
     cells = table.queryTable()
     print(f"rows {cells.nRows}")

@@ -30,6 +30,19 @@ def find_table(app, name, seconds):
     return None
 
 
+def open_table(app_name, table_name, seconds):
+    """The table named table_name in the running app_name; None, with the reason on
+    stderr, when either does not appear within seconds."""
+    app = find_app(app_name, seconds)
+    if app is None:
+        print(f"{app_name} did not appear on the accessibility bus", file=sys.stderr)
+        return None
+    table = find_table(app, table_name, seconds)
+    if table is None:
+        print(f"no table named {table_name}", file=sys.stderr)
+    return table
+
+
 def current_cell(table):
     """The current cell among the rows in view: rows above the view and below it are
     not showing, so the walk stops at the first row past the view."""
@@ -53,14 +66,8 @@ def current_cell(table):
 
 
 def main():
-    app_name, grid_name, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-    app = find_app(app_name, seconds)
-    if app is None:
-        print(f"{app_name} did not appear on the accessibility bus", file=sys.stderr)
-        return 1
-    table = find_table(app, grid_name, seconds)
+    table = open_table(sys.argv[1], sys.argv[2], float(sys.argv[3]))
     if table is None:
-        print(f"no table named {grid_name}", file=sys.stderr)
         return 1
     focused = table.getState().contains(pyatspi.STATE_FOCUSED)
     print(f"focused {'yes' if focused else 'no'}")
