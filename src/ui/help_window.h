@@ -1,8 +1,10 @@
-// The short guide that F1 opens beside the window: what each box and button does, the
-// keys, the limits of a plan, the program's version and its licence.
+// The guide that F1 opens beside the window: the user guide of the sources' docs/ folder
+// (Markdown, built into the program), the pages it links to, and the program's version.
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <QUrl>
 
 namespace ui {
 
@@ -13,7 +15,12 @@ public:
     explicit HelpWindow(QWidget *parent = nullptr);
 };
 
-// The guide's text, as HTML.
-QString HelpText();
+// Where the guide lives inside the program.
+QUrl GuideAddress();
+
+// The anchor the web's Markdown readers give a heading, which the window gives it too, so
+// that a link to a section works in both: lower case, letters, digits, '-' and '_' kept,
+// each blank a '-', everything else dropped.
+QString HeadingAnchor(const QString &heading);
 
 } // namespace ui
