@@ -10,6 +10,7 @@ checked afterwards.
                                                file system without unnamed files, in a
                                                private mount namespace (exit 77 when not
                                                root)
+Test names after them (AnyUser.test_modes) run those alone.
 """
 import os
 import re
@@ -706,9 +707,13 @@ def main():
             holder = os.path.dirname(holder)
         subprocess.run(["mount", "--make-rprivate", holder], check=True)
     loader = unittest.defaultTestLoader
-    suite = unittest.TestSuite(
-        [loader.loadTestsFromTestCase(AsRoot), loader.loadTestsFromTestCase(WithoutUnnamedFiles)]
-        if as_root else [loader.loadTestsFromTestCase(AnyUser)])
+    if sys.argv[1:]:  # some tests by name, such as AnyUser.test_modes
+        suite = loader.loadTestsFromNames(sys.argv[1:], sys.modules[__name__])
+    else:
+        suite = unittest.TestSuite(
+            [loader.loadTestsFromTestCase(AsRoot),
+             loader.loadTestsFromTestCase(WithoutUnnamedFiles)]
+            if as_root else [loader.loadTestsFromTestCase(AnyUser)])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     sys.exit(0 if result.wasSuccessful() else 1)
 
