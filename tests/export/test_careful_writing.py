@@ -218,7 +218,10 @@ class AnyUser(Writing):
                                              at_least)
                 process.kill()
                 process.communicate(timeout=60)
-                self.assertEqual(self.listing(), ["piano.xlsx"])
+                left = self.listing()
+                for name in set(left) - {"piano.xlsx"}:  # each kill judged on its own
+                    os.remove(self.path(name))
+                self.assertEqual(left, ["piano.xlsx"])
                 if self.content(path) != OLD:  # the kill came once it was done
                     with zipfile.ZipFile(path) as workbook:
                         self.assertIsNone(workbook.testzip())
