@@ -403,6 +403,8 @@ class AnyUser(Writing):
             for fmt in ("csv", "xlsx"):
                 with self.subTest(what, format=fmt):
                     path = self.path(folder, "piano." + fmt)
+                    if os.path.exists(path):  # left by a case that failed
+                        os.remove(path)
                     self.old_file(os.path.join(folder, "piano." + fmt), mode)
                     for command in commands:
                         subprocess.run(command + [path], check=True)
