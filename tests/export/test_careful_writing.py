@@ -403,8 +403,9 @@ class AnyUser(Writing):
             for fmt in ("csv", "xlsx"):
                 with self.subTest(what, format=fmt):
                     path = self.path(folder, "piano." + fmt)
-                    if os.path.exists(path):  # left by a case that failed
-                        os.remove(path)
+                    for name in self.listing(self.path(folder)):  # left by a case that failed
+                        if name.startswith("piano."):
+                            os.remove(self.path(folder, name))
                     self.old_file(os.path.join(folder, "piano." + fmt), mode)
                     for command in commands:
                         subprocess.run(command + [path], check=True)
