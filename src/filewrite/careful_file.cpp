@@ -621,12 +621,7 @@ int CarefulFile::LinkUnnamed() {
 // the target itself: the room it needs reserved first, so that a full disk stops it
 // before the old content is touched, and the interrupting signals held while it runs.
 bool CarefulFile::OverwriteInPlace() {
-    // Written by a user who is not its owner, the system may take away a file's setuid
-    // and setgid bits (by rules that changed over time), and only the owner may give
-    // them back.
-    const uid_t user = ::geteuid();
-    const bool privileged = (old_.st_mode & (S_ISUID | S_ISGID)) != 0;
-    if (privileged && user != 0 && user != old_.st_uid) {
+    if (!SpecialBitsSurviveWriting(old_)) {
         Fail(NotKeptFailure(NotKept::SpecialModeBits, EPERM));
         return false;
     }
@@ -649,12 +644,11 @@ bool CarefulFile::OverwriteInPlace() {
         if (error == 0 && ::ftruncate(target, content.st_size) != 0) {
             error = errno;
         }
-        // Root's writes keep the setuid and setgid bits; the owner's get them back.
+        // The setuid and setgid bits the system took away as the owner wrote.
         struct stat written = {};
         if (error == 0 && ::fstat(target, &written) == 0 &&
-            (written.st_mode & 07777) != (old_.st_mode & 07777) &&
-            ::fchmod(target, old_.st_mode & 07777) != 0) {
-            error = errno;
+            (written.st_mode & 07777) != (old_.st_mode & 07777)) {
+            error = GiveModeBits(target, old_);
         }
         if (error == 0 && ::fsync(target) != 0) {
             error = errno;

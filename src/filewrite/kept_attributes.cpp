@@ -5,10 +5,12 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
-#include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace filewrite {
 
@@ -101,6 +103,17 @@ int GiveExtendedAttributes(int descriptor, const std::string &oldPath) {
     return 0;
 }
 
+// Whether the user is in `group`: their own or one of their others.
+bool InGroup(gid_t group) {
+    if (::getegid() == group) {
+        return true;
+    }
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return count > 0 && ::getgroups(count, groups.data()) == count &&
+           std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
 } // namespace
 
 int NotKeptFailure(NotKept what, int reason) {
@@ -141,8 +154,20 @@ int GivePermissionsAndAttributes(int descriptor, const std::string &oldPath,
     if (error != 0) {
         return error;
     }
-    // The mode last: a new owner (above) takes the setuid and setgid bits away, and the
-    // system may refuse them silently (a group the user is not in).
+    // The mode last: a new owner (above) takes the setuid and setgid bits away.
+    return GiveModeBits(descriptor, old);
+}
+
+bool SpecialBitsSurviveWriting(const struct stat &old) {
+    const uid_t user = ::geteuid();
+    if ((old.st_mode & (S_ISUID | S_ISGID)) == 0 || user == 0) {
+        return true;
+    }
+    return user == old.st_uid && ((old.st_mode & S_ISGID) == 0 || InGroup(old.st_gid));
+}
+
+int GiveModeBits(int descriptor, const struct stat &old) {
+    // The system may refuse the setgid bit silently (a group the user is not in).
     constexpr mode_t kEveryModeBit = 07777;
     if (::fchmod(descriptor, old.st_mode & kEveryModeBit) != 0) {
         return errno;

@@ -30,4 +30,13 @@ bool GiveOwner(int descriptor, const struct stat &old);
 int GivePermissionsAndAttributes(int descriptor, const std::string &oldPath,
                                  const struct stat &old);
 
+// Whether `old`, written in place by this user, can keep its setuid and setgid bits: the
+// system may take them away from a file written by anyone but root, and only its owner
+// may set them again (setgid only with a group of the owner's own).
+bool SpecialBitsSurviveWriting(const struct stat &old);
+
+// Gives `descriptor` every mode bit of `old` (again, after writing in place). 0, a
+// NotKeptFailure(), or an errno value.
+int GiveModeBits(int descriptor, const struct stat &old);
+
 } // namespace filewrite

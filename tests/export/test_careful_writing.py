@@ -586,29 +586,39 @@ class AsRoot(Writing):
         self.assertEqual(self.content(theirs), self.expected("csv"))
 
 
-    def test_someone_elses_file_keeps_its_owner(self):
-        # A file the user may write but does not own is written in place, so that it stays
-        # its owner's with its mode; not written where the system may take a setuid or
-        # setgid bit away as the user writes it (only the owner could give it back).
+    def test_written_in_place_by_a_user_keeps_owner_and_mode(self):
+        # Written by a user (nobody), someone else's file that they may write, and their
+        # own file with two names, keep their owner, group and mode: they are written in
+        # place. Not written where the system would take a setuid or setgid bit away as
+        # the user writes and the user could not set it again (not the owner, or the
+        # setgid bit of a group that is not theirs).
         shared = self.small_disk("shared", "1m")
         os.chmod(self.dir, 0o755)
-        path = os.path.join(shared, "theirs.csv")
+        path, other = os.path.join(shared, "piano.csv"), os.path.join(shared, "altro.csv")
         bits_lost = not_written(path, "non si possono mantenere i bit setuid e setgid del file "
                                       "(Operation not permitted)")
-        for mode, said in ((0o666, b""), (0o1666, b""), (0o4666, bits_lost), (0o2666, bits_lost)):
-            with self.subTest(oct(mode)):
+        cases = (  # owner, group, mode, names, what the user is told
+            (0, 0, 0o666, 1, b""), (0, 0, 0o1666, 1, b""),
+            (0, 0, 0o4666, 1, bits_lost), (0, 0, 0o2666, 1, bits_lost),
+            (65534, 65534, 0o6660, 2, b""), (65534, 0, 0o2660, 2, bits_lost))
+        for uid, gid, mode, names, said in cases:
+            with self.subTest(owner=(uid, gid), mode=oct(mode), names=names):
                 with open(path, "wb") as f:
                     f.write(OLD)
+                os.chown(path, uid, gid)
                 os.chmod(path, mode)
+                if names == 2:
+                    os.link(path, other)
                 inode = os.stat(path).st_ino
                 done = run(WORKED + ["--formato", "csv", "--output", path], prefix=NOBODY)
                 self.assertEqual((done.returncode, done.stderr), (1 if said else 0, said))
                 self.assertEqual(self.content(path), OLD if said else self.expected("csv"))
                 status = os.stat(path)
                 self.assertEqual((status.st_uid, status.st_gid, stat.S_IMODE(status.st_mode),
-                                  status.st_ino), (0, 0, mode, inode))
-                self.assertEqual(self.listing(shared), ["theirs.csv"])
-                os.remove(path)
+                                  status.st_ino, status.st_nlink), (uid, gid, mode, inode, names))
+                self.assertEqual(self.listing(shared), ["altro.csv", "piano.csv"][2 - names:])
+                for name in self.listing(shared):
+                    os.remove(os.path.join(shared, name))
 
     def test_a_hard_link_on_a_nearly_full_disk(self):
         # Room for the new plan beside the file, not for it in the file as well: the old
