@@ -603,6 +603,8 @@ class AsRoot(Writing):
             (65534, 65534, 0o6660, 2, b""), (65534, 0, 0o2660, 2, bits_lost))
         for uid, gid, mode, names, said in cases:
             with self.subTest(owner=(uid, gid), mode=oct(mode), names=names):
+                for name in self.listing(shared):  # left by a case that failed
+                    os.remove(os.path.join(shared, name))
                 with open(path, "wb") as f:
                     f.write(OLD)
                 os.chown(path, uid, gid)
@@ -617,8 +619,6 @@ class AsRoot(Writing):
                 self.assertEqual((status.st_uid, status.st_gid, stat.S_IMODE(status.st_mode),
                                   status.st_ino, status.st_nlink), (uid, gid, mode, inode, names))
                 self.assertEqual(self.listing(shared), ["altro.csv", "piano.csv"][2 - names:])
-                for name in self.listing(shared):
-                    os.remove(os.path.join(shared, name))
 
     def test_a_hard_link_on_a_nearly_full_disk(self):
         # Room for the new plan beside the file, not for it in the file as well: the old
