@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -76,27 +77,27 @@ int GiveExtendedAttributes(int descriptor, const std::string &oldPath) {
     }
     std::string value;
     std::string present;
+    // The names, each ended by a null character.
     for (std::size_t at = 0; at < names.size();) {
-        const std::string name(names.c_str() + at);
-        at += name.size() + 1;
-        if (name == "system.posix_acl_access" || name == "system.posix_acl_default") {
+        const char *name = names.c_str() + at;
+        const std::string_view shown(name);
+        at += shown.size() + 1;
+        if (shown == "system.posix_acl_access" || shown == "system.posix_acl_default") {
             continue;
         }
-        error = ReadGrowing(value, [&](char *to, std::size_t size) {
-            return ::lgetxattr(path, name.c_str(), to, size);
-        });
+        error = ReadGrowing(
+            value, [&](char *to, std::size_t size) { return ::lgetxattr(path, name, to, size); });
         if (error != 0) {
             return NotKeptFailure(NotKept::ExtendedAttributes, error);
         }
         // One the system gave the new file already (a security label) is left as it is.
-        if (ReadGrowing(present,
-                        [&](char *to, std::size_t size) {
-                            return ::fgetxattr(descriptor, name.c_str(), to, size);
-                        }) == 0 &&
-            present == value) {
+        const auto readPresent = [&](char *to, std::size_t size) {
+            return ::fgetxattr(descriptor, name, to, size);
+        };
+        if (ReadGrowing(present, readPresent) == 0 && present == value) {
             continue;
         }
-        if (::fsetxattr(descriptor, name.c_str(), value.data(), value.size(), 0) != 0) {
+        if (::fsetxattr(descriptor, name, value.data(), value.size(), 0) != 0) {
             return NotKeptFailure(NotKept::ExtendedAttributes, errno);
         }
     }
