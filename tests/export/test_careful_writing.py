@@ -56,6 +56,14 @@ def not_written(path, reason):
     return f'pianorate: impossibile scrivere "{path}": {reason}\n'.encode()
 
 
+def without_blind_type_checks(said):
+    """Standard error without the type checks that a sanitizer build reports where it
+    could not look at the object: it probes memory through a pipe, which takes two free
+    descriptors."""
+    return re.sub(rb"[^\n]*runtime error: member call on address [^\n]*\n"
+                  rb"[^\n]*note: object has invalid vptr\n<memory cannot be printed>\n", b"", said)
+
+
 def file_size_limit(limit, signal_handling=signal.SIG_DFL):
     """What a shell's `ulimit -f` does, to run before the program (no core files)."""
     def limited():
@@ -244,10 +252,12 @@ class AnyUser(Writing):
                 if done.returncode == 0:
                     self.assertEqual((done.stderr, self.content(path)), (b"", csv))
                     break
-                self.assertEqual(done.returncode, 1, done.stderr)
-                self.assertTrue(done.stderr.startswith(not_written(path, "")[:-1]), done.stderr)
+                said = without_blind_type_checks(done.stderr)
+                self.assertEqual(done.returncode, 1, said)
+                self.assertTrue(said.startswith(not_written(path, "")[:-1]), said)
+                self.assertEqual(said.count(b"\n"), 1, said)
                 self.assertEqual(self.content(path), OLD)
-                failed = done.stderr
+                failed = said
         else:
             self.fail("not written with 31 descriptors")
         self.assertEqual(failed, not_written(path, "Troppi file aperti"))
