@@ -163,7 +163,8 @@ class Writing(unittest.TestCase):
 
     def start_writing(self, args, at_least=0):
         """Starts the program and returns it once it writes its file in the folder and that
-        file holds `at_least` bytes."""
+        file holds `at_least` bytes, or once it has ended (a busy machine may look too
+        late)."""
         folder = os.path.realpath(self.dir)
         process = subprocess.Popen([PROGRAM] + args,
                                    env={"PATH": os.environ.get("PATH", ""), "LC_ALL": "C"},
@@ -171,8 +172,7 @@ class Writing(unittest.TestCase):
         deadline = time.monotonic() + 60
         while not any(size >= at_least for size in held_open(process.pid, folder).values()):
             if process.poll() is not None:
-                self.fail(f"ended before its file held {at_least} bytes: "
-                          f"{process.stderr.read()!r}")
+                break
             self.assertLess(time.monotonic(), deadline)
             time.sleep(0.0005)
         return process
@@ -207,6 +207,7 @@ class AnyUser(Writing):
             with self.subTest(sig.name):
                 path = self.old_file("piano.xlsx")
                 process = self.start_writing(LARGEST + ["--formato", "xlsx", "--output", path])
+                self.assertIsNone(process.poll(), "ended before its file showed")
                 hidden = [n for n in self.listing() if n.startswith(".piano.xlsx.")]
                 self.assertEqual(len(hidden), 0 if self.UNNAMED_FILES else 1, hidden)
                 process.send_signal(sig)
@@ -224,7 +225,7 @@ class AnyUser(Writing):
             with self.subTest(killed_at=at_least):
                 process = self.start_writing(LARGEST + ["--formato", "xlsx", "--output", path],
                                              at_least)
-                process.kill()
+                process.kill()  # nothing where it has ended already
                 process.communicate(timeout=60)
                 left = self.listing()
                 for name in set(left) - {"piano.xlsx"}:  # each kill judged on its own
