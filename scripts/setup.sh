@@ -17,6 +17,8 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libcups2-dev libxlsxwriter-dev
     libboost-dev zlib1g-dev
+    # Keeping a file's access control list when it is written again.
+    libacl1-dev
     # The plan's chart; Qt Charts' CMake files need Qt OpenGL's, which its package does
     # not pull in.
     qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
@@ -29,6 +31,9 @@ if [ "$mode" = test ]; then
         xvfb xdotool x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi
         dpkg-dev file desktop-file-utils lintian appstream python3-openpyxl
         locales libc-l10n strace
+        # Files with access lists and extended attributes, and a file system that makes no
+        # file without a name (FUSE), for the tests of writing files.
+        acl attr bindfs
     )
 fi
 

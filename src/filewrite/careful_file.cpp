@@ -1,5 +1,7 @@
 #include "filewrite/careful_file.h"
 
+#include "filewrite/kept_attributes.h"
+
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <pthread.h>
@@ -15,14 +17,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace filewrite {
 
 namespace {
 
-// The signals that end the program while a temporary file may be there: an
-// interrupt, a request to end, a closed terminal, and a file-size limit reached.
-constexpr std::array<int, 4> kCleanUpSignals = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+// The signals that end the program while a named temporary file may be there: an
+// interrupt, a request to end, a closed terminal.
+constexpr std::array<int, 3> kCleanUpSignals = {SIGINT, SIGTERM, SIGHUP};
 
 // What a signal handler needs to remove the temporary file. A handler can reach
 // nothing but statics, so the write under way keeps its folder and name here; a write
@@ -104,6 +107,15 @@ void DisarmCleanUp() {
     g_pending.folder.store(-1);
     g_pendingTaken.clear();
 }
+
+// The files being written, and what SIGXFSZ did before the first of them: a signal's
+// handling belongs to the whole process.
+struct SizeLimitHandling {
+    std::mutex guard;
+    int writing = 0;
+    struct sigaction previous = {};
+};
+SizeLimitHandling g_sizeLimit; // NOLINT(*-avoid-non-const-global-variables)
 
 std::string FolderOf(const std::string &path) {
     const std::size_t slash = path.rfind('/');
@@ -211,6 +223,32 @@ int TemporaryName(const std::string &target, std::size_t longest, std::string &n
     return 0;
 }
 
+// Has `make` make something under fresh temporary names until one is free; 0 or the
+// system's error.
+template <typename Make>
+int UnderATemporaryName(const std::string &target, std::size_t longest, Make make) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name;
+        const int error = TemporaryName(target, longest, name);
+        if (error != 0) {
+            return error;
+        }
+        if (make(name)) {
+            return 0;
+        }
+        if (errno != EEXIST) {
+            return errno;
+        }
+    }
+    return EEXIST;
+}
+
+// The longest name the folder's file system allows.
+std::size_t LongestName(int folder) {
+    const long longest = ::fpathconf(folder, _PC_NAME_MAX);
+    return longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+}
+
 bool WriteAll(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -225,16 +263,78 @@ bool WriteAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+// Whether `status` is the file open as standard output: written through it, a `>>`
+// redirection appends and a `>` one is not emptied a second time.
+bool IsStandardOutput(const struct stat &status) {
+    struct stat output = {};
+    return ::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == status.st_dev &&
+           output.st_ino == status.st_ino;
+}
+
+// Copies the whole of the regular file `from`, from its start, to where `to` stands;
+// 0 or the system's error.
+int CopyWhole(int from, int to) {
+    std::array<char, 65536> buffer{};
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got < 0 ? errno : 0;
+        }
+        if (!WriteAll(to, {buffer.data(), static_cast<std::size_t>(got)})) {
+            return errno;
+        }
+        at += got;
+    }
+}
+
+// The system's messages come from a catalog read on first use, which takes a file
+// descriptor for a moment: read before the writing takes any, so that a failure for want
+// of descriptors is said in the user's language too.
+void ReadSystemMessages() {
+    static const bool read = [] {
+        std::array<char, 64> buffer{};
+        return ::strerror_r(EIO, buffer.data(), buffer.size()) != nullptr;
+    }();
+    static_cast<void>(read);
+}
+
 } // namespace
 
 std::string DescriptorName(int descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
+CarefulFile::SizeLimitAsFailure::SizeLimitAsFailure() {
+    const std::lock_guard<std::mutex> lock(g_sizeLimit.guard);
+    if (g_sizeLimit.writing++ == 0) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, &g_sizeLimit.previous);
+    }
+}
+
+CarefulFile::SizeLimitAsFailure::~SizeLimitAsFailure() {
+    const std::lock_guard<std::mutex> lock(g_sizeLimit.guard);
+    if (--g_sizeLimit.writing == 0) {
+        ::sigaction(SIGXFSZ, &g_sizeLimit.previous, nullptr);
+    }
+}
+
 CarefulFile::CarefulFile(const std::string &path) {
+    ReadSystemMessages();
     Target target;
     error_ = Resolve(path, target);
     if (error_ != 0) {
+        return;
+    }
+    if (target.exists && IsStandardOutput(target.status)) {
+        descriptor_ = STDOUT_FILENO;
+        ownsDescriptor_ = false;
+        inPlace_ = true;
         return;
     }
     if (target.inPlace) {
@@ -252,7 +352,9 @@ CarefulFile::CarefulFile(const std::string &path) {
 CarefulFile::CarefulFile(OpenDescriptor target)
     : descriptor_(target.descriptor)
     , ownsDescriptor_(false)
-    , inPlace_(true) {}
+    , inPlace_(true) {
+    ReadSystemMessages();
+}
 
 CarefulFile::~CarefulFile() {
     if (temporary_ >= 0) {
@@ -300,40 +402,58 @@ void CarefulFile::StartBeside(const std::string &path, const struct stat *existi
         error_ = errno;
         return;
     }
-    const long longest = ::fpathconf(folder_, _PC_NAME_MAX);
-    const std::size_t longestName = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+    const std::size_t longestName = LongestName(folder_);
     if (targetName_.size() > longestName) {
         error_ = ENAMETOOLONG;
         return;
     }
+    targetPath_ = path;
     existed_ = existing != nullptr;
     if (existed_) {
         old_ = *existing;
     }
     // Private until it is complete when it will take an existing file's place (whose
-    // mode it then gets); a new file's mode is the user's umask's from the start.
+    // mode it then gets); a new file's mode is the user's umask's (or the folder's
+    // default access list's) from the start.
     const mode_t mode = existed_ ? 0600 : 0666;
-    const BlockedSignals blocked;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name;
-        error_ = TemporaryName(targetName_, longestName, name);
-        if (error_ != 0) {
-            return;
+    if (!StartUnnamed(mode) && error_ == 0) {
+        StartNamed(mode, longestName);
+    }
+}
+
+// A new file with no name in the target's folder; false, with no failure recorded,
+// where the file system cannot make one or the process cannot name it later (no /proc).
+bool CarefulFile::StartUnnamed(mode_t mode) {
+    const int made = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    if (made < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            error_ = errno;
         }
+        return false;
+    }
+    if (::access(DescriptorName(made).c_str(), F_OK) != 0) {
+        ::close(made);
+        return false;
+    }
+    temporary_ = made;
+    descriptor_ = made;
+    unnamed_ = true;
+    return true;
+}
+
+void CarefulFile::StartNamed(mode_t mode, std::size_t longestName) {
+    const BlockedSignals blocked;
+    error_ = UnderATemporaryName(targetName_, longestName, [&](const std::string &name) {
         temporary_ = ::openat(folder_, name.c_str(),
                               O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (temporary_ >= 0) {
-            descriptor_ = temporary_;
-            temporaryName_ = name;
-            armed_ = ArmCleanUp(folder_, name);
-            return;
+        if (temporary_ < 0) {
+            return false;
         }
-        if (errno != EEXIST) {
-            error_ = errno;
-            return;
-        }
-    }
-    error_ = EEXIST;
+        descriptor_ = temporary_;
+        temporaryName_ = name;
+        armed_ = ArmCleanUp(folder_, name);
+        return true;
+    });
 }
 
 bool CarefulFile::Write(std::string_view bytes) {
@@ -391,23 +511,10 @@ bool CarefulFile::Commit() {
 
 bool CarefulFile::CopyScratchIntoTarget() {
     if (scratch_ >= 0) {
-        std::array<char, 65536> buffer{};
-        for (off_t at = 0;;) {
-            const ssize_t got = ::pread(scratch_, buffer.data(), buffer.size(), at);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                Fail(errno);
-                return false;
-            }
-            if (got == 0) {
-                break;
-            }
-            if (!Write({buffer.data(), static_cast<std::size_t>(got)})) {
-                return false;
-            }
-            at += got;
+        const int error = CopyWhole(scratch_, descriptor_);
+        if (error != 0) {
+            Fail(error);
+            return false;
         }
     }
     if (ownsDescriptor_) {
@@ -423,16 +530,14 @@ bool CarefulFile::CopyScratchIntoTarget() {
 
 bool CarefulFile::FinishBeside() {
     if (existed_) {
-        // The old file's owner and group where the user may give them (root may; a
-        // user may give a group of their own), and its permissions.
-        if (old_.st_uid != ::geteuid() || old_.st_gid != ::getegid()) {
-            if (::fchown(temporary_, old_.st_uid, old_.st_gid) != 0 &&
-                ::fchown(temporary_, static_cast<uid_t>(-1), old_.st_gid) != 0) {
-                // Neither: the new file is the user's, as any file the user makes.
-            }
+        // Other names would keep the old content, and a file of another owner would
+        // become the user's: such a file keeps its identity and takes the new content.
+        if (old_.st_nlink > 1 || !GiveOwner(temporary_, old_)) {
+            return OverwriteInPlace();
         }
-        if (::fchmod(temporary_, old_.st_mode & 0777) != 0) {
-            Fail(errno);
+        const int notKept = GivePermissionsAndAttributes(temporary_, targetPath_, old_);
+        if (notKept != 0) {
+            Fail(notKept);
             return false;
         }
     }
@@ -441,24 +546,8 @@ bool CarefulFile::FinishBeside() {
         Fail(errno);
         return false;
     }
-    const int written = temporary_;
-    temporary_ = -1;
-    descriptor_ = -1;
-    if (::close(written) != 0) {
-        Fail(errno);
+    if (!NameNewFile()) {
         return false;
-    }
-    {
-        const BlockedSignals blocked;
-        if (::renameat(folder_, temporaryName_.c_str(), folder_, targetName_.c_str()) != 0) {
-            Fail(errno);
-            return false;
-        }
-        temporaryName_.clear();
-        if (armed_) {
-            DisarmCleanUp();
-            armed_ = false;
-        }
     }
     // The rename itself on disk. Some file systems cannot sync a folder (EINVAL); the
     // file is in place all the same.
@@ -469,7 +558,117 @@ bool CarefulFile::FinishBeside() {
     return true;
 }
 
+// Gives the whole new file the target's name: a new name at once, an existing one by a
+// rename from a hidden name, so that the name always holds the old file or the new one.
+bool CarefulFile::NameNewFile() {
+    const BlockedSignals blocked;
+    if (unnamed_) {
+        const int error = LinkUnnamed();
+        if (error != 0) {
+            Fail(error);
+            return false;
+        }
+    }
+    const int written = temporary_;
+    temporary_ = -1;
+    descriptor_ = -1;
+    if (::close(written) != 0) {
+        Fail(errno);
+        return false;
+    }
+    if (temporaryName_.empty()) {
+        return true; // named at once
+    }
+    if (::renameat(folder_, temporaryName_.c_str(), folder_, targetName_.c_str()) != 0) {
+        Fail(errno);
+        return false;
+    }
+    temporaryName_.clear();
+    if (armed_) {
+        DisarmCleanUp();
+        armed_ = false;
+    }
+    return true;
+}
+
+// Names the unnamed new file: the target's own name where it is free, otherwise a hidden
+// name beside it (for the rename). 0 or the system's error.
+int CarefulFile::LinkUnnamed() {
+    const std::string unnamed = DescriptorName(temporary_);
+    const auto link = [&](const std::string &name) {
+        return ::linkat(AT_FDCWD, unnamed.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    if (!existed_ && link(targetName_)) {
+        unnamed_ = false;
+        return 0;
+    }
+    if (!existed_ && errno != EEXIST) {
+        return errno;
+    }
+    const int error =
+        UnderATemporaryName(targetName_, LongestName(folder_), [&](const std::string &name) {
+            if (!link(name)) {
+                return false;
+            }
+            temporaryName_ = name;
+            unnamed_ = false;
+            return true;
+        });
+    return error;
+}
+
+// The new content, whole in the file beside the target, copied over the old content of
+// the target itself: the room it needs reserved first, so that a full disk stops it
+// before the old content is touched, and the interrupting signals held while it runs.
+bool CarefulFile::OverwriteInPlace() {
+    if (!SpecialBitsSurviveWriting(old_)) {
+        Fail(NotKeptFailure(NotKept::SpecialModeBits, EPERM));
+        return false;
+    }
+    const int target = ::openat(folder_, targetName_.c_str(),
+                                O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (target < 0) {
+        Fail(errno);
+        return false;
+    }
+    struct stat content = {};
+    int error = ::fstat(temporary_, &content) != 0 ? errno : 0;
+    if (error == 0 && content.st_size > 0 &&
+        ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, content.st_size) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS) {
+        error = errno;
+    }
+    if (error == 0) {
+        const BlockedSignals blocked;
+        error = CopyWhole(temporary_, target);
+        if (error == 0 && ::ftruncate(target, content.st_size) != 0) {
+            error = errno;
+        }
+        // The setuid and setgid bits the system took away as the owner wrote.
+        struct stat written = {};
+        if (error == 0 && ::fstat(target, &written) == 0 &&
+            (written.st_mode & 07777) != (old_.st_mode & 07777)) {
+            error = GiveModeBits(target, old_);
+        }
+        if (error == 0 && ::fsync(target) != 0) {
+            error = errno;
+        }
+    }
+    if (::close(target) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        Fail(error);
+        return false;
+    }
+    return true;
+}
+
 std::string SystemMessage(int error) {
+    if (const char *notKept = NotKeptText(error)) {
+        const int reason = NotKeptReason(error);
+        return reason != 0 ? std::string(notKept) + " (" + SystemMessage(reason) + ")" : notKept;
+    }
     std::array<char, 256> buffer{};
     return ::strerror_r(error, buffer.data(), buffer.size()); // the GNU one: gives the text
 }

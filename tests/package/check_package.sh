@@ -19,7 +19,7 @@ echo "package: $deb"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6printsupport6 libqt6charts6 libqt6svg6 libc6 \
+for lib in libqt6widgets6 libqt6printsupport6 libqt6charts6 libqt6svg6 libc6 libacl1 \
     qt6-translations-l10n; do
     grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib"
 done
