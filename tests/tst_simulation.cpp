@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -49,6 +50,8 @@ private slots:
     void commaWarnsAsInTheMainWindow();
     void copyExportAndPrintCarryTheBankTerms();
     void otherViewsFollowThePlan();
+    void gridOpensAtTheFirstInstalment_data();
+    void gridOpensAtTheFirstInstalment();
     void chartPrintedOnAPageOfItsOwn();
 
 private:
@@ -576,6 +579,37 @@ void TestSimulation::chartPrintedOnAPageOfItsOwn() {
              qPrintable(chartPage));
     QVERIFY2(!chartPage.contains(QStringLiteral("TAEG")), qPrintable(chartPage));
     QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestSimulation::gridOpensAtTheFirstInstalment_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addRow("opened with a plan") << "open";
+    QTest::addRow("computed behind the chart's page") << "behind";
+}
+
+// Whenever the grid comes into view with a new plan it shows the top of the plan, the
+// last instalment staying its current cell, as in the main window.
+void TestSimulation::gridOpensAtTheFirstInstalment() {
+    QFETCH(QString, way);
+    ComputeInPanel(1, "monthlyButton");
+    QVERIFY(OpenByKey());
+    widgets::ScheduleGrid &grid = sim_->Grid();
+    auto *tabs = Sim<QTabWidget>("planPages");
+    if (way == "behind") {
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QTRY_VERIFY(!grid.isVisible());
+        TypeInto("yearsBox", "25");
+        QTRY_COMPARE(sim_->plan()->results.instalmentCount, 300);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    }
+    QTRY_VERIFY(grid.isVisible());
+    const int last = sim_->plan()->results.instalmentCount;
+    QCOMPARE(grid.currentIndex(), grid.Model().index(last, grid.LastColumn()));
+    // Laid out and painted: the view's top is the empty row, then instalment 1.
+    QTRY_VERIFY(grid.viewport()->height() > 3 * grid.rowHeight(1));
+    QCOMPARE(grid.rowAt(0), 0);
+    QCOMPARE(grid.verticalScrollBar()->value(), 0);
 }
 
 QTEST_MAIN(TestSimulation)
