@@ -123,7 +123,8 @@ class Chart(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         _, texts, _ = svg_texts(self.path("piano.SVG"))
         self.assertIn("Scadenza", texts)
-        self.assertIn("2025", texts)
+        # Whole years on round ticks (the plan runs from 2025 to 4755).
+        self.assertIn("3000", texts)
         # Reduced to the plot's pixels: far less than 32765 points a series.
         self.assertLess(os.path.getsize(self.path("piano.SVG")), 1_000_000)
 
