@@ -372,24 +372,35 @@ void ChartTest::xAxisFromFirstToLastOnRoundTicks() {
 void ChartTest::everyLegendEntryNamed() {
     ShownView shown;
     QVERIFY(QTest::qWaitForWindowExposed(shown.view.get()));
-    shown.view->setPlan(SmallPlan());
     const chart::PlanChart &chart = *shown.view->Chart();
     const QStringList named = {chart::kPrincipalName, chart::kInterestName, chart::kOwedName};
-    QTRY_COMPARE(TextsShown(chart.legend()), named);
-    shown.view->setPlan(SmallPlan({{200, 6}}));
-    QTRY_COMPARE(TextsShown(chart.legend()), named + QStringList{chart::kPrepaymentsName});
-    QList<QRectF> places;
-    for (const QGraphicsItem *marker : chart.legend()->childItems().constFirst()->childItems()) {
-        if (marker->isVisible()) {
-            for (const QRectF &other : places) {
-                QVERIFY(!other.intersects(marker->sceneBoundingRect()));
+    const auto eachInItsPlace = [&chart] {
+        QList<QRectF> taken;
+        for (const QGraphicsItem *entry : chart.legend()->childItems().constFirst()->childItems()) {
+            const QRectF place = entry->sceneBoundingRect();
+            if (!entry->isVisible() || place.isEmpty()) {
+                return false;
             }
-            places << marker->sceneBoundingRect();
+            for (const QRectF &other : taken) {
+                if (other.intersects(place)) {
+                    return false;
+                }
+            }
+            taken << place;
+        }
+        return true;
+    };
+    // Drawn first with no plan, as a window's chart is.
+    QTRY_COMPARE(TextsShown(chart.legend()), named);
+    for (const std::vector<loan::Prepayment> &prepayments :
+         {std::vector<loan::Prepayment>{{200, 6}}, {}, {{200, 6}}}) {
+        shown.view->setPlan(SmallPlan(prepayments));
+        QTRY_COMPARE(TextsShown(chart.legend()),
+                     prepayments.empty() ? named : named + QStringList{chart::kPrepaymentsName});
+        if (!prepayments.empty()) {
+            QVERIFY(eachInItsPlace());
         }
     }
-    QCOMPARE(places.size(), 4);
-    shown.view->setPlan(SmallPlan());
-    QTRY_COMPARE(TextsShown(chart.legend()), named);
 }
 
 void ChartTest::largestPlanReducedToThePixels() {

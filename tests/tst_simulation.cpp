@@ -1,6 +1,7 @@
 // The "Simulazioni" window, driven through the main window as a user does: opened by
 // its key, its menus and its button with a panel's inputs, typed into, and read back
 // from its result boxes, its grid, the clipboard, the exported file and the printed PDF.
+#include "chart/plan_chart.h"
 #include "chart/plan_chart_view.h"
 #include "comparison/comparison_view.h"
 #include "pdf_words.h"
@@ -14,7 +15,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -52,6 +55,7 @@ private slots:
     void otherViewsFollowThePlan();
     void gridOpensAtTheFirstInstalment_data();
     void gridOpensAtTheFirstInstalment();
+    void chartNamesThePrepayments();
     void chartPrintedOnAPageOfItsOwn();
 
 private:
@@ -610,6 +614,30 @@ void TestSimulation::gridOpensAtTheFirstInstalment() {
     QTRY_VERIFY(grid.viewport()->height() > 3 * grid.rowHeight(1));
     QCOMPARE(grid.rowAt(0), 0);
     QCOMPARE(grid.verticalScrollBar()->value(), 0);
+}
+
+// The chart drawn first with no plan, then with one that has a prepayment: its legend
+// names the prepayments like the other series.
+void TestSimulation::chartNamesThePrepayments() {
+    ComputeInPanel(1, "monthlyButton");
+    QVERIFY(OpenByKey());
+    AddPrepayment("10000", "24");
+    QTRY_COMPARE(Result("interestSavedBox"), QStringLiteral("5185.53"));
+    QTabBar *bar = Sim<QTabWidget>("planPages")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    const QLegend *legend = sim_->Chart().Chart()->legend();
+    const auto named = [legend] {
+        QStringList names;
+        for (const QGraphicsItem *entry : legend->childItems().constFirst()->childItems()) {
+            for (const QGraphicsItem *part : entry->childItems()) {
+                if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(part))
+                    names << text->toPlainText();
+            }
+        }
+        return names;
+    };
+    QTRY_COMPARE(named(), QStringList({chart::kPrincipalName, chart::kInterestName,
+                                       chart::kOwedName, chart::kPrepaymentsName}));
 }
 
 QTEST_MAIN(TestSimulation)
