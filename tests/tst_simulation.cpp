@@ -10,6 +10,7 @@
 #include "widgets/schedule_grid.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -363,6 +364,16 @@ void TestSimulation::refusedPrepaymentSaysWhy() {
     AddPrepayment(amount, instalment);
     QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), why);
     QCOMPARE(Result("instalmentBox"), QString());
+    // Said under the pointer and to a screen reader, by the line; the box tells a screen
+    // reader why it is empty.
+    auto *line = Sim<QLabel>("problemLabel");
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Description), why);
+    QCOMPARE(line->toolTip(), why);
+    const QString reason =
+        why.section(u'(', 0, 0).mid(QStringLiteral("Nessun piano: ").size()).trimmed();
+    QVERIFY(QAccessible::queryAccessibleInterface(Sim<QLineEdit>("instalmentBox"))
+                ->text(QAccessible::Description)
+                .startsWith(reason));
     QCOMPARE(Sim<QListWidget>("prepaymentList")->currentRow(), 1);
     QCOMPARE(sim_->Grid().RowCount(), 2);
     QCOMPARE(changes.size(), 1);
