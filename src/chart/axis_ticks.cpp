@@ -12,7 +12,7 @@ using std::chrono::days;
 using std::chrono::sys_days;
 using std::chrono::year_month_day;
 
-constexpr std::array<double, 3> kRoundMultiples = {1, 2, 5};
+constexpr std::array<long long, 3> kRoundMultiples = {1, 2, 5};
 // Beyond any range a plan's axis spans: 10^12 instalments, 10^5 years.
 constexpr int kNumberPowers = 12;
 constexpr int kYearPowers = 5;
@@ -53,10 +53,10 @@ AxisTicks NumberTicks(double first, double last, int most) {
     if (!(last >= first) || most < 1) {
         return ticks;
     }
-    double power = 1;
+    long long power = 1;
     for (int k = 0; k <= kNumberPowers; ++k, power *= 10) {
-        for (const double multiple : kRoundMultiples) {
-            const double step = multiple * power;
+        for (const long long multiple : kRoundMultiples) {
+            const auto step = static_cast<double>(multiple * power);
             const Multiples at = MultiplesOf(step, first, last);
             if (at.count <= most) {
                 for (long long i = 0; i < at.count; ++i) {
@@ -101,7 +101,7 @@ AxisTicks DateTicks(double first, double last, int mostMonths, int mostYears) {
     }
     int power = 1;
     for (int k = 0; k <= kYearPowers; ++k, power *= 10) {
-        for (const double multiple : kRoundMultiples) {
+        for (const long long multiple : kRoundMultiples) {
             if (take(12 * static_cast<int>(multiple) * power, mostYears)) {
                 return ticks;
             }

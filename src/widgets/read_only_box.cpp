@@ -42,7 +42,7 @@ public:
         if (kind == QAccessible::Value) {
             return Box()->text();
         }
-        const QString own = QAccessibleWidget::text(kind);
+        QString own = QAccessibleWidget::text(kind);
         // Why the box is empty, before what the box says of itself.
         if (kind == QAccessible::Description && Box()->text().isEmpty() &&
             !Box()->placeholderText().isEmpty()) {
@@ -134,7 +134,11 @@ QFont ReadOnlyBox::PlaceholderFont() const {
     shown.setWeight(QFont::Normal);
     const QString note = placeholderText();
     const QRect room = PlaceholderRect();
-    for (double size = font().pointSizeF(); size > kSmallestPointSize; size -= kPointSizeStep) {
+    for (int step = 0;; ++step) {
+        const double size = font().pointSizeF() - step * kPointSizeStep;
+        if (size <= kSmallestPointSize) {
+            break;
+        }
         shown.setPointSizeF(size);
         if (Fits(shown, note, room)) {
             return shown;
