@@ -220,15 +220,15 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
         legend()->layout()->invalidate();
     }
     columns_ = -1; // whatever the columns, reduce anew
-    Reduce();
     // Laid out now rather than when the event loop comes to it: a picture is drawn before
     // then. The ticks follow the plot's width, which the layout sets, and may ask for one
-    // more pass.
+    // more pass; a new width reduces the series to it on the way.
     if (!size().isEmpty()) {
         for (int pass = 0; pass < 3 && !layout()->isActivated(); ++pass) {
             layout()->activate();
         }
     }
+    Reduce();
 }
 
 void PlanChart::SetPixelRatio(double ratio) {
