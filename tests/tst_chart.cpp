@@ -1,8 +1,9 @@
 // The plan's chart in its view: the series read back from Qt Charts for a small plan and
-// one with a prepayment, the dates on the axis, the largest plan reduced to the plot's
-// pixels (again after a resize), the figures shown on hovering and with the keys, the
-// names a screen reader reads, "Salva grafico…" and "Copia", and the chart painted on a
-// page.
+// one with a prepayment, the dates on the axis, the x axis from the first instalment to
+// the last with ticks on round values, every legend entry named, the largest plan
+// reduced to the plot's pixels (again after a resize), the figures shown on hovering
+// (for as long as the pointer rests) and with the keys, the names a screen reader reads,
+// "Salva grafico…" and "Copia", and the chart painted on a page.
 #include "calc/plan.h"
 #include "chart/chart_picture.h"
 #include "chart/plan_chart.h"
@@ -11,10 +12,11 @@
 
 #include <QAccessible>
 #include <QAreaSeries>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QClipboard>
-#include <QDateTimeAxis>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLegend>
@@ -36,6 +38,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(chart::PictureFormat)
+Q_DECLARE_METATYPE(std::shared_ptr<const loan::Plan>)
 
 namespace {
 
@@ -90,6 +93,34 @@ int InkIn(const QImage &image, const QRect &rect) {
     return ink;
 }
 
+// The texts a chart shows among the items below `item`: hidden ones left out.
+QStringList TextsShown(const QGraphicsItem *item) {
+    QStringList texts;
+    for (const QGraphicsItem *child : item->childItems()) {
+        if (!child->isVisible()) {
+            continue;
+        }
+        if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(child)) {
+            texts << text->toPlainText();
+        }
+        texts << TextsShown(child);
+    }
+    return texts;
+}
+
+// Counts the tooltip requests a widget receives, before any other filter sees them.
+class ToolTipRequests : public QObject {
+public:
+    explicit ToolTipRequests(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        count += event->type() == QEvent::ToolTip ? 1 : 0;
+        return false;
+    }
+};
+
 // A view in a window of its own, with the regional settings of Italy.
 struct ShownView {
     widgets::SaveFolder folder;
@@ -124,9 +155,13 @@ private slots:
     void smallPlanReadBack();
     void prepaymentReadBack();
     void dueDatesOnTheAxis();
+    void xAxisFromFirstToLastOnRoundTicks_data();
+    void xAxisFromFirstToLastOnRoundTicks();
+    void everyLegendEntryNamed();
     void largestPlanReducedToThePixels();
     void hoverShowsTheFigures();
     void hoverShowsThePrepayment();
+    void figuresStayWhileThePointerRests();
     void keysStepThroughTheInstalments();
     void screenReaderNames();
     void nothingToSaveWithoutAPlan();
@@ -218,16 +253,19 @@ void ChartTest::dueDatesOnTheAxis() {
     shown.view->setPlan(Plan("1000", "12", "1", {}, first));
     const chart::PlanChart &chart = *shown.view->Chart();
     auto *owed = Named<QLineSeries>(chart, chart::kOwedName);
-    auto *axis = AxisOf<QDateTimeAxis>(owed, Qt::Horizontal);
+    auto *axis = AxisOf<QCategoryAxis>(owed, Qt::Horizontal);
     QVERIFY(axis != nullptr);
     QCOMPARE(axis->titleText(), QStringLiteral("Scadenza"));
+    const auto dateOf = [](double value) {
+        return QDateTime::fromMSecsSinceEpoch(qint64(value)).date();
+    };
     // Each point on its due date, read in local time as the axis reads it.
     const QList<QPointF> balance = owed->points();
     QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(balance[0].x())).date(), QDate(2025, 1, 31));
     QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(balance[1].x())).date(), QDate(2025, 2, 28));
     QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(balance[11].x())).date(), QDate(2025, 12, 31));
-    QCOMPARE(axis->min().date(), QDate(2025, 1, 31));
-    QCOMPARE(axis->max().date(), QDate(2025, 12, 31));
+    QCOMPARE(dateOf(axis->min()), QDate(2025, 1, 31));
+    QCOMPARE(dateOf(axis->max()), QDate(2025, 12, 31));
     // And back to the plain axis for a plan without dates.
     shown.view->setPlan(SmallPlan());
     QVERIFY(AxisOf<QValueAxis>(Named<QLineSeries>(chart, chart::kOwedName), Qt::Horizontal));
@@ -237,6 +275,132 @@ void ChartTest::dueDatesOnTheAxis() {
         visible += x->isVisible() ? 1 : 0;
     }
     QCOMPARE(visible, 1);
+}
+
+void ChartTest::xAxisFromFirstToLastOnRoundTicks_data() {
+    QTest::addColumn<std::shared_ptr<const loan::Plan>>("plan");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    const loan::Date january = std::chrono::year(2025) / std::chrono::January / 31;
+    QTest::newRow("20 years monthly") << Plan("100000", "5", "20") << 800 << "1"
+                                      << "240";
+    QTest::newRow("20 years monthly, narrow") << Plan("100000", "5", "20") << 420 << "1"
+                                              << "240";
+    QTest::newRow("the largest plan") << Plan("100000", "5", "2730.4") << 800 << "1"
+                                      << "32765";
+    QTest::newRow("20 years by due date")
+        << Plan("100000", "5", "20", {}, january) << 800 << "31/01/2025"
+        << "31/12/2044";
+    QTest::newRow("a year by due date")
+        << Plan("1000", "12", "1", {}, january) << 800 << "31/01/2025"
+        << "31/12/2025";
+    QTest::newRow("the largest plan by due date")
+        << Plan("100000", "5", "2730.4", {}, january) << 800 << "31/01/2025"
+        << "31/05/4755";
+}
+
+// The x axis runs from the first instalment to the last, or from its due date to the
+// last one; its ticks fall on round numbers, or on the first day of a month or a year,
+// evenly, as many as leave each label whole.
+void ChartTest::xAxisFromFirstToLastOnRoundTicks() {
+    QFETCH(std::shared_ptr<const loan::Plan>, plan);
+    QFETCH(int, width);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    ShownView shown(QSize(width, 500));
+    QVERIFY(QTest::qWaitForWindowExposed(shown.view.get()));
+    shown.view->setPlan(plan);
+    const chart::PlanChart &chart = *shown.view->Chart();
+    auto *axis = AxisOf<QCategoryAxis>(Named<QLineSeries>(chart, chart::kOwedName), Qt::Horizontal);
+    QVERIFY(axis != nullptr);
+    const bool byDate = plan->instalments.front().due.has_value();
+    const auto text = [byDate](double value) {
+        return byDate ? QDateTime::fromMSecsSinceEpoch(qint64(value))
+                            .date()
+                            .toString(QStringLiteral("dd/MM/yyyy"))
+                      : QString::number(value);
+    };
+    QCOMPARE(text(axis->min()), first);
+    QCOMPARE(text(axis->max()), last);
+
+    // Once laid out (a resize lays out again, after the event loop).
+    QTRY_VERIFY(axis->count() >= 2);
+    const QStringList labels = axis->categoriesLabels();
+    QList<double> steps;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const double value = axis->endValue(labels[i]);
+        QVERIFY(value >= axis->min() && value <= axis->max());
+        if (!byDate) {
+            QCOMPARE(labels[i], QString::number(value));
+            steps << value - (i > 0 ? axis->endValue(labels[i - 1]) : 0);
+            continue;
+        }
+        const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(value)).date();
+        QCOMPARE(day.day(), 1);
+        const bool years = labels[i].size() == 4;
+        QCOMPARE(labels[i],
+                 day.toString(years ? QStringLiteral("yyyy") : QStringLiteral("MM/yyyy")));
+        QVERIFY(!years || day.month() == 1);
+        if (i > 0) {
+            const QDate before =
+                QDateTime::fromMSecsSinceEpoch(qint64(axis->endValue(labels[i - 1]))).date();
+            steps << (day.year() - before.year()) * 12 + day.month() - before.month();
+        }
+    }
+    // Evenly spaced by 1, 2 or 5 times a power of ten (months: 1, 2, 3 or 6; years as
+    // numbers), the numbers being multiples of their step.
+    const double step = steps.last();
+    for (const double each : steps.mid(byDate ? 0 : 1)) {
+        QCOMPARE(each, step);
+    }
+    const double unit = byDate && step >= 12 ? step / 12 : step;
+    const double power = std::pow(10, std::floor(std::log10(unit)));
+    QVERIFY2(QList<double>({1, 2, 5}).contains(unit / power) ||
+                 (byDate && QList<double>({3, 6}).contains(unit)),
+             qPrintable(QString::number(step)));
+    // Every label drawn whole.
+    const QStringList shownTexts = TextsShown(&chart);
+    for (const QString &label : labels) {
+        QVERIFY2(shownTexts.contains(label),
+                 qPrintable(label + QStringLiteral(" not in ") + shownTexts.join(u'|')));
+    }
+}
+
+// A legend entry that comes with a later plan (the prepayments) is named like the others,
+// each in its own place.
+void ChartTest::everyLegendEntryNamed() {
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowExposed(shown.view.get()));
+    const chart::PlanChart &chart = *shown.view->Chart();
+    const QStringList named = {chart::kPrincipalName, chart::kInterestName, chart::kOwedName};
+    const auto eachInItsPlace = [&chart] {
+        QList<QRectF> taken;
+        for (const QGraphicsItem *entry : chart.legend()->childItems().constFirst()->childItems()) {
+            const QRectF place = entry->sceneBoundingRect();
+            if (!entry->isVisible() || place.isEmpty()) {
+                return false;
+            }
+            for (const QRectF &other : taken) {
+                if (other.intersects(place)) {
+                    return false;
+                }
+            }
+            taken << place;
+        }
+        return true;
+    };
+    // Drawn first with no plan, as a window's chart is.
+    QTRY_COMPARE(TextsShown(chart.legend()), named);
+    for (const std::vector<loan::Prepayment> &prepayments :
+         {std::vector<loan::Prepayment>{{200, 6}}, {}, {{200, 6}}}) {
+        shown.view->setPlan(SmallPlan(prepayments));
+        QTRY_COMPARE(TextsShown(chart.legend()),
+                     prepayments.empty() ? named : named + QStringList{chart::kPrepaymentsName});
+        if (!prepayments.empty()) {
+            QVERIFY(eachInItsPlace());
+        }
+    }
 }
 
 void ChartTest::largestPlanReducedToThePixels() {
@@ -296,6 +460,24 @@ void ChartTest::hoverShowsThePrepayment() {
              QStringLiteral("Rata 6, scadenza 30/06/2025\nQuota interessi: 5,98\n"
                             "Quota capitale: 82,87\nCapitale da restituire: 514,92\n"
                             "Anticipo: 200,00\nCapitale da restituire dopo l'anticipo: 314,92"));
+}
+
+// Qt's view asks for its own tooltip once the pointer rests, which would hide the
+// figures; they stay.
+void ChartTest::figuresStayWhileThePointerRests() {
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowExposed(shown.view.get()));
+    shown.view->setPlan(SmallPlan());
+    QWidget *viewport = shown.view->Canvas()->viewport();
+    const ToolTipRequests requests(viewport);
+    QTest::mouseMove(viewport, shown.PointOf(5));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QVERIFY(QToolTip::text().startsWith(QStringLiteral("Rata 6\n")));
+    QTRY_VERIFY(requests.count > 0);
+    // A tooltip told to go goes 300 ms later: none in well over that.
+    QVERIFY2(!QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000),
+             "the figures vanished while the pointer rested");
+    QCOMPARE(shown.view->HoverRow(), std::optional<std::size_t>(5));
 }
 
 void ChartTest::keysStepThroughTheInstalments() {

@@ -1,6 +1,8 @@
 // What the plan's chart plots, as numbers: each instalment's principal and instalment
 // (principal plus interest), the balance stepping down at a prepayment, due dates as x;
-// and the reduction of a series to the points a plot's pixel columns can show.
+// the reduction of a series to the points a plot's pixel columns can show; and the x
+// axis's ticks on round numbers and whole months or years.
+#include "chart/axis_ticks.h"
 #include "chart/chart_series.h"
 
 #include "calc/plan.h"
@@ -63,6 +65,10 @@ private slots:
     void reduction_data();
     void reduction();
     void reductionKeepsEveryColumnsExtremes();
+    void numberTicks_data();
+    void numberTicks();
+    void dateTicks_data();
+    void dateTicks();
 };
 
 void ChartSeriesTest::smallPlanPointByPoint() {
@@ -263,6 +269,102 @@ void ChartSeriesTest::reductionKeepsEveryColumnsExtremes() {
             QCOMPARE(keptHigh, high);
         }
     }
+}
+
+void ChartSeriesTest::numberTicks_data() {
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QString>("ticks");
+    QTest::newRow("20 years monthly")
+        << 1.0 << 240.0 << 12 << "20 40 60 80 100 120 140 160 180 200 220 240";
+    QTest::newRow("20 years monthly, narrow") << 1.0 << 240.0 << 5 << "50 100 150 200";
+    QTest::newRow("a year, room for each") << 1.0 << 12.0 << 12 << "1 2 3 4 5 6 7 8 9 10 11 12";
+    QTest::newRow("a year, room for half") << 1.0 << 12.0 << 6 << "2 4 6 8 10 12";
+    QTest::newRow("the largest plan")
+        << 1.0 << 32765.0 << 8 << "5000 10000 15000 20000 25000 30000";
+    QTest::newRow("one instalment, widened") << 0.0 << 2.0 << 10 << "0 1 2";
+    QTest::newRow("no room") << 1.0 << 240.0 << 0 << "";
+}
+
+// The finest step of 1, 2 or 5 times a power of ten that leaves each label its room.
+void ChartSeriesTest::numberTicks() {
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(int, most);
+    QFETCH(QString, ticks);
+    const chart::AxisTicks got = chart::NumberTicks(first, last, most);
+    QStringList texts;
+    for (const double value : got.values) {
+        texts << QString::number(value);
+    }
+    QCOMPARE(texts.join(u' '), ticks);
+    QCOMPARE(got.months, 0);
+}
+
+void ChartSeriesTest::dateTicks_data() {
+    using namespace std::chrono;
+    const auto day = [](year_month_day date) {
+        return double(sys_days{date}.time_since_epoch().count());
+    };
+    QTest::addColumn<double>("first");
+    QTest::addColumn<double>("last");
+    QTest::addColumn<int>("mostMonths");
+    QTest::addColumn<int>("mostYears");
+    QTest::addColumn<int>("months");
+    QTest::addColumn<QString>("ticks");
+    // 20 years monthly from 31/01/2025: 2026 to 2044 in January.
+    const double from = day(year(2025) / January / 31);
+    const double to = day(year(2044) / December / 31);
+    QTest::newRow("20 years, room for 12")
+        << from << to << 8 << 12 << 24 << "2026 2028 2030 2032 2034 2036 2038 2040 2042 2044";
+    QTest::newRow("20 years, room for 20") << from << to << 12 << 20 << 12
+                                           << "2026 2027 2028 2029 2030 2031 2032 2033 2034 2035 "
+                                              "2036 2037 2038 2039 2040 2041 2042 2043 2044";
+    QTest::newRow("20 years, room for 4") << from << to << 3 << 4 << 60 << "2030 2035 2040";
+    // A year monthly: the first of every other month from January, then of each quarter.
+    const double yearEnd = day(year(2025) / December / 31);
+    QTest::newRow("a year, room for 6 months")
+        << from << yearEnd << 6 << 8 << 2 << "2025-03 2025-05 2025-07 2025-09 2025-11";
+    QTest::newRow("a year, room for 4 months")
+        << from << yearEnd << 4 << 8 << 3 << "2025-04 2025-07 2025-10";
+    // A first day of the month at the range's start is a tick.
+    QTest::newRow("from the first of January")
+        << day(year(2025) / January / 1) << day(year(2027) / January / 1) << 2 << 3 << 12
+        << "2025 2026 2027";
+    // 2730 years: the round centuries.
+    QTest::newRow("the longest plan")
+        << day(year(2025) / January / 31) << day(year(4755) / June / 30) << 6 << 8 << 12 * 500
+        << "2500 3000 3500 4000 4500";
+}
+
+// Ticks on the first day of a month, or of January, at round steps; month labels are
+// wider, so fewer of them fit.
+void ChartSeriesTest::dateTicks() {
+    QFETCH(double, first);
+    QFETCH(double, last);
+    QFETCH(int, mostMonths);
+    QFETCH(int, mostYears);
+    QFETCH(int, months);
+    QFETCH(QString, ticks);
+    const chart::AxisTicks got = chart::DateTicks(first, last, mostMonths, mostYears);
+    QCOMPARE(got.months, months);
+    QStringList texts;
+    for (const double value : got.values) {
+        using namespace std::chrono;
+        const year_month_day date{sys_days{days{static_cast<long long>(value)}}};
+        QCOMPARE(unsigned(date.day()), 1u);
+        QVERIFY(value >= first && value <= last);
+        if (months % 12 == 0) {
+            QCOMPARE(unsigned(date.month()), 1u);
+            texts << QString::number(int(date.year()));
+        } else {
+            texts << QStringLiteral("%1-%2")
+                         .arg(int(date.year()))
+                         .arg(unsigned(date.month()), 2, 10, QChar(u'0'));
+        }
+    }
+    QCOMPARE(texts.join(u' '), ticks);
 }
 
 QTEST_APPLESS_MAIN(ChartSeriesTest)

@@ -1,11 +1,14 @@
 // The window as a desktop program: Qt's own dialogs and menus in Italian, the guide on
-// F1, the reason a schedule button shows no plan, a grid that shows its focus, pixel art
-// enlarged only by whole factors, and what a screen reader is told.
+// F1, the reason a schedule button shows no plan (written whole, as a tooltip and for a
+// screen reader), a grid that shows its focus, pixel art enlarged only by whole factors,
+// what a screen reader is told, and the window's text size in what opens over it and in
+// "Simula…", on a 1920 x 1080 screen and on 1366 x 768 ones.
 #include "calc/plan_texts.h"
 #include "ui/help_window.h"
 #include "ui/italian_translations.h"
 #include "ui/main_window.h"
 #include "ui/pixel_art.h"
+#include "widgets/read_only_box.h"
 #include "widgets/schedule_grid.h"
 #include "window_fixture.h"
 
@@ -21,8 +24,10 @@
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <cmath>
@@ -60,6 +65,33 @@ void WhileOpen(Found find, Open open, Inspect inspect) {
     QTRY_VERIFY2_WITH_TIMEOUT(seen, "nothing opened", 10000);
 }
 
+// The test's screens (tests/offscreen_screens.json), by the name a row gives them.
+QScreen *ScreenNamed(const QString &name) {
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name) {
+            return screen;
+        }
+    }
+    qFatal("no screen %s", qPrintable(name));
+}
+
+// The rows of a test for each screen: "1080p" keeps the row's own name.
+void AddScreenRows(const QString &row, const std::function<void(QTestData &)> &columns) {
+    for (const auto &[screen, suffix] :
+         {std::pair{"1080p", ""}, std::pair{"768p", " at 1366 x 768"},
+          std::pair{"768p-panel", " at 1366 x 768 with a panel"}}) {
+        QTestData &data = QTest::newRow(qPrintable(row + QString::fromLatin1(suffix)))
+                          << QString::fromLatin1(screen);
+        columns(data);
+    }
+}
+
+// The window's text size: the desktop's scaled with the window, never below it.
+double WindowTextSize(double scaleFactor) {
+    const double desktop = QApplication::font().pointSizeF();
+    return std::max(desktop, desktop * scaleFactor);
+}
+
 QStringList ButtonTexts(const QWidget *parent) {
     QStringList texts;
     for (const QPushButton *button : parent->findChildren<QPushButton *>()) {
@@ -92,6 +124,10 @@ private slots:
     void scheduleButtonsSpellTheirCaptionsOut();
     void dialogsTakeTheWindowsTextSize_data();
     void dialogsTakeTheWindowsTextSize();
+    void simulationButtonInTheWindowsTextSize_data();
+    void simulationButtonInTheWindowsTextSize();
+    void reasonWrittenWhole_data();
+    void reasonWrittenWhole();
 
 private:
     template <typename T> T *Control(const QString &name) { return m_fixture.Control<T>(name); }
@@ -449,25 +485,30 @@ void TestDesktop::scheduleButtonsSpellTheirCaptionsOut() {
 }
 
 void TestDesktop::dialogsTakeTheWindowsTextSize_data() {
+    QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("opened");
     for (const char *opened : {"message box", "printer dialog", "print preview and its toolbar",
                                "PDF dialog", "export dialog", "guide", "grid menu", "tooltip"}) {
-        QTest::newRow(opened) << opened;
+        AddScreenRows(QString::fromLatin1(opened),
+                      [opened](QTestData &row) { row << QString::fromLatin1(opened); });
     }
 }
 
 // What opens over the window is written in the window's own font, which the start-up
 // scaled with the screen (here a factor far from 1), not in the desktop's.
 void TestDesktop::dialogsTakeTheWindowsTextSize() {
+    QFETCH(QString, screen);
     QFETCH(QString, opened);
-    m_fixture.window->hide(); // this one alone on the screen
-    ui::MainWindow window;    // with its own message box and dialogs
+    m_fixture.window->hide();                            // this one alone on the screen
+    ui::MainWindow window(nullptr, ScreenNamed(screen)); // with its own message box and dialogs
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     const double size = window.font().pointSizeF();
-    QVERIFY2(std::abs(window.ScaleFactor() - 1) > 0.1, "a screen that keeps the design size");
-    QVERIFY(std::abs(size - QApplication::font().pointSizeF() * window.ScaleFactor()) < 0.01);
+    if (screen == "1080p") {
+        QVERIFY2(std::abs(window.ScaleFactor() - 1) > 0.1, "a screen that keeps the design size");
+    }
+    QVERIFY(std::abs(size - WindowTextSize(window.ScaleFactor())) < 0.01);
 
     const auto child = [&window](const char *name) {
         return window.findChild<QWidget *>(QString::fromLatin1(name));
@@ -546,6 +587,142 @@ void TestDesktop::dialogsTakeTheWindowsTextSize() {
     QVERIFY(sizes.size() >= 1);
     for (double shown : sizes)
         QCOMPARE(shown, size);
+}
+
+void TestDesktop::simulationButtonInTheWindowsTextSize_data() {
+    QTest::addColumn<QString>("screen");
+    AddScreenRows(QStringLiteral("Simula…"), [](QTestData &) {});
+}
+
+// "Simula…" is written in the window's text size, whole, in the free space between the
+// "Rata" caption's text and its box, on the caption's line.
+void TestDesktop::simulationButtonInTheWindowsTextSize() {
+    QFETCH(QString, screen);
+    m_fixture.window->hide();
+    ui::MainWindow window(nullptr, ScreenNamed(screen));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const QString &panel : {QStringLiteral("1"), QStringLiteral("2")}) {
+        auto *button = window.findChild<QToolButton *>(QStringLiteral("simulationButton") + panel);
+        const auto *caption = window.findChild<QLabel *>(QStringLiteral("instalmentLabel") + panel);
+        const auto *box = window.findChild<QLineEdit *>(QStringLiteral("instalmentBox") + panel);
+        QVERIFY(button && caption && box);
+        QCOMPARE(button->font().pointSizeF(), WindowTextSize(window.ScaleFactor()));
+        QVERIFY(button->font().pointSizeF() >= QApplication::font().pointSizeF());
+        const QFontMetrics captionText(caption->font());
+        QVERIFY(button->x() > caption->x() + captionText.horizontalAdvance(caption->text()));
+        QVERIFY(button->geometry().right() < box->x());
+        // Its text and the frame it shows under the pointer fit in its width.
+        const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 2 * frame <=
+                     button->width(),
+                 qPrintable(QString::number(button->width())));
+        // Centred on the caption's line.
+        const int line = caption->y() + captionText.height() / 2;
+        QVERIFY2(
+            std::abs(button->geometry().center().y() - line) <= 1,
+            qPrintable(
+                QStringLiteral("%1 against %2").arg(button->geometry().center().y()).arg(line)));
+    }
+}
+
+void TestDesktop::reasonWrittenWhole_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QString>("years");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<loan::PlanProblem>("problem");
+    const auto rows = [](const char *name, const char *rate, const char *years, const char *button,
+                         loan::PlanProblem problem) {
+        AddScreenRows(QString::fromLatin1(name), [=](QTestData &row) {
+            row << QString::fromLatin1(rate) << QString::fromLatin1(years)
+                << QString::fromLatin1(button) << problem;
+        });
+    };
+    rows("too many instalments", "5", "3000", "monthlyButton1",
+         loan::PlanProblem::TooManyInstalments);
+    rows("no instalments", "5", "", "annualButton1", loan::PlanProblem::NoInstalments);
+    rows("a rate of -100 % a half-year", "-200", "10", "semiannualButton1",
+         loan::PlanProblem::RateTooLow);
+}
+
+// The reason there is no plan is written whole in the instalment box (smaller, on two
+// lines if need be, never below a legible size), and is the box's tooltip and the start
+// of what a screen reader is told of it.
+void TestDesktop::reasonWrittenWhole() {
+    QFETCH(QString, screen);
+    QFETCH(QString, rate);
+    QFETCH(QString, years);
+    QFETCH(QString, button);
+    QFETCH(loan::PlanProblem, problem);
+    m_fixture.window->hide();
+    ui::MainWindow window(nullptr, ScreenNamed(screen));
+    window.SetWarningFunction([](const QString &, const QString &) {});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const auto type = [&window](const char *name, const QString &text) {
+        auto *box = window.findChild<QLineEdit *>(QString::fromLatin1(name));
+        box->setFocus();
+        box->selectAll();
+        // A minus sign only comes in pasted: the key rule drops it.
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), text);
+    };
+    type("amountBox1", QStringLiteral("100000"));
+    type("rateBox1", rate);
+    type("yearsBox1", years);
+    QTest::mouseClick(window.findChild<QPushButton *>(button), Qt::LeftButton);
+
+    auto *box = window.findChild<widgets::ReadOnlyBox *>(QStringLiteral("instalmentBox1"));
+    const QString reason = ProblemQText(problem);
+    QCOMPARE(box->placeholderText(), reason);
+    const QRect room = box->PlaceholderRect();
+    const QFont font = box->PlaceholderFont();
+    QVERIFY(box->rect().contains(room));
+    QVERIFY2(font.pointSizeF() >= 7 && font.pointSizeF() <= box->font().pointSizeF(),
+             qPrintable(QString::number(font.pointSizeF())));
+    const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap;
+    const QRectF needed = QFontMetricsF(font).boundingRect(QRectF(room), flags, reason);
+    QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+             qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    // What is drawn in the box is that text and nothing else.
+    const QImage drawn = box->grab().toImage();
+    const QColor base = box->palette().color(QPalette::Base);
+    QRect ink;
+    for (int y = room.top(); y <= room.bottom(); ++y) {
+        for (int x = room.left(); x <= room.right(); ++x) {
+            if (drawn.pixelColor(x, y) != base) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    QVERIFY(!ink.isEmpty());
+    QVERIFY2(needed.adjusted(-2, -2, 2, 2).contains(QRectF(ink)),
+             qPrintable(QStringLiteral("ink %1,%2 %3 x %4")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())));
+
+    QTest::mouseMove(box);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), reason);
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
+             reason + QStringLiteral(", pagamento a fine periodo"));
+    // A plan: no reason, no tooltip, the box's own description.
+    type("rateBox1", QStringLiteral("5"));
+    type("yearsBox1", QStringLiteral("20"));
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("monthlyButton1")),
+                      Qt::LeftButton);
+    QCOMPARE(box->text(), QStringLiteral("659.96"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description),
+             QStringLiteral("pagamento a fine periodo"));
 }
 
 QTEST_MAIN(TestDesktop)

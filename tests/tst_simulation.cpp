@@ -1,6 +1,7 @@
 // The "Simulazioni" window, driven through the main window as a user does: opened by
 // its key, its menus and its button with a panel's inputs, typed into, and read back
 // from its result boxes, its grid, the clipboard, the exported file and the printed PDF.
+#include "chart/plan_chart.h"
 #include "chart/plan_chart_view.h"
 #include "comparison/comparison_view.h"
 #include "pdf_words.h"
@@ -9,17 +10,21 @@
 #include "widgets/schedule_grid.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QGraphicsTextItem>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -49,6 +54,9 @@ private slots:
     void commaWarnsAsInTheMainWindow();
     void copyExportAndPrintCarryTheBankTerms();
     void otherViewsFollowThePlan();
+    void gridOpensAtTheFirstInstalment_data();
+    void gridOpensAtTheFirstInstalment();
+    void chartNamesThePrepayments();
     void chartPrintedOnAPageOfItsOwn();
 
 private:
@@ -356,6 +364,16 @@ void TestSimulation::refusedPrepaymentSaysWhy() {
     AddPrepayment(amount, instalment);
     QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), why);
     QCOMPARE(Result("instalmentBox"), QString());
+    // Said under the pointer and to a screen reader, by the line; the box tells a screen
+    // reader why it is empty.
+    auto *line = Sim<QLabel>("problemLabel");
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Description), why);
+    QCOMPARE(line->toolTip(), why);
+    const QString reason =
+        why.section(u'(', 0, 0).mid(QStringLiteral("Nessun piano: ").size()).trimmed();
+    QVERIFY(QAccessible::queryAccessibleInterface(Sim<QLineEdit>("instalmentBox"))
+                ->text(QAccessible::Description)
+                .startsWith(reason));
     QCOMPARE(Sim<QListWidget>("prepaymentList")->currentRow(), 1);
     QCOMPARE(sim_->Grid().RowCount(), 2);
     QCOMPARE(changes.size(), 1);
@@ -576,6 +594,61 @@ void TestSimulation::chartPrintedOnAPageOfItsOwn() {
              qPrintable(chartPage));
     QVERIFY2(!chartPage.contains(QStringLiteral("TAEG")), qPrintable(chartPage));
     QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestSimulation::gridOpensAtTheFirstInstalment_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addRow("opened with a plan") << "open";
+    QTest::addRow("computed behind the chart's page") << "behind";
+}
+
+// Whenever the grid comes into view with a new plan it shows the top of the plan, the
+// last instalment staying its current cell, as in the main window.
+void TestSimulation::gridOpensAtTheFirstInstalment() {
+    QFETCH(QString, way);
+    ComputeInPanel(1, "monthlyButton");
+    QVERIFY(OpenByKey());
+    widgets::ScheduleGrid &grid = sim_->Grid();
+    auto *tabs = Sim<QTabWidget>("planPages");
+    if (way == "behind") {
+        QTabBar *bar = tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+        QTRY_VERIFY(!grid.isVisible());
+        TypeInto("yearsBox", "25");
+        QTRY_COMPARE(sim_->plan()->results.instalmentCount, 300);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    }
+    QTRY_VERIFY(grid.isVisible());
+    const int last = sim_->plan()->results.instalmentCount;
+    QCOMPARE(grid.currentIndex(), grid.Model().index(last, grid.LastColumn()));
+    // Laid out and painted: the view's top is the empty row, then instalment 1.
+    QTRY_VERIFY(grid.viewport()->height() > 3 * grid.rowHeight(1));
+    QCOMPARE(grid.rowAt(0), 0);
+    QCOMPARE(grid.verticalScrollBar()->value(), 0);
+}
+
+// The chart drawn first with no plan, then with one that has a prepayment: its legend
+// names the prepayments like the other series.
+void TestSimulation::chartNamesThePrepayments() {
+    ComputeInPanel(1, "monthlyButton");
+    QVERIFY(OpenByKey());
+    AddPrepayment("10000", "24");
+    QTRY_COMPARE(Result("interestSavedBox"), QStringLiteral("5185.53"));
+    QTabBar *bar = Sim<QTabWidget>("planPages")->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    const QLegend *legend = sim_->Chart().Chart()->legend();
+    const auto named = [legend] {
+        QStringList names;
+        for (const QGraphicsItem *entry : legend->childItems().constFirst()->childItems()) {
+            for (const QGraphicsItem *part : entry->childItems()) {
+                if (const auto *text = dynamic_cast<const QGraphicsTextItem *>(part))
+                    names << text->toPlainText();
+            }
+        }
+        return names;
+    };
+    QTRY_COMPARE(named(), QStringList({chart::kPrincipalName, chart::kInterestName,
+                                       chart::kOwedName, chart::kPrepaymentsName}));
 }
 
 QTEST_MAIN(TestSimulation)

@@ -1,10 +1,13 @@
 #include "chart/plan_chart.h"
 
+#include "chart/axis_ticks.h"
 #include "qttext/utf8_text.h"
 
 #include <QAreaSeries>
-#include <QDateTime>
-#include <QDateTimeAxis>
+#include <QCategoryAxis>
+#include <QDate>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -27,6 +30,10 @@ namespace {
 // Before the chart is first laid out its plot has no width: reduce as for a wide screen.
 constexpr int kColumnsBeforeLayout = 1920;
 constexpr double kMillisecondsPerDay = 86400000.0;
+// What a tick's label needs besides its text: the axis's padding on either side and a
+// gap to the next label, in widths of a digit.
+constexpr double kLabelGapDigits = 2;
+constexpr double kLabelPadding = 10;
 
 // The colours: principal and interest as two clearly different fills, the balance as a
 // dark line over them, the prepayments as marks that stand out from all three.
@@ -92,6 +99,12 @@ void SetAmountRange(QValueAxis *axis, Range range) {
     axis->applyNiceNumbers();
 }
 
+// A date tick's label: the year alone on a tick of whole years, else month and year.
+QString DateLabel(double day, int months) {
+    const QDate date = QDate(1970, 1, 1).addDays(static_cast<qint64>(day));
+    return date.toString(months % 12 == 0 ? QStringLiteral("yyyy") : QStringLiteral("MM/yyyy"));
+}
+
 QString Text(const loan::Plan &plan, std::size_t row, loan::ScheduleColumn column,
              const loan::TextStyle &style) {
     std::string text;
@@ -117,8 +130,7 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     , prepayments_(new QScatterSeries)
     , amountAxis_(new QValueAxis)
     , owedAxis_(new QValueAxis)
-    , numberAxis_(new QValueAxis)
-    , dateAxis_(new QDateTimeAxis) {
+    , xAxis_(new QCategoryAxis) {
     setAnimationOptions(QChart::NoAnimation);
     setLocalizeNumbers(true);
     setTitle(kChartDescription);
@@ -155,20 +167,14 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     }
     owed_->attachAxis(owedAxis_);
     prepayments_->attachAxis(owedAxis_);
-    // Both x axes stay in the chart, the one not in use hidden: an axis removed is
-    // deleted only when the event loop runs, and a picture drawn before then would
-    // show both.
-    dateAxis_->setTitleText(qttext::FromUtf8(loan::kDueDateTitle));
-    numberAxis_->setTitleText(qttext::FromUtf8(loan::kColumnTitles[0]));
-    numberAxis_->setLabelFormat(QStringLiteral("%.0f"));
-    for (QAbstractAxis *axis :
-         {static_cast<QAbstractAxis *>(dateAxis_), static_cast<QAbstractAxis *>(numberAxis_)}) {
-        axis->setVisible(false);
-        addAxis(axis, Qt::AlignBottom);
+    xAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    addAxis(xAxis_, Qt::AlignBottom);
+    for (QAbstractSeries *series :
+         std::initializer_list<QAbstractSeries *>{principal_, interest_, owed_, prepayments_}) {
+        series->attachAxis(xAxis_);
     }
-    SetXAxis(false);
 
-    connect(this, &QChart::plotAreaChanged, this, &PlanChart::Reduce);
+    connect(this, &QChart::plotAreaChanged, this, &PlanChart::FitToPlot);
 }
 
 void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
@@ -180,7 +186,6 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
     setLocale(numbers);
     series_ = plan != nullptr ? SeriesOf(*plan) : PlanSeries{};
     marks_ = PrepaymentMarks(series_);
-    SetXAxis(series_.byDate);
 
     Range amounts;
     amounts.Take(series_.principal);
@@ -199,26 +204,30 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
         first -= series_.byDate ? 15 : 1;
         last += series_.byDate ? 15 : 1;
     }
-    if (series_.byDate) {
-        QDateTimeAxis *axis = dateAxis_;
-        // Month and year over a few years, the year alone over more.
-        axis->setFormat(last - first > 6 * 366 ? QStringLiteral("yyyy")
-                                               : QStringLiteral("MM/yyyy"));
-        axis->setRange(
-            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ValueOf(first, true)), Qt::UTC),
-            QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ValueOf(last, true)), Qt::UTC));
-    } else {
-        QValueAxis *axis = numberAxis_;
-        axis->setRange(first, last);
-        axis->applyNiceNumbers();
-    }
+    xAxis_->setTitleText(qttext::FromUtf8(byDate ? loan::kDueDateTitle : loan::kColumnTitles[0]));
+    xAxis_->setRange(ValueOf(first, byDate), ValueOf(last, byDate));
+    SetXTicks();
 
     prepayments_->replace(PointsOf(marks_, byDate));
-    // The legend names the prepayments only for a plan that has some.
+    // The legend names the prepayments only for a plan that has some. A marker shown
+    // again is laid out, with its name, only when the legend is.
+    bool legendChanged = false;
     for (QLegendMarker *marker : legend()->markers(prepayments_)) {
+        legendChanged = legendChanged || marker->isVisible() != !marks_.empty();
         marker->setVisible(!marks_.empty());
     }
+    if (legendChanged) {
+        legend()->layout()->invalidate();
+    }
     columns_ = -1; // whatever the columns, reduce anew
+    // Laid out now rather than when the event loop comes to it: a picture is drawn before
+    // then. The ticks follow the plot's width, which the layout sets, and may ask for one
+    // more pass; a new width reduces the series to it on the way.
+    if (!size().isEmpty()) {
+        for (int pass = 0; pass < 3 && !layout()->isActivated(); ++pass) {
+            layout()->activate();
+        }
+    }
     Reduce();
 }
 
@@ -250,23 +259,47 @@ void PlanChart::Reduce() {
     owed_->replace(PointsOf(ReduceToColumns(series_.owed, columns), byDate));
 }
 
-void PlanChart::SetXAxis(bool byDate) {
-    QAbstractAxis *wanted = byDate ? static_cast<QAbstractAxis *>(dateAxis_) : numberAxis_;
-    if (xAxis_ == wanted) {
+void PlanChart::FitToPlot() {
+    Reduce();
+    SetXTicks();
+}
+
+void PlanChart::SetXTicks() {
+    const bool byDate = series_.byDate;
+    AxisTicks ticks;
+    if (!series_.owed.empty()) {
+        const double first = XOf(xAxis_->min(), byDate);
+        const double last = XOf(xAxis_->max(), byDate);
+        // The plot's width once laid out, before that the chart's own. The labels stand
+        // centred on their ticks, and the axis gives each the width of its share of the
+        // plot: the start of the axis counts as one more share.
+        const double width = plotArea().width() >= 1 ? plotArea().width() : size().width();
+        const QFontMetricsF metrics(xAxis_->labelsFont());
+        const double air = kLabelPadding + kLabelGapDigits * metrics.horizontalAdvance(u'0');
+        const auto room = [&](const QString &widest) {
+            return static_cast<int>(width / (metrics.horizontalAdvance(widest) + air)) - 1;
+        };
+        ticks = byDate ? DateTicks(first, last, room(QStringLiteral("00/0000")),
+                                   room(QStringLiteral("0000")))
+                       : NumberTicks(first, last, room(QString::number(last, 'f', 0)));
+    }
+    QStringList labels;
+    bool same = xAxis_->startValue() == xAxis_->min() &&
+                xAxis_->count() == static_cast<int>(ticks.values.size());
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        const double value = ticks.values[i];
+        labels << (byDate ? DateLabel(value, ticks.months) : QString::number(value, 'f', 0));
+        same = same && xAxis_->endValue(labels.constLast()) == ValueOf(value, byDate);
+    }
+    if (same) {
         return;
     }
-    const std::initializer_list<QAbstractSeries *> all = {principal_, interest_, owed_,
-                                                          prepayments_};
-    if (xAxis_ != nullptr) {
-        for (QAbstractSeries *series : all) {
-            series->detachAxis(xAxis_);
-        }
-        xAxis_->setVisible(false);
+    for (const QString &label : xAxis_->categoriesLabels()) {
+        xAxis_->remove(label);
     }
-    xAxis_ = wanted;
-    xAxis_->setVisible(true);
-    for (QAbstractSeries *series : all) {
-        series->attachAxis(xAxis_);
+    xAxis_->setStartValue(xAxis_->min());
+    for (std::size_t i = 0; i < ticks.values.size(); ++i) {
+        xAxis_->append(labels[static_cast<qsizetype>(i)], ValueOf(ticks.values[i], byDate));
     }
 }
 

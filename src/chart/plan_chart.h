@@ -2,7 +2,8 @@
 // its interest (two areas whose top is the instalment), and on a second axis the
 // principal still owed, which steps down at each prepayment, marked halfway down its
 // step. The x axis counts instalments, or shows their due dates when the plan has
-// them.
+// them, from the first to the last; its ticks fall on round values (chart/axis_ticks.h)
+// as many as their labels have room for, again whenever the plot changes width.
 //
 // The series hold only the points the plot's pixel columns can show (chart/
 // chart_series.h's reduction), so that the largest plan draws as fast as a small one;
@@ -22,9 +23,8 @@
 
 #include <cstddef>
 
-class QAbstractAxis;
 class QAreaSeries;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
@@ -71,8 +71,10 @@ public:
     QPointF PositionOf(std::size_t row);
 
 private:
+    // What a new plot width asks for: the series reduced anew, the ticks spaced anew.
+    void FitToPlot();
     void Reduce();
-    void SetXAxis(bool byDate);
+    void SetXTicks();
 
     const loan::Plan *plan_ = nullptr;
     loan::TextStyle style_;
@@ -91,9 +93,9 @@ private:
     QScatterSeries *prepayments_;
     QValueAxis *amountAxis_;
     QValueAxis *owedAxis_;
-    QValueAxis *numberAxis_;         // x: the instalments' numbers
-    QDateTimeAxis *dateAxis_;        // x: their due dates
-    QAbstractAxis *xAxis_ = nullptr; // the one of the two in use
+    // x: the instalments' numbers, or their due dates as the milliseconds of their noon;
+    // its categories are the ticks, each labelled at its value.
+    QCategoryAxis *xAxis_;
 };
 
 } // namespace chart

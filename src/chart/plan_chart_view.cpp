@@ -36,6 +36,9 @@ constexpr std::array<widgets::SaveFormat, 2> kPictureFormats = {{
 constexpr std::array<PictureFormat, 2> kPictureFileFormats = {PictureFormat::Png,
                                                               PictureFormat::Svg};
 
+// As long as the figures may be shown: a day.
+constexpr int kFiguresShownMs = 24 * 60 * 60 * 1000;
+
 QString NotWrittenText(const QString &path, const std::string &why) {
     return QStringLiteral("Il grafico non è stato scritto in %1: %2.")
         .arg(QDir::toNativeSeparators(path), QString::fromStdString(why));
@@ -158,7 +161,10 @@ void PlanChartView::ShowRow(std::optional<std::size_t> row, const QPoint *mouse)
     const QPoint at =
         mouse != nullptr ? *mouse
                          : canvas_->mapFromScene(QPointF(x, chart_->mapToScene(plot.center()).y()));
-    QToolTip::showText(canvas_->viewport()->mapToGlobal(at), hoverText_, canvas_->viewport());
+    // The figures stay while the pointer rests on the instalment, not for a tooltip's
+    // few seconds.
+    QToolTip::showText(canvas_->viewport()->mapToGlobal(at), hoverText_, canvas_->viewport(), {},
+                       kFiguresShownMs);
 }
 
 void PlanChartView::StepRow(int key) {
@@ -206,6 +212,13 @@ bool PlanChartView::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::Leave:
         if (watched == canvas_->viewport()) {
             ShowRow(std::nullopt, nullptr);
+        }
+        break;
+    case QEvent::ToolTip:
+        // The view's own tooltips, which come once the pointer rests, are those of the
+        // chart's items: none, which would hide the figures.
+        if (watched == canvas_->viewport()) {
+            return true;
         }
         break;
     case QEvent::ShortcutOverride:

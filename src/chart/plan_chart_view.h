@@ -3,8 +3,9 @@
 // picture on the clipboard), which its context menu also offers.
 //
 // Hovering over the plot shows the nearest instalment's figures in a tooltip and marks
-// it with a vertical line; so do the arrow keys (Home and End for the first and last
-// instalment) when the chart has the focus, for those who use no mouse. Ctrl+C copies.
+// it with a vertical line, for as long as the pointer rests there; so do the arrow keys
+// (Home and End for the first and last instalment) when the chart has the focus, for
+// those who use no mouse. Ctrl+C copies.
 // The chart's points are reduced to what its pixels can show, again on every resize.
 //
 // The file dialog and the message box sit behind replaceable functions, so that tests

@@ -516,6 +516,10 @@ void SimulationWindow::ShowResults(const loan::Plan &plan) {
         full += u'.';
     }
     problem_->setText(full);
+    // Whole under the pointer too, and read out by a screen reader, whose name for the
+    // line is what it is for.
+    problem_->setToolTip(full);
+    problem_->setAccessibleDescription(full);
 }
 
 void SimulationWindow::AddPrepayment() {

@@ -24,6 +24,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -38,6 +40,8 @@ using widgets::ScheduleGrid;
 
 // Index of the input boxes inside a panel (see PanelDesign).
 enum InputField : std::size_t { kAmount, kRate, kYears };
+// Index of the "Rata" caption among a panel's labels.
+constexpr std::size_t kInstalmentCaption = 3;
 
 // The controls' object names, without the panel's number, in the order of PanelDesign.
 constexpr std::array<const char *, 7> kLabelNames = {
@@ -90,7 +94,7 @@ QFont FormFont(float pointSize, bool bold) {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     : QWidget(parent)
     , warn_([this](const QString &text, const QString &title) {
         QMessageBox::warning(this, title, text);
@@ -117,6 +121,9 @@ MainWindow::MainWindow(QWidget *parent)
     BuildPanel(1);
     BuildPanel(2);
     SetTabOrder();
+    if (screen != nullptr) {
+        setScreen(screen);
+    }
     FitToScreen();
     new DialogFont(this);
     panels_[0].inputs[kAmount]->setFocus();
@@ -241,8 +248,6 @@ void MainWindow::BuildPanel(int panel) {
     simulate->setAccessibleDescription(kSimulationTip);
     connect(simulate, &QToolButton::clicked, this, [this, panel] { OpenSimulation(panel); });
     simulate->setObjectName(name("simulationButton"));
-    placed_.push_back(
-        {simulate, InPanel(kSimulationButton, panel), kSimulationButtonFontSize, false, panel});
     controls.simulate = simulate;
 
     // A screen reader announces each box with its label's word, and tells the panels apart.
@@ -290,9 +295,12 @@ void MainWindow::FitToScreen() {
                       kDesignClientWidthTwips, static_cast<float>(font().pointSizeF()));
     scaleFactor_ = layout.scaleFactor;
 
+    // The window's own text size, which what opens over it takes (ui/dialog_font.h): the
+    // desktop's, scaled with the window, but never below the desktop's own, which is
+    // what the user reads everywhere else.
     if (layout.windowFontSize > 0) {
         QFont windowFont = font();
-        windowFont.setPointSizeF(layout.windowFontSize);
+        windowFont.setPointSizeF(std::max<double>(layout.windowFontSize, font().pointSizeF()));
         setFont(windowFont);
     }
     startHeight_ = pixels(layout.window.height);
@@ -308,6 +316,10 @@ void MainWindow::FitToScreen() {
         placed.widget->setGeometry(placed.start);
         placed.widget->setFont(
             FormFont(ScaledFontSize(placed.fontSize, scaleFactor_), placed.bold));
+    }
+
+    for (const int panel : {1, 2}) {
+        PlaceSimulationButton(panel);
     }
 
     std::array<int, widgets::kScheduleColumns> columnPixels{};
@@ -327,6 +339,20 @@ void MainWindow::FitToScreen() {
         panel.print->setIcon(printer);
         panel.print->setIconSize(kPrinterPictureSize * pictureFactor);
     }
+}
+
+void MainWindow::PlaceSimulationButton(int panel) {
+    Panel &controls = panels_[Index(panel)];
+    const QLabel *caption = controls.labels[kInstalmentCaption];
+    const QFontMetrics captionMetrics(caption->font());
+    // On the caption's line, from just after its text to just before the box.
+    const int left = caption->x() + captionMetrics.horizontalAdvance(caption->text()) +
+                     kSimulationButtonGapPixels;
+    const int right = controls.results[0]->x() - kSimulationButtonGapPixels;
+    const QRect place(left, caption->y(), right - left, captionMetrics.height());
+    controls.simulate->setFont(FormFont(static_cast<float>(font().pointSizeF()), false));
+    controls.simulate->setGeometry(place);
+    placed_.push_back({controls.simulate, {}, 0, false, panel, place});
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {

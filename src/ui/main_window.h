@@ -46,7 +46,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-
+class QScreen;
 class QToolButton;
 
 namespace simulation {
@@ -69,7 +69,8 @@ class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // Fitted to `screen`'s free area, where it opens; null for the primary screen.
+    explicit MainWindow(QWidget *parent = nullptr, QScreen *screen = nullptr);
 
     void SetWarningFunction(widgets::WarningFunction warn) { warn_ = std::move(warn); }
     void SetPrinterChooser(widgets::PrintActions::PrinterChooser choose) {
@@ -118,6 +119,7 @@ private:
     void Place(QWidget *widget, const QString &name, int panel, TwipsRect design, bool bold);
     void SetTabOrder();
     void FitToScreen();
+    void PlaceSimulationButton(int panel);
 
     void ComputePlan(int panel, loan::Frequency frequency);
     void ClearResults(int panel);

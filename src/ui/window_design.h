@@ -70,11 +70,12 @@ inline constexpr PanelDesign kPanelDesign = {
     .grid = {120, 2160, 10335, 2775},
 };
 
-// The way into the "Simulazioni" window, in the free space right of the "Rata" caption
-// (the caption's text ends well before its box), in a smaller regular face; it takes
-// no tab stop, so the panels' tab order stays as drawn.
-inline constexpr TwipsRect kSimulationButton = {7580, 840, 800, 495};
-inline constexpr float kSimulationButtonFontSize = 8.5f;
+// The way into the "Simulazioni" window sits in the free space right of the "Rata"
+// caption (the caption's text ends well before its box), on the caption's line, in the
+// window's own text size; its place follows from the caption's text and the box once
+// the start-up has sized them. It takes no tab stop, so the panels' tab order stays as
+// drawn.
+inline constexpr int kSimulationButtonGapPixels = 1; // from the caption's text and the box
 
 // A design rectangle of panel 1 moved to the given panel (1 or 2).
 constexpr TwipsRect InPanel(TwipsRect rect, int panel) {

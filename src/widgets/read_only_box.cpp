@@ -1,10 +1,28 @@
 #include "widgets/read_only_box.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 
 namespace widgets {
 
 namespace {
+
+// The steps by which the placeholder's size comes down until the text fits.
+constexpr double kPointSizeStep = 0.5;
+// Qt's line edits keep this much room inside their contents, across and down.
+constexpr int kLineMarginAcross = 2;
+constexpr int kLineMarginDown = 1;
+constexpr int kPlaceholderFlags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap;
+
+bool Fits(const QFont &font, const QString &text, const QRect &room) {
+    const QRectF needed = QFontMetricsF(font).boundingRect(QRectF(room), kPlaceholderFlags, text);
+    return needed.width() <= room.width() && needed.height() <= room.height();
+}
 
 // Qt's own interface for line edits calls every one of them editable, read-only or not;
 // this one offers the same text to read and select, without that claim.
@@ -24,7 +42,14 @@ public:
         if (kind == QAccessible::Value) {
             return Box()->text();
         }
-        return QAccessibleWidget::text(kind);
+        QString own = QAccessibleWidget::text(kind);
+        // Why the box is empty, before what the box says of itself.
+        if (kind == QAccessible::Description && Box()->text().isEmpty() &&
+            !Box()->placeholderText().isEmpty()) {
+            return own.isEmpty() ? Box()->placeholderText()
+                                 : Box()->placeholderText() + QStringLiteral(", ") + own;
+        }
+        return own;
     }
 
     QAccessible::State state() const override {
@@ -83,6 +108,63 @@ ReadOnlyBox::ReadOnlyBox(QWidget *parent)
     : QLineEdit(parent) {
     setAlignment(Qt::AlignRight);
     setReadOnly(true); // still takes the focus; its text can be selected and copied
+    // Qt would write the placeholder cut to one line of the box's font: it is written
+    // here instead (paintEvent), and Qt's own is drawn in no colour.
+    QPalette palette;
+    palette.setColor(QPalette::PlaceholderText, Qt::transparent);
+    setPalette(palette);
+}
+
+bool ReadOnlyBox::ShowsPlaceholder() const {
+    return text().isEmpty() && !placeholderText().isEmpty();
+}
+
+QRect ReadOnlyBox::PlaceholderRect() const {
+    QStyleOptionFrame frame;
+    initStyleOption(&frame);
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &frame, this)
+        .marginsRemoved(textMargins())
+        .adjusted(kLineMarginAcross, kLineMarginDown, -kLineMarginAcross, -kLineMarginDown);
+}
+
+QFont ReadOnlyBox::PlaceholderFont() const {
+    // In the box's face, not in bold: a note, not a result.
+    QFont shown = font();
+    shown.setWeight(QFont::Normal);
+    const QString note = placeholderText();
+    const QRect room = PlaceholderRect();
+    for (int step = 0;; ++step) {
+        const double size = font().pointSizeF() - step * kPointSizeStep;
+        if (size <= kSmallestPointSize) {
+            break;
+        }
+        shown.setPointSizeF(size);
+        if (Fits(shown, note, room)) {
+            return shown;
+        }
+    }
+    shown.setPointSizeF(kSmallestPointSize);
+    return shown;
+}
+
+bool ReadOnlyBox::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip && ShowsPlaceholder() && toolTip().isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), placeholderText(), this);
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void ReadOnlyBox::paintEvent(QPaintEvent *event) {
+    QLineEdit::paintEvent(event);
+    if (!ShowsPlaceholder()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(PlaceholderFont());
+    painter.setPen(QApplication::palette(this).color(QPalette::PlaceholderText));
+    painter.drawText(PlaceholderRect(), kPlaceholderFlags, placeholderText());
 }
 
 QAccessibleInterface *ReadOnlyBoxAccessible(const QString &className, QObject *object) {

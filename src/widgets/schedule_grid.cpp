@@ -90,8 +90,13 @@ std::optional<QString> ScheduleGrid::CellText(int row, int column) const {
 void ScheduleGrid::SetCurrentCell(int row, int column) {
     const int top = verticalScrollBar()->value();
     const int left = horizontalScrollBar()->value();
+    // A view scrolls to its current cell when it changes, or, while hidden (a window not
+    // yet shown, a page behind another), when it is next shown: neither, here.
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
     // The current cell alone, shown as such: nothing is selected on the user's behalf.
     selectionModel()->setCurrentIndex(model_.index(row - 1, column), QItemSelectionModel::NoUpdate);
+    setAutoScroll(scrolls);
     verticalScrollBar()->setValue(top);
     horizontalScrollBar()->setValue(left);
 }

@@ -5,6 +5,7 @@ test_chart_command_line.py PROGRAM.
 The PNG is decoded here with zlib alone and the SVG parsed as XML, so that neither is
 read back by the Qt that wrote it."""
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -83,6 +84,29 @@ def svg_texts(path):
     return root, texts, shapes
 
 
+def x_axis_labels(path):
+    """The labels of the drawing's x axis, left to right: the lowest row of upright texts
+    that are numbers or months (MM/AAAA), three or more of them."""
+    rows = {}
+    for group in ElementTree.parse(path).getroot().iter():
+        match = re.match(r"matrix\(1,0,0,1,([-\d.]+),([-\d.]+)\)", group.get("transform", ""))
+        if not match:
+            continue
+        for text in group.iter("{http://www.w3.org/2000/svg}text"):
+            words = "".join(text.itertext()).strip()
+            if re.fullmatch(r"\d+|\d\d/\d{4}", words):
+                x, y = float(match.group(1)), float(match.group(2))
+                rows.setdefault(y, []).append((x, words))
+    y = max(y for y, labels in rows.items() if len(labels) >= 3)
+    return [words for _, words in sorted(rows[y])]
+
+
+def is_round(step):
+    """1, 2 or 5 times a power of ten."""
+    power = 10 ** (len(str(step)) - 1)
+    return step % power == 0 and step // power in (1, 2, 5)
+
+
 class Chart(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -123,9 +147,45 @@ class Chart(unittest.TestCase):
         self.assertEqual((done.returncode, done.stderr), (0, b""))
         _, texts, _ = svg_texts(self.path("piano.SVG"))
         self.assertIn("Scadenza", texts)
-        self.assertIn("2025", texts)
+        # Whole years on round ticks (the plan runs from 2025 to 4755).
+        self.assertIn("3000", texts)
         # Reduced to the plot's pixels: far less than 32765 points a series.
         self.assertLess(os.path.getsize(self.path("piano.SVG")), 1_000_000)
+
+    def test_x_axis_on_round_values_to_the_end(self):
+        """The x axis's labels step evenly by round values: instalment numbers by 1, 2 or 5
+        times a power of ten, due dates by whole years so, or by 1, 2, 3 or 6 months from
+        January; the last label is within a step of the last instalment."""
+        twenty = ["--importo", "100000", "--tasso", "5", "--anni", "20", "--frequenza", "mensile"]
+        cases = [
+            ("20 years monthly", twenty, 240, None),
+            ("the largest plan", LARGEST, 32765, None),
+            ("20 years by due date", twenty + ["--prima-scadenza", "2025-01-31"], 2044, 12),
+            ("a year by due date", SMALL + ["--prima-scadenza", "2025-01-31"], (2025, 12), 1),
+        ]
+        for name, args, last, months in cases:
+            with self.subTest(name):
+                done = run(args + ["--grafico", self.path("piano.svg")])
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                labels = x_axis_labels(self.path("piano.svg"))
+                self.assertGreaterEqual(len(labels), 3, labels)
+                if months is None:
+                    values = [int(label) for label in labels]
+                elif "/" in labels[0]:
+                    values = [int(label[3:]) * 12 + int(label[:2]) - 1 for label in labels]
+                    last = last[0] * 12 + last[1] - 1
+                else:
+                    values = [int(label) for label in labels]
+                steps = {b - a for a, b in zip(values, values[1:])}
+                self.assertEqual(len(steps), 1, labels)
+                step = steps.pop()
+                if months is not None and "/" in labels[0]:
+                    self.assertIn(step, (1, 2, 3, 6), labels)
+                else:
+                    self.assertTrue(is_round(step), labels)
+                self.assertTrue(all(value % step == 0 for value in values), labels)
+                self.assertLessEqual(values[-1], last, labels)
+                self.assertGreater(values[-1] + step, last, labels)
 
     def test_the_plan_too_when_asked_for(self):
         chart = self.path("grafico.png")

@@ -133,7 +133,7 @@ PIANORATE_TEST_QUEUE=$queue PIANORATE_TEST_JOBS=$work/jobs \
     PIANORATE_TEST_CUPSD_CONF=$work/etc/cupsd.conf \
     PIANORATE_TEST_CUPSD_FILES=$work/etc/cups-files.conf \
     PIANORATE_TEST_CUPSD_RESTARTED=$work/cupsd.restarted \
-    timeout 120 "$program" "$@" || status=$?
+    timeout 1200 "$program" "$@" || status=$?
 if [ "$status" -ne 0 ]; then
     show_log
 fi

@@ -25,6 +25,14 @@ def find_app(name, seconds):
     return None
 
 
+def windows(app, prefix):
+    """The application's windows whose accessible names start with prefix."""
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is not None and window.name.startswith(prefix):
+            yield window
+
+
 def walk(node, depth=0):
     """Every object below node, but not the cells of a table: a plan has thousands."""
     if node is None or depth > 30:

@@ -5,13 +5,15 @@
 # so; then its lists typed with xdotool and the table read again, an empty cell saying
 # why it is empty.
 #   usage: e2e_comparison.sh COMPARISON_WINDOW
-# Exits 77 (skipped) when a tool is missing. Every wait is bounded; every process it
-# starts is ended by its id.
+# Exits 77 (skipped) when a tool is missing. Every step waits for what it needs, up to a
+# limit (PIANORATE_E2E_LIMIT seconds, 90 by default); every process it starts is ended
+# by its id.
 set -euo pipefail
 
 program=$(realpath "$1")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python=/usr/bin/python3 # the system's, which has the accessibility bindings
+app_name=confronto
 
 for tool in Xvfb xdotool xdpyinfo dbus-run-session; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
@@ -20,17 +22,15 @@ done
 
 source "$here/x_session.sh" "$@"
 
-timeout 20 "$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null 2>&1 ||
+timeout "$limit" "$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null 2>&1 ||
     fail "the accessibility bus did not start"
 
 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$program" 100000 5 20 &
 app_pid=$!
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Confronto$' | head -n 1) ||
-    fail "the window did not open"
-[ -n "$window" ] || fail "the window did not open"
+window=$(mapped_window '^Confronto$') || fail "the window did not open"
 
-read_table() { atspi "$here/atspi_comparison.py" confronto "Confronto per tasso e durata" 15; }
+read_table() { atspi "$here/atspi_comparison.py" "$app_name" "Confronto per tasso e durata" "$limit"; }
 expect() { # expect LINE: the table read last has that line
     grep -qxF "$1" <<<"$table" || fail "no line \"$1\" in what the screen reader reads"
 }
@@ -49,18 +49,14 @@ expect "cell 0 0 1012.45"
 [ "$(grep -c 'piano attuale' <<<"$table")" = 1 ] || fail "more than one cell is the plan's own"
 
 # New lists, typed: the rates box holds the focus when the window opens.
-xdotool windowfocus --sync "$window"
-sleep 0.3
+focus "$window" "Confronto" "Tassi in percento"
 xdotool key ctrl+a
 xdotool type --delay 30 '5, 6'
 xdotool key Return Tab ctrl+a
 xdotool type --delay 30 '20, 2731'
 xdotool key Return
-for _ in $(seq 50); do
-    table=$(read_table) || fail "the table left the accessibility bus"
-    grep -qxF "columns 2" <<<"$table" && grep -qxF "rows 2" <<<"$table" && break
-    sleep 0.2
-done
+resized() { table=$(read_table) && grep -qxF "columns 2" <<<"$table" && grep -qxF "rows 2" <<<"$table"; }
+poll resized || { echo "$table"; fail "the table did not take the new lists"; }
 echo "$table"
 expect "rows 2"
 expect "columns 2"

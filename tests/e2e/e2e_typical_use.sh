@@ -2,17 +2,20 @@
 # The program as a user runs it: a real X server whose desktop keeps a panel at the top
 # of the screen, keys typed by xdotool, the results and the grid's current cell read back
 # through the accessibility interface, and the plan printed on the default printer of a
-# real printing system.
+# real printing system; then the Simulazioni window with its chart under the pointer,
+# and the reasons no plan is shown, in both windows.
 #   usage: e2e_typical_use.sh PROGRAM [SCREENSHOT.png]
 # Run it under tests/cups/run_cups_test.sh, which starts the scheduler and its queue
 # and says where the queue's jobs land (PIANORATE_TEST_JOBS). Exits 77 (skipped) when a
-# tool is missing. Every wait is bounded; every process it starts is ended by its id.
+# tool is missing. Every step waits for what it needs, up to a limit
+# (PIANORATE_E2E_LIMIT seconds, 90 by default); every process it starts is ended by its id.
 set -euo pipefail
 
 program=$(realpath "$1")
 screenshot=${2:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 python=/usr/bin/python3 # the system's, which has the accessibility bindings
+app_name=pianorate
 
 for tool in Xvfb xdotool xdpyinfo xprop dbus-run-session import pdfinfo; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool not found"; exit 77; }
@@ -29,16 +32,14 @@ xprop -root -format _NET_SUPPORTED 32a -set _NET_SUPPORTED _NET_WORKAREA
 xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0, $panel, 1366, $((768 - panel))"
 
 # Start the accessibility bus before the program, so that it registers at once.
-timeout 20 "$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null 2>&1 ||
+timeout "$limit" "$python" -c 'import pyatspi; pyatspi.Registry.getDesktop(0)' >/dev/null 2>&1 ||
     fail "the accessibility bus did not start"
 
 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" &
 app_pid=$!
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Piano Rate' | head -n 1) ||
-    fail "the window did not open"
-[ -n "$window" ] || fail "the window did not open"
-xdotool windowfocus --sync "$window"
-sleep 0.3
+window=$(mapped_window '^Piano Rate') || fail "the window did not open"
+# Typing goes into the amount box once the program has taken the focus.
+focus "$window" "Piano Rate" "Importo"
 
 # The window fits the free area: scaled by its height (728 pixels: 10500 / 11520 of it
 # is 664) and centred in it, so the panel hides nothing. With no window manager there
@@ -60,13 +61,10 @@ for text in 100000 5 20; do
 done
 xdotool key alt+m
 
-read_fields() { atspi "$here/atspi_read.py" pianorate 15; }
+read_fields() { atspi "$here/atspi_read.py" "$app_name" "$limit"; }
 fields=
-for _ in $(seq 50); do
-    fields=$(read_fields) || fail "the window is not on the accessibility bus"
-    grep -q $'^Rata\t659.96$' <<<"$fields" && break
-    sleep 0.2
-done
+shows() { fields=$(read_fields) && grep -qxF "$1" <<<"$fields"; }
+poll shows $'Rata\t659.96' || { echo "$fields"; fail "the instalment 659.96 is not shown"; }
 echo "$fields"
 # Panel 1 comes first in the window's order.
 [ "$(grep -m1 $'^Rata\t' <<<"$fields")" = $'Rata\t659.96' ] || fail "instalment is not 659.96"
@@ -77,7 +75,7 @@ echo "$fields"
 # What a screen reader is told besides the texts: the window is a frame, the schedule
 # buttons say in full words what they compute, result boxes are not editable, and the
 # grid's rows are headed by their instalment numbers (row 0 is the empty row).
-roles=$(atspi "$here/atspi_roles.py" pianorate 15) ||
+roles=$(atspi "$here/atspi_roles.py" "$app_name" "$limit") ||
     fail "the window is not on the accessibility bus"
 expect() { grep -qxF "$1" <<<"$roles" || { echo "$roles"; fail "a screen reader is not told: $1"; }; }
 expect "window frame"
@@ -95,15 +93,18 @@ echo "accessibility: frame, button descriptions, read-only results, row headers"
 # grid's current cell is in view, the first amount of the first instalment, and the keys
 # move it within view. A screen reader learns it as the focused cell of the table.
 grid1="Piano di restituzione, pagamento a fine periodo"
-read_grid() { atspi "$here/atspi_grid.py" pianorate "$grid1" 15; }
+read_grid() { atspi "$here/atspi_grid.py" "$app_name" "$grid1" "$limit"; }
+grid=
+grid_shows() { # grid_shows LINE...: the grid read now has every line
+    grid=$(read_grid) || return 1
+    local line
+    for line in "$@"; do grep -qxF "$line" <<<"$grid" || return 1; done
+}
 expect_current() { # expect_current KEYS... EXPECTED: presses the keys, reads the grid
-    local expected=${*: -1} keys=("${@:1:$#-1}") grid
+    local expected=${*: -1} keys=("${@:1:$#-1}")
     [ ${#keys[@]} -eq 0 ] || xdotool key --delay 40 "${keys[@]}"
-    sleep 0.3
-    grid=$(read_grid) || fail "the grid is not on the accessibility bus"
-    grep -qx "focused yes" <<<"$grid" || { echo "$grid"; fail "the grid does not hold the focus"; }
-    grep -qxF "current $expected" <<<"$grid" ||
-        { echo "$grid"; fail "after ${keys[*]:-Tab}: the current cell is not $expected"; }
+    poll grid_shows "focused yes" "current $expected" ||
+        { echo "$grid"; fail "after ${keys[*]:-Tab}: the focused grid's current cell is not $expected"; }
     echo "after ${keys[*]:-Tab}: current $expected"
 }
 xdotool key --delay 40 $(printf 'Tab %.0s' $(seq 17))
@@ -118,34 +119,29 @@ if [ -n "$screenshot" ]; then
 fi
 
 # Enlarged, the window gives the height it gains to its two grids, half each.
-before=$(read_grid | awk '/^extents/ { print $5 }')
+grid_height() { read_grid | awk '/^extents/ { print $5 }'; }
+before=$(grid_height)
 xdotool windowsize --sync "$window" "$WIDTH" $((HEIGHT + 60))
-sleep 0.3
-after=$(read_grid | awk '/^extents/ { print $5 }')
-[ "$after" = $((before + 30)) ] ||
+after=
+grown() { after=$(grid_height) && [ "$after" = $((before + 30)) ]; }
+poll grown ||
     fail "enlarged by 60 pixels, the top grid went from $before to $after pixels, not $((before + 30))"
 echo "enlarged: the top grid from $before to $after pixels"
 
 # Print: click panel 1's printer button where the accessibility interface says it is,
 # then accept the printer dialog, in Italian like the window, whose default printer is
 # the test queue.
-position=$(atspi "$here/atspi_button.py" pianorate "Stampa il piano" 15) ||
+position=$(atspi "$here/atspi_place.py" "$app_name" "Piano Rate" "push button" "Stampa il piano" "$limit") ||
     fail "no print button on the accessibility bus"
 read -r x y <<<"$position"
 xdotool mousemove --sync "$x" "$y" click 1
-dialog=$(timeout 15 xdotool search --sync --onlyvisible --name '^Stampa$' | head -n 1) ||
-    fail "the printer dialog did not open"
-xdotool windowfocus --sync "$dialog"
-sleep 0.3
+dialog=$(mapped_window '^Stampa$') || fail "the printer dialog did not open"
+focus "$dialog" "Stampa"
 xdotool key Return
 
 job=
-for _ in $(seq 300); do
-    job=$(find "$PIANORATE_TEST_JOBS" -name 'job-*.pdf' | head -n 1)
-    [ -n "$job" ] && break
-    sleep 0.1
-done
-[ -n "$job" ] || fail "no job reached the printer queue"
+queued() { job=$(find "$PIANORATE_TEST_JOBS" -name 'job-*.pdf' | head -n 1) && [ -n "$job" ]; }
+poll queued || fail "no job reached the printer queue"
 pages=$(pdfinfo "$job" | awk '/^Pages:/ { print $2 }')
 [ "$pages" = 5 ] || fail "the printed plan has $pages pages, not 5"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended while printing"
@@ -154,13 +150,10 @@ echo "printed: 5 pages"
 # The simulation: F6 in the top panel opens it with that panel's inputs (its last plan
 # was monthly); keys add upfront costs and a prepayment, and the bank's results are
 # read back. The figures are those the command line gives for the same plan.
-xdotool windowfocus --sync "$window"
-sleep 0.3
+focus "$window" "Piano Rate"
 xdotool key F6
-simulation=$(timeout 15 xdotool search --sync --onlyvisible --name '^Simulazioni$' | head -n 1) ||
-    fail "F6 did not open the Simulazioni window"
-xdotool windowfocus --sync "$simulation"
-sleep 0.3
+simulation=$(mapped_window '^Simulazioni$') || fail "F6 did not open the Simulazioni window"
+focus "$simulation" "Simulazioni" "Importo"
 xdotool key alt+n
 xdotool type --delay 30 1500
 xdotool key alt+o
@@ -169,11 +162,9 @@ xdotool key alt+c
 xdotool type --delay 30 1
 xdotool key Return # adds the prepayment
 sim_fields=
-for _ in $(seq 50); do
-    sim_fields=$(read_fields) || fail "the Simulazioni window is not on the accessibility bus"
-    grep -q $'^Interessi risparmiati\t5811.41$' <<<"$sim_fields" && break
-    sleep 0.2
-done
+sim_shows() { sim_fields=$(read_fields) && grep -qxF "$1" <<<"$sim_fields"; }
+poll sim_shows $'Interessi risparmiati\t5811.41' ||
+    { echo "$sim_fields"; fail "the Simulazioni window does not show the interest saved"; }
 echo "$sim_fields" | grep -E $'^(Importo|Tasso|Anni|Spese|TAE|Rata dopo|Interessi risparmiati|Numero)'
 expect_field() { grep -qxF "$1" <<<"$sim_fields" || fail "the Simulazioni window does not show: $1"; }
 expect_field $'Tasso annuo nominale (TAN) %\t5'
@@ -183,7 +174,66 @@ expect_field $'TAEG\t5.33 %'
 expect_field $'Rata dopo gli anticipi\t593.80'
 expect_field $'Interessi risparmiati\t5811.41'
 expect_field $'Numero di rate\t240'
-sim_roles=$(atspi "$here/atspi_roles.py" pianorate 15) || fail "no roles on the accessibility bus"
+sim_roles=$(atspi "$here/atspi_roles.py" "$app_name" "$limit") || fail "no roles on the accessibility bus"
 grep -qxF $'rowheader Piano di restituzione della simulazione\t2\tanticipo' <<<"$sim_roles" ||
     { grep -F "simulazione" <<<"$sim_roles" | head; fail "the prepayment's row is not headed anticipo"; }
-echo "PASS: typical use read back through the accessibility interface; 5 pages printed; the simulation driven by keys"
+echo "simulation: the bank's results read back"
+
+# The chart's page: its figures under the pointer stay while it rests, and its x axis
+# runs from the first instalment to the last (read through the figures the pointer
+# finds at its ends).
+position=$(atspi "$here/atspi_place.py" "$app_name" Simulazioni "page tab" Grafico "$limit") ||
+    fail "no Grafico page on the accessibility bus"
+read -r x y <<<"$position"
+xdotool mousemove --sync "$x" "$y" click 1
+timeout $((4 * limit)) "$python" "$here/atspi_chart.py" "$app_name" 240 "$limit" ||
+    fail "the chart under the pointer"
+
+# A prepayment the plan cannot take: the line above the plan says why, whole, under the
+# pointer and to a screen reader.
+focus "$simulation" "Simulazioni"
+xdotool key alt+o
+xdotool type --delay 30 200000
+xdotool key alt+c
+xdotool type --delay 30 12
+xdotool key Return
+why="Nessun piano: anticipo oltre il capitale da restituire (anticipo 2: 200000 Euro con la rata 12)."
+described=
+told() { described=$(atspi "$here/atspi_describe.py" "$app_name" Simulazioni label "Perché non c'è un piano" "$limit") &&
+    grep -qxF "$1" <<<"$described"; }
+poll told "$why" || { echo "$described"; fail "a screen reader is not told why there is no plan"; }
+position=$(atspi "$here/atspi_place.py" "$app_name" Simulazioni label "Perché non c'è un piano" "$limit") ||
+    fail "the reason is not on the accessibility bus"
+read -r x y <<<"$position"
+xdotool mousemove --sync "$x" "$y"
+tip=
+tip_reads() { tip=$(atspi "$here/atspi_tip.py" "$app_name" "$limit") && [ "$tip" = "$1" ]; }
+poll tip_reads "$why" || fail "under the pointer the reason reads \"$tip\""
+echo "simulation: the reason no plan is shown, under the pointer and to a screen reader"
+
+# The bottom panel of the main window, 3000 years monthly: the instalment box says why
+# there is no plan, under the pointer and to a screen reader. The main window comes back
+# over the Simulazioni window first.
+xdotool windowraise "$window"
+focus "$window" "Piano Rate"
+position=$(atspi "$here/atspi_place.py" "$app_name" "Piano Rate" text Importo "$limit" 2) ||
+    fail "no second amount box on the accessibility bus"
+read -r x y <<<"$position"
+xdotool mousemove --sync "$x" "$y" click 1
+for text in 100000 5 3000; do
+    xdotool type --delay 30 "$text"
+    xdotool key Return
+done
+xdotool key alt+i
+boxes_told() { described=$(atspi "$here/atspi_describe.py" "$app_name" "Piano Rate" text Rata "$limit") &&
+    grep -qxF "$1" <<<"$described"; }
+poll boxes_told "oltre 32765 rate, pagamento ad inizio periodo" ||
+    { echo "$described"; fail "a screen reader is not told why the bottom panel shows no plan"; }
+position=$(atspi "$here/atspi_place.py" "$app_name" "Piano Rate" text Rata "$limit" 2) ||
+    fail "no second instalment box on the accessibility bus"
+read -r x y <<<"$position"
+xdotool mousemove --sync "$x" "$y"
+poll tip_reads "oltre 32765 rate" || fail "under the pointer the instalment box reads \"$tip\""
+echo "main window: the reason no plan is shown, under the pointer and to a screen reader"
+
+echo "PASS: typical use read back through the accessibility interface; 5 pages printed; the simulation driven by keys, its chart by the pointer; the reasons for no plan"
