@@ -346,10 +346,11 @@ void TestGridActions::exportPlan() {
     // What the window shows, for the reader to compare with: the separator, the
     // description as printed, the four results, and the grid's rows.
     const QString separator = QLocale().decimalPoint();
-    QString expected = separator + u'\n' +
-                       qttext::FromUtf8(loan::PlanDescription(window_.window->PlanOf(panel),
-                                                              separator.toStdString())) +
-                       u'\n';
+    QString expected =
+        separator + u'\n' +
+        qttext::FromUtf8(loan::PlanDescription(window_.window->PlanOf(panel),
+                                               loan::TextStyle{separator.toStdString()})) +
+        u'\n';
     QStringList results;
     for (const char *box : {"instalmentBox", "monthlyEquivalentBox", "totalBox", "interestBox"}) {
         results << window_.Control<QLineEdit>(box + QString::number(panel))->text();

@@ -158,8 +158,8 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     // Both x axes stay in the chart, the one not in use hidden: an axis removed is
     // deleted only when the event loop runs, and a picture drawn before then would
     // show both.
-    dateAxis_->setTitleText(qttext::FromUtf8(loan::kDueDateTitle));
-    numberAxis_->setTitleText(qttext::FromUtf8(loan::kColumnTitles[0]));
+    dateAxis_->setTitleText(qttext::FromUtf8(loan::ColumnTitle(loan::ScheduleColumn::DueDate)));
+    numberAxis_->setTitleText(qttext::FromUtf8(loan::ColumnTitle(loan::ScheduleColumn::Number)));
     numberAxis_->setLabelFormat(QStringLiteral("%.0f"));
     for (QAbstractAxis *axis :
          {static_cast<QAbstractAxis *>(dateAxis_), static_cast<QAbstractAxis *>(numberAxis_)}) {

@@ -1,5 +1,8 @@
 #include "comparison/comparison_pages.h"
 
+#include "calc/plan_words.h"
+#include "qttext/utf8_text.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
@@ -12,11 +15,6 @@ namespace comparison {
 
 namespace {
 
-// How the frequencies and timings are named in the title, by their enum values.
-constexpr std::array<const char *, 4> kFrequencyWords = {"semestrali", "annuali", "mensili",
-                                                         "trimestrali"};
-constexpr std::array<const char *, 2> kTimingWords = {"a fine periodo", "a inizio periodo"};
-
 // The printed table's font, in points, and the room around a text in its cell, in
 // line heights.
 constexpr double kPointSize = 9;
@@ -28,8 +26,8 @@ QString PrintTitle(const loan::PlanRequest &request, loan::ComparedValue value) 
     return QStringLiteral("Confronto per tasso e durata: %1. %2 Euro, rate %3 %4.")
         .arg(QString::fromUtf8(loan::ComparedValueTitle(value).data()),
              QString::fromStdString(request.amount),
-             QString::fromLatin1(kFrequencyWords[static_cast<std::size_t>(request.frequency)]),
-             QString::fromLatin1(kTimingWords[static_cast<std::size_t>(request.timing)]));
+             qttext::FromUtf8(loan::WordsOf(request.frequency).plural),
+             qttext::FromUtf8(loan::WordsOf(request.timing).name));
 }
 
 int PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model, const QString &title) {

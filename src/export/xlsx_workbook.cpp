@@ -54,7 +54,7 @@ struct ResultCells {
 ResultCells ResultsShown(const loan::Plan &plan, const loan::TextStyle &style,
                          loan::ResultSet resultSet) {
     ResultCells cells;
-    const std::array<std::string, 4> four = loan::ResultTexts(plan, style.decimalSeparator);
+    const std::array<std::string, 4> four = loan::ResultTexts(plan, style);
     cells.names.assign(loan::kResultTitles.begin(), loan::kResultTitles.end());
     cells.texts.assign(four.begin(), four.end());
     if (resultSet == loan::ResultSet::WithBankTerms) {
@@ -573,14 +573,8 @@ std::string RefusalText(lxw_error error, int systemError) {
 } // namespace
 
 std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
-                          std::string_view decimalSeparator) {
-    return WriteWorkbook(file, plan, loan::TextStyle{std::string(decimalSeparator)},
-                         loan::ResultSet::Four);
-}
-
-std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
                           const loan::TextStyle &style, loan::ResultSet results) {
-    const std::string description = loan::PlanDescription(plan, style.decimalSeparator);
+    const std::string description = loan::PlanDescription(plan, style);
     if (Characters(description) > kLongestCellText) {
         return "la descrizione del piano supera i 32767 caratteri di una cella";
     }

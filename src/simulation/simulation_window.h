@@ -24,6 +24,8 @@
 
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "calc/request.h"
+#include "simulation/request_form.h"
 #include "widgets/print_actions.h"
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
@@ -41,7 +43,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -74,6 +76,11 @@ class SimulationWindow : public QWidget {
 public:
     explicit SimulationWindow(QWidget *parent = nullptr);
 
+    // Shows the request in the window's inputs and computes at once.
+    void SetRequest(const loan::RequestTexts &request);
+    // The request as the inputs hold it.
+    loan::RequestTexts Request() const { return form_->Request(); }
+    RequestForm &Form() { return *form_; }
     // Fills the loan's inputs (as a panel of the main window holds them) and computes
     // at once; the bank's terms stay as they are.
     void SetLoan(const QString &amount, const QString &rate, const QString &years,
@@ -108,8 +115,19 @@ private:
     void BuildInputs();
     void BuildResults();
     void ScheduleCompute();
-    loan::PlanRequest Request() const;
-    void ShowResults(const loan::Plan &plan);
+    void ShowRequest();
+    // The results of a plan, or none.
+    void ShowResults(const loan::Plan *plan, const loan::TextStyle &style);
+    // Why there is no plan: briefly in the instalment box, in full above the plan, and
+    // the prepayment at fault chosen in its list.
+    struct Why {
+        QString brief;
+        QString full;
+        std::optional<int> prepayment;
+    };
+    Why ProblemText(const loan::Plan &plan);
+    static Why MistakeText(const loan::RequestMistake &mistake, const loan::RequestTexts &typed);
+    void ShowWhy(const Why &why);
     void AddPrepayment();
     void RemovePrepayment();
     void SetColumnWidths();
@@ -118,6 +136,7 @@ private:
 
     widgets::WarningFunction warn_;
     widgets::SaveFolder saveFolder_;
+    RequestForm *form_;
 
     QLineEdit *amount_;
     QLineEdit *rate_;
@@ -131,7 +150,7 @@ private:
     QLineEdit *prepaymentAmount_;
     QLineEdit *prepaymentInstalment_;
     QPushButton *addPrepayment_;
-    QListWidget *prepaymentList_;
+    QListView *prepaymentList_;
     QPushButton *removePrepayment_;
     QRadioButton *lowerInstalment_;
     QRadioButton *shorterDuration_;
@@ -147,7 +166,6 @@ private:
     widgets::PrintActions *printActions_;
     QTimer *computeTimer_;
 
-    std::vector<loan::Prepayment> prepayments_;
     std::shared_ptr<const loan::Plan> plan_;
     loan::PlanResults previous_;
 };

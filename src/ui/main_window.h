@@ -31,6 +31,7 @@
 #pragma once
 
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
 #include "ui/window_design.h"
 #include "widgets/print_actions.h"
 #include "widgets/save_file.h"
@@ -122,8 +123,9 @@ private:
     void ComputePlan(int panel, loan::Frequency frequency);
     void ClearResults(int panel);
     std::shared_ptr<const loan::Plan> PlanToPrint(int panel) const;
-    // The decimal separator of the regional settings, for every amount shown.
-    static std::string DecimalSeparator();
+    // The regional style of texts: the one place the window reads it, for every text
+    // shown, printed or saved.
+    static loan::TextStyle RegionalStyle();
     int FocusedPanel() const;
     void ShowHelp();
 

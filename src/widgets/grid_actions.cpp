@@ -24,12 +24,13 @@ namespace widgets {
 namespace {
 
 // The export formats the file dialog offers, in its order, and what each writes.
-constexpr std::array<SaveFormat, 2> kExportFormats = {{
-    {"Cartella di lavoro Excel (*.xlsx)", "xlsx"},
-    {"CSV, valori separati (*.csv)", "csv"},
-}};
 constexpr std::array<exports::FileFormat, 2> kExportFileFormats = {
     exports::FileFormat::ExcelWorkbook, exports::FileFormat::Csv};
+constexpr SaveFormat SaveFormatOf(exports::FileFormat format) {
+    return {exports::WordsOf(format).filter.data(), exports::WordsOf(format).suffix.data()};
+}
+constexpr std::array<SaveFormat, 2> kExportFormats = {SaveFormatOf(kExportFileFormats[0]),
+                                                      SaveFormatOf(kExportFileFormats[1])};
 
 // Selected columns of a row as bits (bit c for column c).
 using ColumnBits = unsigned;

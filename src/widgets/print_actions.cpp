@@ -115,14 +115,14 @@ void PrintActions::Run(const Panel &p, const Job &job, const std::function<void(
         progress.setValue(done);
         return !progress.wasCanceled();
     };
-    const print::PrintOutcome outcome = job(*p.plan, p.Style(), onPage);
+    const print::PrintOutcome outcome = job(*p.plan, p.style, onPage);
     progress.close();
 
     // The grid's current cell is the last amount printed (the row's last column), as if
     // the printing had walked the grid's cells. A plain plan prints its instalments, one
     // with the bank's terms every row.
     const int rows = static_cast<int>(p.plan->instalments.size());
-    const int printed = p.style && p.style->results == loan::ResultSet::WithBankTerms
+    const int printed = p.style.results == loan::ResultSet::WithBankTerms
                             ? rows
                             : std::min(static_cast<int>(p.plan->results.instalmentCount), rows);
     if (printed >= 1)
@@ -151,7 +151,7 @@ void PrintActions::Preview(int panel) {
         return;
     bool printAsked = false;
     {
-        PlanPreview preview(printer_, p->plan, p->Style(), window_);
+        PlanPreview preview(printer_, p->plan, p->style, window_);
         preview.exec();
         printAsked = preview.PrintAsked();
     }

@@ -41,18 +41,13 @@ class PrintActions : public QObject {
 
 public:
     // What the window hands over for a panel: the plan to print (null when the panel
-    // has none), the decimal separator its amounts are written with, and the grid that
-    // shows it, whose current cell follows the printing. A window whose plans print with
-    // the bank's terms gives their whole style, which then replaces the separator.
+    // has none), how it prints (the regional style of its texts, and the bank's terms
+    // for a window that shows them), and the grid that shows it, whose current cell
+    // follows the printing.
     struct Panel {
         std::shared_ptr<const loan::Plan> plan;
-        std::string decimalSeparator;
+        print::PrintStyle style;
         ScheduleGrid *grid;
-        std::optional<print::PrintStyle> style = std::nullopt;
-
-        print::PrintStyle Style() const {
-            return style ? *style : print::PlainStyle(decimalSeparator);
-        }
     };
     using PanelSource = std::function<Panel(int panel)>;
     // Lets the user choose and set up the printer; false when the user cancelled.
