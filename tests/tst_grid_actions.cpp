@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,7 @@ private slots:
     void exportThatFailsLeavesNoFile();
     void exportCancelled();
     void pdfAndExportProposeOneNameAndFolder();
+    void lastFolderKeptForTheNextRun();
     void saveDialogSettlesTheNameBeforeAsking_data();
     void saveDialogSettlesTheNameBeforeAsking();
 
@@ -490,6 +492,39 @@ void TestGridActions::pdfAndExportProposeOneNameAndFolder() {
     chosen.clear();
     QCOMPARE(exported(2), documents + u'/' + start + ".xlsx");
     QVERIFY(window_.warnings.isEmpty());
+}
+
+// The program keeps the folder saved in last in its settings: the next run, and any
+// window of this one, proposes it, as long as it is there.
+void TestGridActions::lastFolderKeptForTheNextRun() {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (!oldConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+        QCoreApplication::setOrganizationName(QString());
+    });
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qunsetenv("XDG_CONFIG_HOME");
+    QCoreApplication::setOrganizationName(QStringLiteral("pianorate"));
+
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("altrove")));
+    const QString elsewhere = home.filePath(QStringLiteral("altrove"));
+    const widgets::SaveFolder earlier;
+    QCOMPARE(earlier.Proposal(QStringLiteral("Piano"), "pdf"), home.filePath("Piano.pdf"));
+    widgets::SaveFolder first;
+    first.Remember(elsewhere + QStringLiteral("/p.csv"));
+    // A window opened before, and the next run's.
+    QCOMPARE(earlier.Proposal(QStringLiteral("Piano"), "pdf"), elsewhere + "/Piano.pdf");
+    QSettings().sync();
+    const widgets::SaveFolder next;
+    QCOMPARE(next.Proposal(QStringLiteral("Confronto"), "xlsx"), elsewhere + "/Confronto.xlsx");
+    QVERIFY(QFileInfo::exists(home.filePath(".config/pianorate")));
+    // Gone since: Documents or the home folder again.
+    QVERIFY(QDir(elsewhere).removeRecursively());
+    QCOMPARE(next.Proposal(QStringLiteral("Piano"), "pdf"), home.filePath("Piano.pdf"));
 }
 
 void TestGridActions::saveDialogSettlesTheNameBeforeAsking_data() {

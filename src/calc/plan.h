@@ -148,6 +148,9 @@ enum class PlanProblem {
     PrepaymentTooLarge,    // a prepayment above the balance it is paid against
     PrepaymentOutsidePlan, // a prepayment with an instalment the plan does not have
 };
+// Each problem has its reason in calc/plan_texts.cpp.
+inline constexpr std::size_t kPlanProblemCount =
+    static_cast<std::size_t>(PlanProblem::PrepaymentOutsidePlan) + 1;
 
 struct Plan {
     PlanRequest request;

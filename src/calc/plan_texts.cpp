@@ -37,6 +37,33 @@ std::string FileNamePart(std::string_view text) {
     return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
 }
 
+// Why a request gives no plan, by PlanProblem; nothing for a plan.
+constexpr std::array<std::string_view, kPlanProblemCount> kProblemTexts = {
+    /* None                  */ "",
+    /* NoInstalments         */ "nessuna rata",
+    /* TooManyInstalments    */ "oltre 32765 rate",
+    /* RateTooLow            */ "tasso di -100 % a periodo o meno",
+    /* NotFinite             */ "importi fuori misura",
+    /* NoSuchDate            */ "data di prima scadenza inesistente",
+    /* DueDateBeyond9999     */ "scadenze oltre l'anno 9999",
+    /* PrepaymentNotPositive */ "anticipo non positivo",
+    /* PrepaymentTooLarge    */ "anticipo oltre il capitale da restituire",
+    /* PrepaymentOutsidePlan */ "anticipo su una rata fuori dal piano",
+};
+static_assert(std::all_of(kProblemTexts.begin() + 1, kProblemTexts.end(),
+                          [](std::string_view text) { return !text.empty(); }));
+
+// The results' names, by BankResult.
+constexpr std::array<std::string_view, kBankResultCount> kBankResultTitles = {
+    "TAE",
+    "TAEG",
+    "Rata dopo gli anticipi",
+    "Interessi risparmiati",
+    "Numero di rate",
+    "Ultima scadenza"};
+static_assert(std::none_of(kBankResultTitles.begin(), kBankResultTitles.end(),
+                           [](std::string_view text) { return text.empty(); }));
+
 // A file system takes names of up to 255 bytes; this leaves room for any suffix.
 constexpr std::size_t kLongestFileName = 240;
 
@@ -113,29 +140,7 @@ std::array<std::string, 4> ResultTexts(const Plan &plan, const TextStyle &style)
 }
 
 std::string_view ProblemText(PlanProblem problem) {
-    switch (problem) {
-    case PlanProblem::None:
-        return {};
-    case PlanProblem::NoInstalments:
-        return "nessuna rata";
-    case PlanProblem::TooManyInstalments:
-        return "oltre 32765 rate";
-    case PlanProblem::RateTooLow:
-        return "tasso di -100 % a periodo o meno";
-    case PlanProblem::NotFinite:
-        return "importi fuori misura";
-    case PlanProblem::NoSuchDate:
-        return "data di prima scadenza inesistente";
-    case PlanProblem::DueDateBeyond9999:
-        return "scadenze oltre l'anno 9999";
-    case PlanProblem::PrepaymentNotPositive:
-        return "anticipo non positivo";
-    case PlanProblem::PrepaymentTooLarge:
-        return "anticipo oltre il capitale da restituire";
-    case PlanProblem::PrepaymentOutsidePlan:
-        return "anticipo su una rata fuori dal piano";
-    }
-    return {};
+    return kProblemTexts[static_cast<std::size_t>(problem)];
 }
 
 void AppendDate(std::string &out, Date date, const DateStyle &style) {
@@ -218,21 +223,7 @@ std::vector<BankResult> BankResults(const Plan &plan) {
 }
 
 std::string_view BankResultTitle(BankResult result) {
-    switch (result) {
-    case BankResult::Tae:
-        return "TAE";
-    case BankResult::Taeg:
-        return "TAEG";
-    case BankResult::InstalmentAfterPrepayments:
-        return "Rata dopo gli anticipi";
-    case BankResult::InterestSaved:
-        return "Interessi risparmiati";
-    case BankResult::InstalmentCount:
-        return "Numero di rate";
-    case BankResult::LastDueDate:
-        return "Ultima scadenza";
-    }
-    return {};
+    return kBankResultTitles[static_cast<std::size_t>(result)];
 }
 
 void AppendBankResult(std::string &out, const Plan &plan, BankResult result,

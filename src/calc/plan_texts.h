@@ -150,6 +150,8 @@ enum class BankResult : std::uint8_t {
     InstalmentCount,            // "Numero di rate": digits
     LastDueDate,                // "Ultima scadenza": a date
 };
+inline constexpr std::size_t kBankResultCount =
+    static_cast<std::size_t>(BankResult::LastDueDate) + 1;
 
 // The results of the bank's terms a plan has, in the order they are shown: the TAE
 // and the TAEG when they have a value; the instalment paid after the prepayments when

@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -14,6 +15,17 @@ namespace loan {
 namespace {
 
 constexpr auto kLargestInstalment = std::numeric_limits<std::int32_t>::max();
+
+// Why a term is refused, by TextMistake.
+constexpr std::array<std::string_view, kTextMistakeCount> kReasons = {
+    /* NotANumber      */ "non è un numero (cifre, con il punto come separatore decimale)",
+    /* Negative        */ "è negativo",
+    /* TooLarge        */ "è troppo grande",
+    /* NotADate        */ "non è una data AAAA-MM-GG",
+    /* NotAnInstalment */ "non è un numero di rata (cifre)",
+};
+static_assert(std::none_of(kReasons.begin(), kReasons.end(),
+                           [](std::string_view reason) { return reason.empty(); }));
 
 bool IsNumber(std::string_view text, NumberRule rule) {
     return rule == NumberRule::Leading || IsNumberText(text);
@@ -64,19 +76,28 @@ std::optional<TextMistake> ReadCost(const std::optional<std::string> &text, Numb
 } // namespace
 
 std::string_view MistakeReason(TextMistake mistake) {
-    switch (mistake) {
-    case TextMistake::NotANumber:
-        return "non è un numero (cifre, con il punto come separatore decimale)";
-    case TextMistake::Negative:
-        return "è negativo";
-    case TextMistake::TooLarge:
-        return "è troppo grande";
-    case TextMistake::NotADate:
-        return "non è una data AAAA-MM-GG";
-    case TextMistake::NotAnInstalment:
-        return "non è un numero di rata (cifre)";
+    return kReasons[static_cast<std::size_t>(mistake)];
+}
+
+std::string_view MistakenText(const RequestTexts &typed, const RequestMistake &mistake) {
+    // The terms in the order of RequestTerm: the three numbers, the three optional texts,
+    // then the prepayments'.
+    constexpr std::array<std::string RequestTexts::*, 3> kNumbers = {
+        &RequestTexts::amount, &RequestTexts::rate, &RequestTexts::years};
+    constexpr std::array<std::optional<std::string> RequestTexts::*, 3> kOptional = {
+        &RequestTexts::firstDueDate, &RequestTexts::upfrontCosts,
+        &RequestTexts::costsPerInstalment};
+    const auto term = static_cast<std::size_t>(mistake.term);
+    if (term < kNumbers.size()) {
+        return typed.*kNumbers[term];
     }
-    return {};
+    if (term < kNumbers.size() + kOptional.size()) {
+        const std::optional<std::string> &text = typed.*kOptional[term - kNumbers.size()];
+        return text ? std::string_view(*text) : std::string_view();
+    }
+    const PrepaymentTexts &prepayment = typed.prepayments.at(mistake.prepayment);
+    return mistake.term == RequestTerm::PrepaymentAmount ? prepayment.amount
+                                                         : prepayment.instalment;
 }
 
 ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule) {

@@ -69,6 +69,8 @@ enum class RequestTerm : std::uint8_t {
     PrepaymentAmount,     // of prepayments[RequestMistake::prepayment]
     PrepaymentInstalment, // of prepayments[RequestMistake::prepayment]
 };
+inline constexpr std::size_t kRequestTermCount =
+    static_cast<std::size_t>(RequestTerm::PrepaymentInstalment) + 1;
 
 enum class TextMistake : std::uint8_t {
     NotANumber,      // not a number by the front end's rule
@@ -77,6 +79,8 @@ enum class TextMistake : std::uint8_t {
     NotADate,        // not "AAAA-MM-GG" naming a date
     NotAnInstalment, // not the number of an instalment
 };
+inline constexpr std::size_t kTextMistakeCount =
+    static_cast<std::size_t>(TextMistake::NotAnInstalment) + 1;
 
 struct RequestMistake {
     RequestTerm term = RequestTerm::Amount;
@@ -98,6 +102,9 @@ struct ReadRequestResult {
 };
 
 ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule);
+
+// The text of the term at fault, as typed.
+std::string_view MistakenText(const RequestTexts &typed, const RequestMistake &mistake);
 
 // The number of the instalment a prepayment is paid with, as ReadRequest reads it; one
 // beyond any plan reads as the largest int32, which the plan refuses as outside it. No

@@ -187,6 +187,19 @@ enum class ValueKind : std::uint8_t {
     Repeated, // a value, as many times as wanted
 };
 
+// What giving an option changes besides its value.
+enum class OptionRole : std::uint8_t {
+    Plan,
+    // One of the bank's terms: the plan's text and workbook show the results of the
+    // bank's terms besides the four.
+    BankTerm,
+    // One of the bank's terms that belongs to one duration, which the comparison cannot
+    // take.
+    OneDurationTerm,
+    // The program writes the comparison table instead of the plan.
+    Comparison,
+};
+
 // One option: its name, the value it takes, its lines in --help, and its reader.
 struct OptionSpec {
     QString name;
@@ -196,38 +209,48 @@ struct OptionSpec {
     QString help; // its lines in --help, '\n' between them
     OptionReader read = nullptr;
     QString shortName = {}; // "h"
-    // Given this option, the plan's text and workbook show the results of the bank's
-    // terms besides the four.
-    bool bankTerm = false;
-    // Given this option, the program writes the comparison table instead of the plan.
-    bool comparison = false;
-    // A term of one duration, which the comparison cannot take.
-    bool oneDuration = false;
+    OptionRole role = OptionRole::Plan;
 };
 
-QString KeepText(std::string &into, const QString &value) {
-    into = value.toStdString();
+// The readers: a text kept as given for the calculation to read, a choice among its
+// words, a list of numbers.
+loan::RequestTexts &Place(Given &given, loan::RequestTexts *) {
+    return given.request;
+}
+Given &Place(Given &given, Given *) {
+    return given;
+}
+
+template <typename Owner, typename Term, Term Owner::*Field>
+QString ReadText(Given &given, const QString &, const QString &value) {
+    Place(given, static_cast<Owner *>(nullptr)).*Field = value.toStdString();
     return {};
 }
 
-QString KeepOptionalText(std::optional<std::string> &into, const QString &value) {
-    into = value.toStdString();
-    return {};
-}
-
-template <typename Value, std::size_t N>
-QString KeepChoice(Value &into, const std::array<Value, N> &choices, const QString &option,
-                   const QString &value) {
-    const std::optional<Value> chosen = Chosen(choices, value);
+template <typename Owner, typename Value, Value Owner::*Field, const auto &Choices>
+QString ReadChoice(Given &given, const QString &option, const QString &value) {
+    const std::optional<Value> chosen = Chosen(Choices, value);
     if (!chosen) {
-        return NotAmongText(option, value, choices);
+        return NotAmongText(option, value, Choices);
     }
-    into = *chosen;
+    Place(given, static_cast<Owner *>(nullptr)).*Field = *chosen;
+    return {};
+}
+
+template <std::vector<double> Given::*List>
+QString ReadList(Given &given, const QString &option, const QString &text) {
+    const loan::NumberList read = loan::ParseNumberList(text.toStdString());
+    if (!read.mistake.empty()) {
+        return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
+               QStringLiteral(" non è una lista di numeri separati da virgole: ") +
+               QString::fromStdString(read.mistake);
+    }
+    given.*List = read.numbers;
     return {};
 }
 
 // "IMPORTO@RATA": its two texts, which the calculation reads.
-QString KeepPrepayment(Given &given, const QString &option, const QString &text) {
+QString ReadPrepayment(Given &given, const QString &option, const QString &text) {
     const qsizetype at = text.indexOf(u'@');
     if (at < 0 || text.indexOf(u'@', at + 1) >= 0) {
         return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
@@ -239,176 +262,151 @@ QString KeepPrepayment(Given &given, const QString &option, const QString &text)
     return {};
 }
 
-QString KeepList(std::vector<double> &into, const QString &option, const QString &text) {
-    const loan::NumberList read = loan::ParseNumberList(text.toStdString());
-    if (!read.mistake.empty()) {
-        return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
-               QStringLiteral(" non è una lista di numeri separati da virgole: ") +
-               QString::fromStdString(read.mistake);
+QString ReadOutput(Given &given, const QString &, const QString &value) {
+    if (value.isEmpty()) {
+        return QStringLiteral("manca il nome del file di --output");
     }
-    into = read.numbers;
+    given.output = value;
     return {};
+}
+
+QString ReadChartFile(Given &given, const QString &option, const QString &value) {
+    if (!IsChartFileName(value)) {
+        return QStringLiteral("il valore di --") + option + u' ' + Quoted(value) +
+               QStringLiteral(" non è un file .png o .svg");
+    }
+    given.chartFile = value;
+    return {};
+}
+
+using Request = loan::RequestTexts;
+template <std::string Request::*Term>
+constexpr OptionReader kText = ReadText<Request, std::string, Term>;
+template <std::optional<std::string> Request::*Term>
+constexpr OptionReader kOptionalText = ReadText<Request, std::optional<std::string>, Term>;
+
+// The words a choice's values are given by, for --help.
+template <typename Value, std::size_t N> QString Choices(const std::array<Value, N> &values) {
+    return ChoiceNames(values, QStringLiteral("|"));
 }
 
 // Every option, in the order --help lists them.
 const std::vector<OptionSpec> &Options() {
+    using S = HelpSection;
+    using V = ValueKind;
     static const std::vector<OptionSpec> options = {
-        {QStringLiteral("importo"), ValueKind::Once, QStringLiteral("NUMERO"), HelpSection::Plan,
-         QStringLiteral("importo prestato"),
-         [](Given &g, const QString &, const QString &v) { return KeepText(g.request.amount, v); }},
-        {QStringLiteral("tasso"), ValueKind::Once, QStringLiteral("NUMERO"), HelpSection::Plan,
-         QStringLiteral("tasso nominale annuo, in percento"),
-         [](Given &g, const QString &, const QString &v) { return KeepText(g.request.rate, v); }},
-        {QStringLiteral("anni"), ValueKind::Once, QStringLiteral("NUMERO"), HelpSection::Plan,
-         QStringLiteral("durata in anni"),
-         [](Given &g, const QString &, const QString &v) { return KeepText(g.request.years, v); }},
-        {QStringLiteral("frequenza"), ValueKind::Once,
-         ChoiceNames(loan::kAllFrequencies, QStringLiteral("|")), HelpSection::Plan,
+        {QStringLiteral("importo"), V::Once, QStringLiteral("NUMERO"), S::Plan,
+         QStringLiteral("importo prestato"), kText<&Request::amount>},
+        {QStringLiteral("tasso"), V::Once, QStringLiteral("NUMERO"), S::Plan,
+         QStringLiteral("tasso nominale annuo, in percento"), kText<&Request::rate>},
+        {QStringLiteral("anni"), V::Once, QStringLiteral("NUMERO"), S::Plan,
+         QStringLiteral("durata in anni"), kText<&Request::years>},
+        {QStringLiteral("frequenza"), V::Once, Choices(loan::kAllFrequencies), S::Plan,
          QStringLiteral("frequenza delle rate"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.frequency, loan::kAllFrequencies, o, v);
-         }},
-        {QStringLiteral("pagamento"), ValueKind::Once,
-         ChoiceNames(loan::kAllTimings, QStringLiteral("|")), HelpSection::Plan,
+         ReadChoice<Request, loan::Frequency, &Request::frequency, loan::kAllFrequencies>},
+        {QStringLiteral("pagamento"), V::Once, Choices(loan::kAllTimings), S::Plan,
          QStringLiteral("rate a fine o a inizio periodo (predefinito: fine)"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.timing, loan::kAllTimings, o, v);
-         }},
-        {QStringLiteral("formato"), ValueKind::Once,
-         ChoiceNames(exports::kAllFileFormats, QStringLiteral("|")), HelpSection::Plan,
+         ReadChoice<Request, loan::PaymentTiming, &Request::timing, loan::kAllTimings>},
+        {QStringLiteral("formato"), V::Once, Choices(exports::kAllFileFormats), S::Plan,
          QStringLiteral("testo per il terminale (predefinito), tabella CSV o\n"
                         "separata da tabulazioni, cartella di lavoro Excel"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.format, exports::kAllFileFormats, o, v);
-         }},
-        {QStringLiteral("output"), ValueKind::Once, QStringLiteral("FILE"), HelpSection::Plan,
+         ReadChoice<Given, exports::FileFormat, &Given::format, exports::kAllFileFormats>},
+        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan,
          QStringLiteral("scrive nel file invece che sullo standard output\n"
                         "(\"-\"); necessario per xlsx"),
-         [](Given &g, const QString &, const QString &v) {
-             if (v.isEmpty()) {
-                 return QStringLiteral("manca il nome del file di --output");
-             }
-             g.output = v;
-             return QString();
-         }},
-        {kChartOption, ValueKind::Once, QStringLiteral("FILE.png|FILE.svg"), HelpSection::Plan,
+         ReadOutput},
+        {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan,
          QStringLiteral("scrive il grafico del piano (interessi e capitale\n"
                         "per rata, capitale da restituire) in PNG o SVG;\n"
                         "il piano si scrive solo se si danno anche --output\n"
                         "o --formato"),
-         [](Given &g, const QString &o, const QString &v) {
-             if (!IsChartFileName(v)) {
-                 return QStringLiteral("il valore di --") + o + u' ' + Quoted(v) +
-                        QStringLiteral(" non è un file .png o .svg");
-             }
-             g.chartFile = v;
-             return QString();
-         }},
+         ReadChartFile},
         {QStringLiteral("help"),
-         ValueKind::None,
+         V::None,
          {},
-         HelpSection::Plan,
+         S::Plan,
          QStringLiteral("mostra questo aiuto ed esce"),
          nullptr,
          QStringLiteral("h")},
         {QStringLiteral("version"),
-         ValueKind::None,
+         V::None,
          {},
-         HelpSection::Plan,
+         S::Plan,
          QStringLiteral("mostra la versione ed esce")},
-
+        // The bank's terms.
         {QStringLiteral("prima-scadenza"),
-         ValueKind::Once,
+         V::Once,
          QStringLiteral("AAAA-MM-GG"),
-         HelpSection::BankTerms,
+         S::BankTerms,
          QStringLiteral("scadenza della prima rata: aggiunge la colonna\n"
                         "Scadenza dopo Rata n°"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.firstDueDate, v);
-         },
+         kOptionalText<&Request::firstDueDate>,
          {},
-         true,
-         false,
-         true},
+         OptionRole::OneDurationTerm},
         {QStringLiteral("spese-iniziali"),
-         ValueKind::Once,
+         V::Once,
          QStringLiteral("IMPORTO"),
-         HelpSection::BankTerms,
+         S::BankTerms,
          QStringLiteral("spese all'erogazione (istruttoria, perizia, imposta\n"
                         "sostitutiva), per il TAEG"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.upfrontCosts, v);
-         },
+         kOptionalText<&Request::upfrontCosts>,
          {},
-         true},
+         OptionRole::BankTerm},
         {QStringLiteral("spese-rata"),
-         ValueKind::Once,
+         V::Once,
          QStringLiteral("IMPORTO"),
-         HelpSection::BankTerms,
+         S::BankTerms,
          QStringLiteral("spese a ogni rata (incasso, assicurazione), per il\n"
                         "TAEG"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.costsPerInstalment, v);
-         },
+         kOptionalText<&Request::costsPerInstalment>,
          {},
-         true},
+         OptionRole::BankTerm},
         {QStringLiteral("anticipo"),
-         ValueKind::Repeated,
+         V::Repeated,
          QStringLiteral("IMPORTO@RATA"),
-         HelpSection::BankTerms,
+         S::BankTerms,
          QStringLiteral("rimborso anticipato pagato con la rata numero RATA;\n"
                         "si può ripetere"),
-         KeepPrepayment,
+         ReadPrepayment,
          {},
-         true,
-         false,
-         true},
+         OptionRole::OneDurationTerm},
         {QStringLiteral("riduci"),
-         ValueKind::Once,
-         ChoiceNames(loan::kAllEffects, QStringLiteral("|")),
-         HelpSection::BankTerms,
+         V::Once,
+         Choices(loan::kAllEffects),
+         S::BankTerms,
          QStringLiteral("dopo un anticipo riduce la rata (predefinito) o la\n"
                         "durata"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.prepaymentEffect, loan::kAllEffects, o, v);
-         },
+         ReadChoice<Request, loan::PrepaymentEffect, &Request::prepaymentEffect, loan::kAllEffects>,
          {},
-         true,
-         false,
-         true},
-
+         OptionRole::OneDurationTerm},
+        // The comparison.
         {QStringLiteral("confronto-tassi"),
-         ValueKind::Once,
+         V::Once,
          QStringLiteral("LISTA"),
-         HelpSection::Comparison,
+         S::Comparison,
          QStringLiteral("tassi delle righe, in percento (predefinito: dal\n"
                         "tasso meno 1 al tasso più 1, a passi di 0.25)"),
-         [](Given &g, const QString &o, const QString &v) { return KeepList(g.rates, o, v); },
+         ReadList<&Given::rates>,
          {},
-         false,
-         true},
+         OptionRole::Comparison},
         {QStringLiteral("confronto-anni"),
-         ValueKind::Once,
+         V::Once,
          QStringLiteral("LISTA"),
-         HelpSection::Comparison,
+         S::Comparison,
          QStringLiteral("durate delle colonne, in anni (predefinito: 10, 15,\n"
                         "20, 25, 30 e gli anni del piano)"),
-         [](Given &g, const QString &o, const QString &v) { return KeepList(g.years, o, v); },
+         ReadList<&Given::years>,
          {},
-         false,
-         true},
+         OptionRole::Comparison},
         {QStringLiteral("confronto-valore"),
-         ValueKind::Once,
-         ChoiceNames(loan::kAllComparedValues, QStringLiteral("|")),
-         HelpSection::Comparison,
+         V::Once,
+         Choices(loan::kAllComparedValues),
+         S::Comparison,
          QStringLiteral("cosa mostrano le celle (predefinito: rata; taeg solo\n"
                         "con --spese-iniziali o --spese-rata)"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.value, loan::kAllComparedValues, o, v);
-         },
+         ReadChoice<Given, loan::ComparedValue, &Given::value, loan::kAllComparedValues>,
          {},
-         false,
-         true},
+         OptionRole::Comparison},
     };
     return options;
 }
@@ -468,52 +466,36 @@ QString ParseErrorText(const QCommandLineParser &parser, const QStringList &argu
     return parser.errorText();
 }
 
-// The name a mistake of the request gives its term, as the options name it: "il valore
-// di --spese-iniziali", then the text at fault as given.
+// How a mistake of the request names its term, by loan::RequestTerm: the option, as
+// in "il valore di --spese-iniziali".
+const std::array<QString, loan::kRequestTermCount> kTermNames = {
+    QStringLiteral("il valore di --importo"),
+    QStringLiteral("il valore di --tasso"),
+    QStringLiteral("il valore di --anni"),
+    QStringLiteral("il valore di --prima-scadenza"),
+    QStringLiteral("il valore di --spese-iniziali"),
+    QStringLiteral("il valore di --spese-rata"),
+    QStringLiteral("l'importo di --anticipo"),
+    QStringLiteral("la rata di --anticipo")};
+
+// The line for a mistake of the request: its term, the text at fault as given (a
+// prepayment's whole IMPORTO@RATA), and the reason.
 QString MistakeText(const loan::RequestMistake &mistake, const Given &given) {
-    QString what;
-    QString text;
-    const auto optionValue = [&](const char *name, const std::string &value) {
-        what = QStringLiteral("il valore di --") + QLatin1String(name);
-        text = QString::fromStdString(value);
-    };
-    switch (mistake.term) {
-    case loan::RequestTerm::Amount:
-        optionValue("importo", given.request.amount);
-        break;
-    case loan::RequestTerm::Rate:
-        optionValue("tasso", given.request.rate);
-        break;
-    case loan::RequestTerm::Years:
-        optionValue("anni", given.request.years);
-        break;
-    case loan::RequestTerm::FirstDueDate:
-        optionValue("prima-scadenza", given.request.firstDueDate.value_or(std::string()));
-        break;
-    case loan::RequestTerm::UpfrontCosts:
-        optionValue("spese-iniziali", given.request.upfrontCosts.value_or(std::string()));
-        break;
-    case loan::RequestTerm::CostsPerInstalment:
-        optionValue("spese-rata", given.request.costsPerInstalment.value_or(std::string()));
-        break;
-    case loan::RequestTerm::PrepaymentAmount:
-    case loan::RequestTerm::PrepaymentInstalment:
-        what = (mistake.term == loan::RequestTerm::PrepaymentAmount
-                    ? QStringLiteral("l'importo di --")
-                    : QStringLiteral("la rata di --")) +
-               QStringLiteral("anticipo");
-        text = given.prepayments.value(static_cast<qsizetype>(mistake.prepayment));
-        break;
-    }
-    return what + u' ' + Quoted(text) + u' ' +
+    const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
+                            mistake.term == loan::RequestTerm::PrepaymentInstalment;
+    const QString text = prepayment
+                             ? given.prepayments.value(static_cast<qsizetype>(mistake.prepayment))
+                             : qttext::FromUtf8(loan::MistakenText(given.request, mistake));
+    return kTermNames[static_cast<std::size_t>(mistake.term)] + u' ' + Quoted(text) + u' ' +
            qttext::FromUtf8(loan::MistakeReason(mistake.mistake));
 }
 
-// Whether any option of a kind was given.
-bool AnyGiven(const QCommandLineParser &parser, bool OptionSpec::*kind) {
+// Whether any option of the roles given was given.
+bool AnyGiven(const QCommandLineParser &parser, std::initializer_list<OptionRole> roles) {
     const std::vector<OptionSpec> &options = Options();
     return std::any_of(options.begin(), options.end(), [&](const OptionSpec &option) {
-        return option.*kind && parser.isSet(option.name);
+        return std::find(roles.begin(), roles.end(), option.role) != roles.end() &&
+               parser.isSet(option.name);
     });
 }
 
@@ -527,7 +509,7 @@ QString ComparisonMistake(const QCommandLineParser &parser, const Given &given,
                               "--spese-rata");
     }
     for (const OptionSpec &option : Options()) {
-        if (option.oneDuration && parser.isSet(option.name)) {
+        if (option.role == OptionRole::OneDurationTerm && parser.isSet(option.name)) {
             return QStringLiteral("--") + option.name +
                    QStringLiteral(" non si usa con il confronto per tasso e durata "
                                   "(--confronto-tassi, --confronto-anni, "
@@ -633,10 +615,11 @@ int RunCommandLine(int argc, char *argv[]) {
 
     // Amounts and dates are written as the regional settings write them.
     const loan::TextStyle style = qttext::TextStyleOf(QLocale());
-    const loan::ResultSet results = AnyGiven(parser, &OptionSpec::bankTerm)
-                                        ? loan::ResultSet::WithBankTerms
-                                        : loan::ResultSet::Four;
-    if (AnyGiven(parser, &OptionSpec::comparison)) {
+    const loan::ResultSet results =
+        AnyGiven(parser, {OptionRole::BankTerm, OptionRole::OneDurationTerm})
+            ? loan::ResultSet::WithBankTerms
+            : loan::ResultSet::Four;
+    if (AnyGiven(parser, {OptionRole::Comparison})) {
         const QString mistake = ComparisonMistake(parser, given, request);
         if (!mistake.isEmpty()) {
             return Fail(kUsageError, mistake);

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 
 #include <algorithm>
 #include <array>
@@ -30,10 +31,11 @@ QString PrintTitle(const loan::PlanRequest &request, loan::ComparedValue value) 
              qttext::FromUtf8(loan::WordsOf(request.timing).name));
 }
 
-int PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model, const QString &title) {
+print::PrintOutcome PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model,
+                                    const QString &title, const print::PageProgress &progress) {
     QPainter painter;
     if (!painter.begin(&device)) {
-        return 0;
+        return print::PrintOutcome::Failed;
     }
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(kPointSize);
@@ -126,10 +128,17 @@ int PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model, con
                 y += rowHeight;
             }
             painter.drawLine(QPointF(rateWidth, tableTop), QPointF(rateWidth, y));
+            if (progress && !progress(pageNumber, pages)) {
+                if (auto *printer = dynamic_cast<QPrinter *>(&device)) {
+                    printer->abort();
+                }
+                painter.end();
+                return print::PrintOutcome::Cancelled;
+            }
         }
     }
     painter.end();
-    return pages;
+    return print::PrintOutcome::Printed;
 }
 
 } // namespace comparison

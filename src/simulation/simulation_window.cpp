@@ -77,6 +77,18 @@ QStringList ChoiceTexts(const std::array<Value, N> &values, Field field) {
     return texts;
 }
 
+// How a mistake names the term at fault, by loan::RequestTerm: the input's label (%1,
+// for a prepayment, its place in the list).
+const std::array<QString, loan::kRequestTermCount> kTermNames = {
+    QStringLiteral("Importo"),
+    QStringLiteral("Tasso (TAN) %"),
+    QStringLiteral("Anni"),
+    QStringLiteral("Prima scadenza"),
+    QStringLiteral("Spese iniziali"),
+    QStringLiteral("Spese per rata"),
+    QStringLiteral("Importo dell'anticipo %1"),
+    QStringLiteral("Rata dell'anticipo %1")};
+
 // The result boxes' names: the main window's four, then the bank's terms'.
 constexpr std::array<loan::BankResult, 6> kBankResultOrder = {
     loan::BankResult::Tae,
@@ -103,6 +115,7 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     , warn_([this](const QString &text, const QString &title) {
         QMessageBox::warning(this, title, text);
     })
+    , documents_(this, [this](const QString &text, const QString &title) { warn_(text, title); })
     , form_(new RequestForm(this))
     , computeTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("simulationWindow"));
@@ -121,20 +134,19 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     grid_ = new widgets::ScheduleGrid(this);
     grid_->setObjectName(QStringLiteral("simulationGrid"));
     grid_->setAccessibleName(QStringLiteral("Piano di restituzione della simulazione"));
-    gridActions_ = new widgets::GridActions(
-        grid_, [this](const QString &text, const QString &title) { warn_(text, title); },
-        saveFolder_);
+    gridActions_ = new widgets::GridActions(grid_, documents_);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("planPages"));
     pages_->addTab(grid_, QStringLiteral("Piano"));
     comparison_ = new comparison::ComparisonView(this);
     comparison_->SetWarning(
         [this](const QString &text, const QString &title) { warn_(text, title); });
+    comparison_->SetDocumentService(documents_);
     DropAltLetters(comparison_);
     addPage(comparison_, QStringLiteral("Confronto"));
     chart_ = new chart::PlanChartView(
-        saveFolder_, [this](const QString &text, const QString &title) { warn_(text, title); },
-        this);
+        documents_.Folder(),
+        [this](const QString &text, const QString &title) { warn_(text, title); }, this);
     DropAltLetters(chart_);
     addPage(chart_, QStringLiteral("Grafico"));
     connect(pages_, &QTabWidget::currentChanged, this, &SimulationWindow::ShowChartIfVisible);
@@ -145,8 +157,7 @@ SimulationWindow::SimulationWindow(QWidget *parent)
             const std::shared_ptr<const loan::Plan> plan = grid_->Model().PlanShown();
             return widgets::PrintActions::Panel{plan, PrintStyleOf(plan), grid_};
         },
-        [] { return 1; }, [this](const QString &text, const QString &title) { warn_(text, title); },
-        saveFolder_);
+        [] { return 1; }, documents_);
     print_ = new QPushButton(QStringLiteral("&Stampa…"), this);
     print_->setObjectName(QStringLiteral("printButton"));
     print_->setAccessibleName(QStringLiteral("Stampa il piano della simulazione"));
@@ -541,51 +552,18 @@ SimulationWindow::Why SimulationWindow::ProblemText(const loan::Plan &plan) {
 
 SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &mistake,
                                                     const loan::RequestTexts &typed) {
-    // The term as its label names it, and its text as typed.
-    QString term;
-    std::string text;
-    switch (mistake.term) {
-    case loan::RequestTerm::Amount:
-        term = QStringLiteral("Importo");
-        text = typed.amount;
-        break;
-    case loan::RequestTerm::Rate:
-        term = QStringLiteral("Tasso (TAN) %");
-        text = typed.rate;
-        break;
-    case loan::RequestTerm::Years:
-        term = QStringLiteral("Anni");
-        text = typed.years;
-        break;
-    case loan::RequestTerm::FirstDueDate:
-        term = QStringLiteral("Prima scadenza");
-        text = typed.firstDueDate.value_or(std::string());
-        break;
-    case loan::RequestTerm::UpfrontCosts:
-        term = QStringLiteral("Spese iniziali");
-        text = typed.upfrontCosts.value_or(std::string());
-        break;
-    case loan::RequestTerm::CostsPerInstalment:
-        term = QStringLiteral("Spese per rata");
-        text = typed.costsPerInstalment.value_or(std::string());
-        break;
-    case loan::RequestTerm::PrepaymentAmount:
-    case loan::RequestTerm::PrepaymentInstalment: {
-        const loan::PrepaymentTexts &prepayment = typed.prepayments[mistake.prepayment];
-        const bool amount = mistake.term == loan::RequestTerm::PrepaymentAmount;
-        term = QStringLiteral("%1 dell'anticipo %2")
-                   .arg(amount ? QStringLiteral("Importo") : QStringLiteral("Rata"))
-                   .arg(mistake.prepayment + 1);
-        text = amount ? prepayment.amount : prepayment.instalment;
-        break;
+    const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
+                            mistake.term == loan::RequestTerm::PrepaymentInstalment;
+    QString term = kTermNames[static_cast<std::size_t>(mistake.term)];
+    if (prepayment) {
+        term = term.arg(mistake.prepayment + 1);
     }
-    }
+    const QString reason = FromUtf8(loan::MistakeReason(mistake.mistake));
     Why why;
-    why.full = QStringLiteral("il valore di ") + term + QStringLiteral(" \"") + FromUtf8(text) +
-               QStringLiteral("\" ") + FromUtf8(loan::MistakeReason(mistake.mistake));
-    why.brief = term + QStringLiteral(": ") + FromUtf8(loan::MistakeReason(mistake.mistake));
-    if (mistake.term == loan::RequestTerm::PrepaymentAmount ||
-        mistake.term == loan::RequestTerm::PrepaymentInstalment) {
+    why.full = QStringLiteral("il valore di %1 \"%2\" %3")
+                   .arg(term, FromUtf8(loan::MistakenText(typed, mistake)), reason);
+    why.brief = term + QStringLiteral(": ") + reason;
+    if (prepayment) {
         why.prepayment = static_cast<int>(mistake.prepayment);
     }
     return why;

@@ -26,6 +26,7 @@
 #include "calc/plan_texts.h"
 #include "calc/request.h"
 #include "simulation/request_form.h"
+#include "widgets/document_service.h"
 #include "widgets/print_actions.h"
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
@@ -135,7 +136,7 @@ private:
     print::PrintStyle PrintStyleOf(std::shared_ptr<const loan::Plan> plan) const;
 
     widgets::WarningFunction warn_;
-    widgets::SaveFolder saveFolder_;
+    widgets::DocumentService documents_;
     RequestForm *form_;
 
     QLineEdit *amount_;

@@ -95,14 +95,14 @@ MainWindow::MainWindow(QWidget *parent)
     , warn_([this](const QString &text, const QString &title) {
         QMessageBox::warning(this, title, text);
     })
+    , documents_(this, [this](const QString &text, const QString &title) { warn_(text, title); })
     , printActions_(new PrintActions(
           this,
           [this](int panel) {
               return PrintActions::Panel{PlanToPrint(panel), print::PrintStyle{RegionalStyle()},
                                          panels_[Index(panel)].grid};
           },
-          [this] { return FocusedPanel(); },
-          [this](const QString &text, const QString &title) { warn_(text, title); }, saveFolder_)) {
+          [this] { return FocusedPanel(); }, documents_)) {
     // Maximising makes the grids taller (resizeEvent).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -227,9 +227,7 @@ void MainWindow::BuildPanel(int panel) {
     Place(grid, name("scheduleGrid"), panel, InPanel(kPanelDesign.grid, panel), false);
     controls.grid = grid;
     // Copy and export read the plan the grid shows.
-    auto *gridActions = new GridActions(
-        grid, [this](const QString &text, const QString &title) { warn_(text, title); },
-        saveFolder_);
+    auto *gridActions = new GridActions(grid, documents_);
     gridActions->AddMenuItem(kSimulationItem, [this, panel] { OpenSimulation(panel); });
 
     auto *simulate = new QToolButton(this);

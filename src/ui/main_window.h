@@ -33,6 +33,7 @@
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
 #include "ui/window_design.h"
+#include "widgets/document_service.h"
 #include "widgets/print_actions.h"
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
@@ -134,7 +135,7 @@ private:
     double scaleFactor_ = 0;
     int startHeight_ = 0; // pixels, as the start-up made the window
     widgets::WarningFunction warn_;
-    widgets::SaveFolder saveFolder_;
+    widgets::DocumentService documents_;
     widgets::PrintActions *printActions_;
     HelpWindow *help_ = nullptr;                         // made when first asked for
     simulation::SimulationWindow *simulation_ = nullptr; // made when first asked for
