@@ -57,6 +57,35 @@ struct CellClick {
 
 Q_DECLARE_METATYPE(QList<CellClick>)
 
+namespace {
+
+// A home folder of the test's own, with no configuration folder named apart from it, for
+// as long as it lives.
+class TemporaryHome {
+public:
+    TemporaryHome() {
+        qputenv("HOME", QFile::encodeName(dir_.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    ~TemporaryHome() {
+        qputenv("HOME", oldHome_);
+        if (!oldConfig_.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+    TemporaryHome(const TemporaryHome &) = delete;
+    TemporaryHome &operator=(const TemporaryHome &) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldHome_ = qgetenv("HOME");
+    QByteArray oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+};
+
+} // namespace
+
 class TestGridActions : public QObject {
     Q_OBJECT
 
@@ -425,16 +454,7 @@ void TestGridActions::exportCancelled() {
 // one folder: the one saved in last, otherwise Documents, otherwise the home folder.
 void TestGridActions::pdfAndExportProposeOneNameAndFolder() {
     // A home folder of the test's own, without and then with a Documents folder.
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
-        if (!oldConfig.isNull())
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-    });
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_CONFIG_HOME");
+    const TemporaryHome home;
 
     Compute(1, "100000", "5", "20", "monthlyButton");
     Compute(2, "100000", "5", "20", "monthlyButton");
@@ -497,17 +517,8 @@ void TestGridActions::pdfAndExportProposeOneNameAndFolder() {
 // The program keeps the folder saved in last in its settings: the next run, and any
 // window of this one, proposes it, as long as it is there.
 void TestGridActions::lastFolderKeptForTheNextRun() {
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
-        if (!oldConfig.isNull())
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-        QCoreApplication::setOrganizationName(QString());
-    });
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_CONFIG_HOME");
+    const TemporaryHome home;
+    const auto restore = qScopeGuard([] { QCoreApplication::setOrganizationName(QString()); });
     QCoreApplication::setOrganizationName(QStringLiteral("pianorate"));
 
     QVERIFY(QDir(home.path()).mkdir(QStringLiteral("altrove")));

@@ -206,10 +206,10 @@ struct OptionSpec {
     ValueKind kind = ValueKind::Once;
     QString valueName; // as --help writes it: "NUMERO", "fine|inizio"
     HelpSection section = HelpSection::Plan;
-    QString help; // its lines in --help, '\n' between them
-    OptionReader read = nullptr;
-    QString shortName = {}; // "h"
     OptionRole role = OptionRole::Plan;
+    OptionReader read = nullptr;
+    const char *help = "";  // its lines in --help, '\n' between them
+    QString shortName = {}; // "h"
 };
 
 // The readers: a text kept as given for the calculation to read, a choice among its
@@ -294,119 +294,64 @@ template <typename Value, std::size_t N> QString Choices(const std::array<Value,
 const std::vector<OptionSpec> &Options() {
     using S = HelpSection;
     using V = ValueKind;
+    using R = OptionRole;
     static const std::vector<OptionSpec> options = {
-        {QStringLiteral("importo"), V::Once, QStringLiteral("NUMERO"), S::Plan,
-         QStringLiteral("importo prestato"), kText<&Request::amount>},
-        {QStringLiteral("tasso"), V::Once, QStringLiteral("NUMERO"), S::Plan,
-         QStringLiteral("tasso nominale annuo, in percento"), kText<&Request::rate>},
-        {QStringLiteral("anni"), V::Once, QStringLiteral("NUMERO"), S::Plan,
-         QStringLiteral("durata in anni"), kText<&Request::years>},
-        {QStringLiteral("frequenza"), V::Once, Choices(loan::kAllFrequencies), S::Plan,
-         QStringLiteral("frequenza delle rate"),
-         ReadChoice<Request, loan::Frequency, &Request::frequency, loan::kAllFrequencies>},
-        {QStringLiteral("pagamento"), V::Once, Choices(loan::kAllTimings), S::Plan,
-         QStringLiteral("rate a fine o a inizio periodo (predefinito: fine)"),
-         ReadChoice<Request, loan::PaymentTiming, &Request::timing, loan::kAllTimings>},
-        {QStringLiteral("formato"), V::Once, Choices(exports::kAllFileFormats), S::Plan,
-         QStringLiteral("testo per il terminale (predefinito), tabella CSV o\n"
-                        "separata da tabulazioni, cartella di lavoro Excel"),
-         ReadChoice<Given, exports::FileFormat, &Given::format, exports::kAllFileFormats>},
-        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan,
-         QStringLiteral("scrive nel file invece che sullo standard output\n"
-                        "(\"-\"); necessario per xlsx"),
-         ReadOutput},
-        {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan,
-         QStringLiteral("scrive il grafico del piano (interessi e capitale\n"
-                        "per rata, capitale da restituire) in PNG o SVG;\n"
-                        "il piano si scrive solo se si danno anche --output\n"
-                        "o --formato"),
-         ReadChartFile},
-        {QStringLiteral("help"),
-         V::None,
-         {},
-         S::Plan,
-         QStringLiteral("mostra questo aiuto ed esce"),
-         nullptr,
-         QStringLiteral("h")},
-        {QStringLiteral("version"),
-         V::None,
-         {},
-         S::Plan,
-         QStringLiteral("mostra la versione ed esce")},
+        {QStringLiteral("importo"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
+         kText<&Request::amount>, "importo prestato"},
+        {QStringLiteral("tasso"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
+         kText<&Request::rate>, "tasso nominale annuo, in percento"},
+        {QStringLiteral("anni"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
+         kText<&Request::years>, "durata in anni"},
+        {QStringLiteral("frequenza"), V::Once, Choices(loan::kAllFrequencies), S::Plan, R::Plan,
+         ReadChoice<Request, loan::Frequency, &Request::frequency, loan::kAllFrequencies>,
+         "frequenza delle rate"},
+        {QStringLiteral("pagamento"), V::Once, Choices(loan::kAllTimings), S::Plan, R::Plan,
+         ReadChoice<Request, loan::PaymentTiming, &Request::timing, loan::kAllTimings>,
+         "rate a fine o a inizio periodo (predefinito: fine)"},
+        {QStringLiteral("formato"), V::Once, Choices(exports::kAllFileFormats), S::Plan, R::Plan,
+         ReadChoice<Given, exports::FileFormat, &Given::format, exports::kAllFileFormats>,
+         "testo per il terminale (predefinito), tabella CSV o\nseparata da tabulazioni, "
+         "cartella di lavoro Excel"},
+        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan, ReadOutput,
+         "scrive nel file invece che sullo standard output\n(\"-\"); necessario per xlsx"},
+        {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan, R::Plan,
+         ReadChartFile,
+         "scrive il grafico del piano (interessi e capitale\nper rata, capitale da restituire) "
+         "in PNG o SVG;\nil piano si scrive solo se si danno anche --output\no --formato"},
+        {QStringLiteral("help"), V::None, QString(), S::Plan, R::Plan, nullptr,
+         "mostra questo aiuto ed esce", QStringLiteral("h")},
+        {QStringLiteral("version"), V::None, QString(), S::Plan, R::Plan, nullptr,
+         "mostra la versione ed esce"},
         // The bank's terms.
-        {QStringLiteral("prima-scadenza"),
-         V::Once,
-         QStringLiteral("AAAA-MM-GG"),
-         S::BankTerms,
-         QStringLiteral("scadenza della prima rata: aggiunge la colonna\n"
-                        "Scadenza dopo Rata n°"),
-         kOptionalText<&Request::firstDueDate>,
-         {},
-         OptionRole::OneDurationTerm},
-        {QStringLiteral("spese-iniziali"),
-         V::Once,
-         QStringLiteral("IMPORTO"),
-         S::BankTerms,
-         QStringLiteral("spese all'erogazione (istruttoria, perizia, imposta\n"
-                        "sostitutiva), per il TAEG"),
-         kOptionalText<&Request::upfrontCosts>,
-         {},
-         OptionRole::BankTerm},
-        {QStringLiteral("spese-rata"),
-         V::Once,
-         QStringLiteral("IMPORTO"),
-         S::BankTerms,
-         QStringLiteral("spese a ogni rata (incasso, assicurazione), per il\n"
-                        "TAEG"),
-         kOptionalText<&Request::costsPerInstalment>,
-         {},
-         OptionRole::BankTerm},
-        {QStringLiteral("anticipo"),
-         V::Repeated,
-         QStringLiteral("IMPORTO@RATA"),
-         S::BankTerms,
-         QStringLiteral("rimborso anticipato pagato con la rata numero RATA;\n"
-                        "si può ripetere"),
-         ReadPrepayment,
-         {},
-         OptionRole::OneDurationTerm},
-        {QStringLiteral("riduci"),
-         V::Once,
-         Choices(loan::kAllEffects),
-         S::BankTerms,
-         QStringLiteral("dopo un anticipo riduce la rata (predefinito) o la\n"
-                        "durata"),
+        {QStringLiteral("prima-scadenza"), V::Once, QStringLiteral("AAAA-MM-GG"), S::BankTerms,
+         R::OneDurationTerm, kOptionalText<&Request::firstDueDate>,
+         "scadenza della prima rata: aggiunge la colonna\nScadenza dopo Rata n°"},
+        {QStringLiteral("spese-iniziali"), V::Once, QStringLiteral("IMPORTO"), S::BankTerms,
+         R::BankTerm, kOptionalText<&Request::upfrontCosts>,
+         "spese all'erogazione (istruttoria, perizia, imposta\nsostitutiva), per il TAEG"},
+        {QStringLiteral("spese-rata"), V::Once, QStringLiteral("IMPORTO"), S::BankTerms,
+         R::BankTerm, kOptionalText<&Request::costsPerInstalment>,
+         "spese a ogni rata (incasso, assicurazione), per il\nTAEG"},
+        {QStringLiteral("anticipo"), V::Repeated, QStringLiteral("IMPORTO@RATA"), S::BankTerms,
+         R::OneDurationTerm, ReadPrepayment,
+         "rimborso anticipato pagato con la rata numero RATA;\nsi può ripetere"},
+        {QStringLiteral("riduci"), V::Once, Choices(loan::kAllEffects), S::BankTerms,
+         R::OneDurationTerm,
          ReadChoice<Request, loan::PrepaymentEffect, &Request::prepaymentEffect, loan::kAllEffects>,
-         {},
-         OptionRole::OneDurationTerm},
+         "dopo un anticipo riduce la rata (predefinito) o la\ndurata"},
         // The comparison.
-        {QStringLiteral("confronto-tassi"),
-         V::Once,
-         QStringLiteral("LISTA"),
-         S::Comparison,
-         QStringLiteral("tassi delle righe, in percento (predefinito: dal\n"
-                        "tasso meno 1 al tasso più 1, a passi di 0.25)"),
-         ReadList<&Given::rates>,
-         {},
-         OptionRole::Comparison},
-        {QStringLiteral("confronto-anni"),
-         V::Once,
-         QStringLiteral("LISTA"),
-         S::Comparison,
-         QStringLiteral("durate delle colonne, in anni (predefinito: 10, 15,\n"
-                        "20, 25, 30 e gli anni del piano)"),
-         ReadList<&Given::years>,
-         {},
-         OptionRole::Comparison},
-        {QStringLiteral("confronto-valore"),
-         V::Once,
-         Choices(loan::kAllComparedValues),
-         S::Comparison,
-         QStringLiteral("cosa mostrano le celle (predefinito: rata; taeg solo\n"
-                        "con --spese-iniziali o --spese-rata)"),
+        {QStringLiteral("confronto-tassi"), V::Once, QStringLiteral("LISTA"), S::Comparison,
+         R::Comparison, ReadList<&Given::rates>,
+         "tassi delle righe, in percento (predefinito: dal\ntasso meno 1 al tasso più 1, a "
+         "passi di 0.25)"},
+        {QStringLiteral("confronto-anni"), V::Once, QStringLiteral("LISTA"), S::Comparison,
+         R::Comparison, ReadList<&Given::years>,
+         "durate delle colonne, in anni (predefinito: 10, 15,\n20, 25, 30 e gli anni del piano)"},
+        {QStringLiteral("confronto-valore"), V::Once, Choices(loan::kAllComparedValues),
+         S::Comparison, R::Comparison,
          ReadChoice<Given, loan::ComparedValue, &Given::value, loan::kAllComparedValues>,
-         {},
-         OptionRole::Comparison},
+         "cosa mostrano le celle (predefinito: rata; taeg solo\ncon --spese-iniziali o "
+         "--spese-rata)"},
     };
     return options;
 }
@@ -431,7 +376,7 @@ std::string HelpLines(HelpSection section) {
         const QString indent(kHelpColumn, u' ');
         lines +=
             left.size() < kHelpColumn ? left.leftJustified(kHelpColumn) : left + u'\n' + indent;
-        lines += QString(option.help).replace(u'\n', u'\n' + indent) + u'\n';
+        lines += QString::fromUtf8(option.help).replace(u'\n', u'\n' + indent) + u'\n';
     }
     return lines.toStdString();
 }

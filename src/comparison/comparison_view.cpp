@@ -66,9 +66,6 @@ ComparisonView::ComparisonView(QWidget *parent)
     , valueBox_(new QComboBox(this))
     , mistakeLabel_(new QLabel(this))
     , table_(new QTableView(this))
-    , ownDocuments_(std::make_unique<widgets::DocumentService>(
-          this, [this](const QString &text, const QString &title) { warn_(text, title); }))
-    , documents_(ownDocuments_.get())
     , warn_([this](const QString &text, const QString &title) { ShowWarning(this, text, title); })
     , chooseFile_(widgets::ChooseExportFile)
     , choosePdfFile_([this](const QString &proposed) {
@@ -354,15 +351,26 @@ void ComparisonView::copy() {
     }
 }
 
-QString ComparisonView::Proposal(const char *suffix) const {
+QString ComparisonView::Proposal(const char *suffix) {
     const QString name =
         QStringLiteral("Confronto %1 per tasso e durata")
             .arg(qttext::FromUtf8(loan::ComparedValueTitle(model_.Comparison().value)));
-    return documents_->Proposal(name, suffix);
+    return Documents().Proposal(name, suffix);
 }
 
 void ComparisonView::SetDocumentService(widgets::DocumentService &documents) {
     documents_ = &documents;
+}
+
+widgets::DocumentService &ComparisonView::Documents() {
+    if (documents_ == nullptr) {
+        // Standing alone: a service of its own, made when first needed (its printer takes
+        // a while to set up).
+        ownDocuments_ = std::make_unique<widgets::DocumentService>(
+            this, [this](const QString &text, const QString &title) { warn_(text, title); });
+        documents_ = ownDocuments_.get();
+    }
+    return *documents_;
 }
 
 void ComparisonView::exportTable() {
@@ -370,17 +378,17 @@ void ComparisonView::exportTable() {
     if (!target) {
         return;
     }
-    documents_->Remember(target->path);
+    Documents().Remember(target->path);
     const std::string why =
         exports::WriteComparisonFile(QFile::encodeName(target->path).toStdString(), target->format,
                                      model_.Comparison(), model_.DecimalSeparator());
     if (!why.empty()) {
-        documents_->WarnNotWritten(kDocumentName, target->path, why, widgets::kExportFailedTitle);
+        Documents().WarnNotWritten(kDocumentName, target->path, why, widgets::kExportFailedTitle);
     }
 }
 
-print::PrintOutcome ComparisonView::PaintWithProgress(QPagedPaintDevice &device) const {
-    return documents_->RunWithProgress(
+print::PrintOutcome ComparisonView::PaintWithProgress(QPagedPaintDevice &device) {
+    return Documents().RunWithProgress(
         kTableName, QStringLiteral("Preparazione del confronto…"),
         [&](const print::PageProgress &progress) {
             return PaintComparison(device, model_, PrintTitle(request_, model_.Comparison().value),
@@ -389,17 +397,17 @@ print::PrintOutcome ComparisonView::PaintWithProgress(QPagedPaintDevice &device)
 }
 
 void ComparisonView::print() {
-    QPrinter &printer = documents_->Printer();
+    QPrinter &printer = Documents().Printer();
     if (!choosePrinter_(printer)) {
         return;
     }
     if (PaintWithProgress(printer) == print::PrintOutcome::Failed) {
-        documents_->WarnPrinterNotReady();
+        Documents().WarnPrinterNotReady();
     }
 }
 
 void ComparisonView::preview() {
-    QPrintPreviewDialog dialog(&documents_->Printer(), this);
+    QPrintPreviewDialog dialog(&Documents().Printer(), this);
     dialog.setWindowTitle(QStringLiteral("Anteprima del confronto"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
         PaintComparison(*printer, model_, PrintTitle(request_, model_.Comparison().value));
@@ -412,7 +420,7 @@ void ComparisonView::saveAsPdf() {
     if (path.isEmpty()) {
         return;
     }
-    documents_->Remember(path);
+    Documents().Remember(path);
     // Painted in memory, then written the careful way: a failed write leaves any earlier
     // file of that name as it was.
     QBuffer buffer;
@@ -422,7 +430,7 @@ void ComparisonView::saveAsPdf() {
         QPdfWriter writer(&buffer);
         writer.setTitle(kTableName);
         writer.setResolution(1200);
-        writer.setPageLayout(documents_->Printer().pageLayout());
+        writer.setPageLayout(Documents().Printer().pageLayout());
         painted = PaintWithProgress(writer);
     }
     if (painted == print::PrintOutcome::Cancelled) {
@@ -432,7 +440,7 @@ void ComparisonView::saveAsPdf() {
     file.Write(
         std::string_view(buffer.data().constData(), static_cast<std::size_t>(buffer.size())));
     if (!file.Commit()) {
-        documents_->WarnNotWritten(kDocumentName, path, filewrite::SystemMessage(file.Error()),
+        Documents().WarnNotWritten(kDocumentName, path, filewrite::SystemMessage(file.Error()),
                                    widgets::kSaveFailedTitle);
     }
 }

@@ -72,7 +72,7 @@ public:
     // Saves, prints and remembers its folder with the window's other documents; `documents`
     // outlives the view.
     void SetDocumentService(widgets::DocumentService &documents);
-    widgets::DocumentService &Documents() { return *documents_; }
+    widgets::DocumentService &Documents();
     void SetFileChooser(FileChooser choose) { chooseFile_ = std::move(choose); }
     void SetPdfFileChooser(PdfFileChooser choose) { choosePdfFile_ = std::move(choose); }
     void SetPrinterChooser(PrinterChooser choose) { choosePrinter_ = std::move(choose); }
@@ -108,10 +108,10 @@ signals:
 private:
     void TakeList(bool rates);
     // Paints the table with the service's progress and its "Annulla".
-    print::PrintOutcome PaintWithProgress(QPagedPaintDevice &device) const;
+    print::PrintOutcome PaintWithProgress(QPagedPaintDevice &device);
     void FillValues();
     void Recompute();
-    QString Proposal(const char *suffix) const;
+    QString Proposal(const char *suffix);
 
     loan::PlanRequest request_;
     std::vector<double> rates_;
@@ -130,7 +130,7 @@ private:
 
     // The window's service, or one of the table's own while it stands alone.
     std::unique_ptr<widgets::DocumentService> ownDocuments_;
-    widgets::DocumentService *documents_;
+    widgets::DocumentService *documents_ = nullptr;
     widgets::WarningFunction warn_;
     FileChooser chooseFile_;
     PdfFileChooser choosePdfFile_;

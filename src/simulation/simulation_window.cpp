@@ -400,17 +400,6 @@ void SimulationWindow::SetRequest(const loan::RequestTexts &request) {
     ComputeNow();
 }
 
-void SimulationWindow::SetLoan(const QString &amount, const QString &rate, const QString &years,
-                               loan::Frequency frequency, loan::PaymentTiming timing) {
-    loan::RequestTexts request = form_->Request();
-    request.amount = amount.toStdString();
-    request.rate = rate.toStdString();
-    request.years = years.toStdString();
-    request.frequency = frequency;
-    request.timing = timing;
-    SetRequest(request);
-}
-
 void SimulationWindow::ShowRequest() {
     // The widgets' own signals would write the request back term by term.
     const loan::RequestTexts request = form_->Request();

@@ -4,9 +4,12 @@
 // prepayments with what the bank recomputes after them.
 //
 // How the parts meet:
-// - Every change of an input restarts a short single-shot timer; when it runs out the
-//   inputs become one loan::PlanRequest for loan::ComputePlan. Keystrokes typed faster
-//   than the timer make one plan, so even the largest plan keeps up with the typing.
+// - The inputs write each edit into the window's request form (simulation/request_form.h),
+//   which holds every term as typed and the prepayments in the list's model. Every edit
+//   restarts a short single-shot timer; when it runs out the form's request is read once
+//   (loan::ReadRequest) for loan::ComputePlan and the comparison. Keystrokes typed faster
+//   than the timer make one plan, so even the largest plan keeps up with the typing. A
+//   request with a mistake (a pasted negative cost) says why, as the command line does.
 // - The number boxes take keys by the main window's rule (widgets/key_rule.h), with
 //   its comma warning; a request that gives no plan says why with the main window's
 //   phrases (loan::ProblemText), naming the prepayment refused.
@@ -82,10 +85,6 @@ public:
     // The request as the inputs hold it.
     loan::RequestTexts Request() const { return form_->Request(); }
     RequestForm &Form() { return *form_; }
-    // Fills the loan's inputs (as a panel of the main window holds them) and computes
-    // at once; the bank's terms stay as they are.
-    void SetLoan(const QString &amount, const QString &rate, const QString &years,
-                 loan::Frequency frequency, loan::PaymentTiming timing);
 
     // The plan shown; null when the inputs give none.
     std::shared_ptr<const loan::Plan> plan() const { return plan_; }

@@ -135,10 +135,15 @@ void MainWindow::OpenSimulation(int panel) {
             [this](const QString &text, const QString &title) { warn_(text, title); });
     }
     const Panel &controls = panels_[Index(panel)];
+    // The panel's loan; the bank's terms stay as the window has them.
+    loan::RequestTexts request = simulation_->Request();
+    request.amount = controls.inputs[kAmount]->text().toStdString();
+    request.rate = controls.inputs[kRate]->text().toStdString();
+    request.years = controls.inputs[kYears]->text().toStdString();
     // The frequency of the panel's last plan; monthly before its first.
-    simulation_->SetLoan(controls.inputs[kAmount]->text(), controls.inputs[kRate]->text(),
-                         controls.inputs[kYears]->text(), controls.plan->request.frequency,
-                         kPanelTimings[Index(panel)]);
+    request.frequency = controls.plan->request.frequency;
+    request.timing = kPanelTimings[Index(panel)];
+    simulation_->SetRequest(request);
     simulation_->show();
     simulation_->raise();
     simulation_->activateWindow();
