@@ -25,19 +25,11 @@ ComparisonCell problem(PlanProblem why) {
     return {std::nullopt, why};
 }
 
-// The cell from a plan's results.
-ComparisonCell fromResults(const PlanResults &r, ComparedValue value) {
-    switch (value) {
-    case ComparedValue::Instalment:
-        return {r.instalment};
-    case ComparedValue::Interest:
-        return {r.interest};
-    case ComparedValue::Total:
-        return {r.total};
-    case ComparedValue::Taeg:
-        return {r.taeg};
-    }
-    return {};
+// One of the amounts compared, from a plan's results or its figures alike.
+template <typename Figures> double AmountOf(const Figures &figures, ComparedValue value) {
+    return value == ComparedValue::Interest ? figures.interest
+           : value == ComparedValue::Total  ? figures.total
+                                            : figures.instalment;
 }
 
 // The cell from a whole plan, for the rare requests the formulas alone cannot judge.
@@ -48,7 +40,10 @@ ComparisonCell fromPlan(const Plan &plan, ComparedValue value) {
     if (plan.instalments.empty()) {
         return problem(PlanProblem::NoInstalments);
     }
-    return fromResults(plan.results, value);
+    if (value == ComparedValue::Taeg) {
+        return {plan.results.taeg};
+    }
+    return {AmountOf(plan.results, value)};
 }
 
 bool isSeparatorBlank(char c) {
@@ -122,25 +117,35 @@ PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double y
     return cell;
 }
 
+namespace {
+
 // The plan's own figures (FiguresOf, the first steps of ComputePlan), so that the cell
-// has the plan's figures bit for bit and the plan's reason when it has none.
-ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, double years,
-                           ComparedValue value) {
-    const PlanFigures figures = FiguresOf(request, ratePercent, years);
-    if (!(std::fabs(figures.amount) < kLargestQuickAmount)) {
+// has the plan's figures bit for bit and the plan's reason when it has none; `amount` is
+// the request's, read once for the whole table.
+ComparisonCell CellOf(const PlanRequest &request, double amount, double ratePercent, double years,
+                      ComparedValue value) {
+    if (!(std::fabs(amount) < kLargestQuickAmount)) {
         return fromPlan(ComputePlan(CellRequest(request, ratePercent, years)), value);
     }
+    const PlanFigures figures = FiguresOf(request, amount, ratePercent, years);
     if (figures.problem != PlanProblem::None) {
         return problem(figures.problem);
     }
     // A plan of less than half a period has figures but no instalment to show.
-    if (figures.results.instalmentCount == 0) {
+    if (figures.instalmentCount == 0) {
         return problem(PlanProblem::NoInstalments);
     }
     if (value == ComparedValue::Taeg) {
         return {PlainTaeg(figures, request)};
     }
-    return fromResults(figures.results, value);
+    return {AmountOf(figures, value)};
+}
+
+} // namespace
+
+ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, double years,
+                           ComparedValue value) {
+    return CellOf(request, ParseNumber(request.amount), ratePercent, years, value);
 }
 
 Comparison Compare(const PlanRequest &request, std::vector<double> rates, std::vector<double> years,
@@ -150,9 +155,10 @@ Comparison Compare(const PlanRequest &request, std::vector<double> rates, std::v
     table.years = std::move(years);
     table.value = value;
     table.cells.reserve(table.rates.size() * table.years.size());
+    const double amount = ParseNumber(request.amount);
     for (const double rate : table.rates) {
         for (const double duration : table.years) {
-            table.cells.push_back(CompareCell(request, rate, duration, value));
+            table.cells.push_back(CellOf(request, amount, rate, duration, value));
         }
     }
     const double ownRate = ParseNumber(request.rate);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 namespace loan {
 
@@ -190,10 +191,10 @@ const FrequencyConstants &ConstantsOf(Frequency frequency) {
     return kConstants[static_cast<std::size_t>(frequency)];
 }
 
-PlanFigures FiguresOf(const PlanRequest &request, double ratePercent, double years) {
+PlanFigures FiguresOf(const PlanRequest &request, double amount, double ratePercent, double years) {
     const FrequencyConstants &k = ConstantsOf(request.frequency);
     PlanFigures figures;
-    figures.amount = ParseNumber(request.amount);
+    figures.amount = amount;
     figures.rate = ratePercent / k.rateDivisor;
     figures.periods = years * k.periodsPerYear;
     const std::optional<std::int16_t> count = RoundToInt16(figures.periods);
@@ -209,7 +210,7 @@ PlanFigures FiguresOf(const PlanRequest &request, double ratePercent, double yea
         figures.problem = PlanProblem::RateTooLow;
         return figures;
     }
-    PlanResults &r = figures.results;
+    PlanFigures &r = figures;
     r.instalmentCount = *count;
     r.instalment =
         -AnnuityPayment(figures.rate, figures.periods, figures.amount, 0, request.timing);
@@ -226,15 +227,15 @@ std::optional<double> PlainTaeg(const PlanFigures &figures, const PlanRequest &r
     const FrequencyConstants &k = ConstantsOf(request.frequency);
     const double tae = EffectiveAnnualRate(figures.rate, k.periodsPerYear);
     return InPercent(AnnuityRateOfCharge(figures.amount - request.upfrontCosts,
-                                         figures.results.instalment + request.costsPerInstalment,
+                                         figures.instalment + request.costsPerInstalment,
                                          figures.periods, k.periodsPerYear, request.timing, tae));
 }
 
 Plan ComputePlan(PlanRequest request, const PlanResults &previous) {
     const FrequencyConstants &k = ConstantsOf(request.frequency);
     const PaymentTiming timing = request.timing;
-    const PlanFigures figures =
-        FiguresOf(request, ParseNumber(request.rate), ParseNumber(request.years));
+    const PlanFigures figures = FiguresOf(request, ParseNumber(request.amount),
+                                          ParseNumber(request.rate), ParseNumber(request.years));
     // A first due date is looked at once the numbers make a plan, before its figures.
     if (figures.problem != PlanProblem::None && figures.problem != PlanProblem::NotFinite) {
         return noPlan(std::move(request), previous, figures.problem);
@@ -255,7 +256,9 @@ Plan ComputePlan(PlanRequest request, const PlanResults &previous) {
         return noPlan(std::move(plan.request), previous, problem);
     };
     PlanResults &r = plan.results;
-    r = figures.results;
+    std::tie(r.instalmentCount, r.instalment, r.monthlyEquivalent, r.total, r.interest) =
+        std::tie(figures.instalmentCount, figures.instalment, figures.monthlyEquivalent,
+                 figures.total, figures.interest);
     r.lastInterest = previous.lastInterest;
     r.instalmentAfterPrepayments = r.instalment;
 

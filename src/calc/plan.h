@@ -210,17 +210,22 @@ Plan ComputePlan(PlanRequest request, const PlanResults &previous = {});
 
 // The figures of the plain plan of a request with the rate and the years given, before
 // any row is computed: the first steps of ComputePlan, which the comparison's cells take
-// alone. `results` holds the instalment, its monthly equivalent, the total, the interest
-// and the instalment count; `problem` is ComputePlan's reason when there are none (a
-// first due date and the prepayments are not looked at).
+// alone; `problem` is ComputePlan's reason when there are none (a first due date and the
+// prepayments are not looked at). The amounts are those of PlanResults.
 struct PlanFigures {
     PlanProblem problem = PlanProblem::None;
-    double amount = 0;  // as read from the request
+    std::int16_t instalmentCount = 0;
+    double amount = 0;  // the request's, as read
     double rate = 0;    // of one period, as a fraction
     double periods = 0; // years x periods a year, perhaps fractional
-    PlanResults results;
+    double instalment = 0;
+    double monthlyEquivalent = 0;
+    double total = 0;
+    double interest = 0;
 };
-PlanFigures FiguresOf(const PlanRequest &request, double ratePercent, double years);
+// `amount` is the request's, read (ParseNumber), so that a table of many cells reads it
+// once.
+PlanFigures FiguresOf(const PlanRequest &request, double amount, double ratePercent, double years);
 
 // The TAEG of the plain plan whose figures these are, with the request's costs.
 std::optional<double> PlainTaeg(const PlanFigures &figures, const PlanRequest &request);
