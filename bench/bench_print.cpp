@@ -35,7 +35,8 @@ void largestPlanToPdf(benchmark::State &state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        if (print::PrintPlanOn(printer, plan, ".") != print::PrintOutcome::Printed)
+        if (print::PrintPlanOn(printer, plan, print::PrintStyle{{"."}}) !=
+            print::PrintOutcome::Printed)
             state.SkipWithError("the plan did not print");
     }
     state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;

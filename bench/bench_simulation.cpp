@@ -61,8 +61,11 @@ BENCHMARK(simulationOpened)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 void simulationRecomputed(benchmark::State &state) {
     simulation::SimulationWindow window;
-    window.SetLoan("100000", "5", "2730.4", loan::Frequency::Monthly,
-                   loan::PaymentTiming::EndOfPeriod);
+    loan::RequestTexts largest;
+    largest.amount = "100000";
+    largest.rate = "5";
+    largest.years = "2730.4";
+    window.SetRequest(largest);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window did not open");

@@ -23,7 +23,7 @@ QString CompareWithRecording(const PdfWords &pdf, const loan::Plan &plan,
                              std::string_view decimalSeparator, QPrinter &printer) {
     const print::PrinterSurface paper(printer, print::PlanFont());
     RecordingSurface recording(paper.LineHeight());
-    if (!print::PrintPlan(recording, plan, decimalSeparator))
+    if (!print::PrintPlan(recording, plan, print::PrintStyle{{std::string(decimalSeparator)}}))
         return QStringLiteral("the plan did not print on the recording surface");
     if (pdf.pages.size() != recording.pageCount())
         return QStringLiteral("%1 pages, expected %2")

@@ -6,6 +6,7 @@
 #include "calc/due_dates.h"
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "calc/request.h"
 #include "common/number_text.h"
 
 #include <QTest>
@@ -21,6 +22,10 @@ Q_DECLARE_METATYPE(loan::PaymentTiming)
 Q_DECLARE_METATYPE(loan::PlanProblem)
 Q_DECLARE_METATYPE(loan::PrepaymentEffect)
 Q_DECLARE_METATYPE(std::vector<loan::Prepayment>)
+Q_DECLARE_METATYPE(loan::RequestTexts)
+Q_DECLARE_METATYPE(loan::NumberRule)
+Q_DECLARE_METATYPE(loan::RequestTerm)
+Q_DECLARE_METATYPE(loan::TextMistake)
 
 namespace {
 
@@ -52,7 +57,7 @@ PlanRequest request(const char *rate, const char *years, Frequency frequency,
 QString cell(const Plan &plan, std::size_t row, std::size_t column,
              NumberStyle style = NumberStyle::Signed) {
     std::string text;
-    AppendScheduleCell(text, plan, row, column, style, ".");
+    AppendCell(text, plan, row, kPlainColumns[column], style, TextStyle{});
     return q(text);
 }
 
@@ -112,6 +117,10 @@ private slots:
     void refused_data();
     void refused();
     void rowsOfAPlainPlan();
+    void requestRead_data();
+    void requestRead();
+    void requestRefused_data();
+    void requestRefused();
 };
 
 void TestBankTerms::dueDates_data() {
@@ -659,6 +668,163 @@ void TestBankTerms::rowsOfAPlainPlan() {
     QCOMPARE(q(ProblemText(PlanProblem::DueDateBeyond9999)), QString("scadenze oltre l'anno 9999"));
     r.firstDueDate = date(9980, 1, 1);
     QVERIFY(ComputePlan(r).HasFigures());
+}
+
+namespace {
+
+// A request of every term, as typed: a loan, its costs, two prepayments, a first date.
+RequestTexts typedRequest() {
+    RequestTexts typed;
+    typed.amount = "100000";
+    typed.rate = "5";
+    typed.years = "20";
+    typed.frequency = F::Quarterly;
+    typed.timing = Start;
+    typed.firstDueDate = "2025-01-31";
+    typed.upfrontCosts = "1500";
+    typed.costsPerInstalment = "2.5";
+    typed.prepayments = {{"10000", "24"}, {"500.5", "3"}};
+    typed.prepaymentEffect = Durata;
+    return typed;
+}
+
+} // namespace
+
+// What a request's texts give, by each front end's rule for its numbers.
+void TestBankTerms::requestRead_data() {
+    QTest::addColumn<RequestTexts>("typed");
+    QTest::addColumn<NumberRule>("rule");
+    QTest::addColumn<double>("upfrontCosts");
+    QTest::addColumn<double>("costsPerInstalment");
+    QTest::addColumn<std::vector<Prepayment>>("prepayments");
+
+    QTest::addRow("every term, whole numbers")
+        << typedRequest() << NumberRule::Whole << 1500.0 << 2.5
+        << std::vector<Prepayment>{{10000, 24}, {500.5, 3}};
+    RequestTexts noCosts = typedRequest();
+    noCosts.upfrontCosts.reset();
+    noCosts.costsPerInstalment.reset();
+    noCosts.prepayments.clear();
+    QTest::addRow("no costs, no prepayments")
+        << noCosts << NumberRule::Whole << 0.0 << 0.0 << std::vector<Prepayment>{};
+    RequestTexts lenient = typedRequest();
+    lenient.upfrontCosts = "1500abc";
+    lenient.costsPerInstalment = "";
+    lenient.prepayments = {{"10000,50", "24.9"}, {"x", "0"}};
+    QTest::addRow("the windows' leading numbers") << lenient << NumberRule::Leading << 1500.0 << 0.0
+                                                  << std::vector<Prepayment>{{10000, 24}, {0, 0}};
+    RequestTexts huge = typedRequest();
+    huge.prepayments = {{"1", "99999999999999999999"}};
+    QTest::addRow("an instalment beyond any plan")
+        << huge << NumberRule::Whole << 1500.0 << 2.5
+        << std::vector<Prepayment>{{1, std::numeric_limits<std::int32_t>::max()}};
+}
+
+void TestBankTerms::requestRead() {
+    QFETCH(RequestTexts, typed);
+    QFETCH(NumberRule, rule);
+    QFETCH(double, upfrontCosts);
+    QFETCH(double, costsPerInstalment);
+    QFETCH(std::vector<Prepayment>, prepayments);
+    const ReadRequestResult read = ReadRequest(typed, rule);
+    QVERIFY(!read.mistake);
+    const PlanRequest &r = read.request;
+    QCOMPARE(QString::fromStdString(r.amount), QString::fromStdString(typed.amount));
+    QCOMPARE(QString::fromStdString(r.rate), QString::fromStdString(typed.rate));
+    QCOMPARE(QString::fromStdString(r.years), QString::fromStdString(typed.years));
+    QCOMPARE(r.frequency, typed.frequency);
+    QCOMPARE(r.timing, typed.timing);
+    QCOMPARE(r.prepaymentEffect, typed.prepaymentEffect);
+    QCOMPARE(r.firstDueDate.has_value(), typed.firstDueDate.has_value());
+    if (typed.firstDueDate) {
+        QCOMPARE(QString::fromStdString(IsoDate(*r.firstDueDate)),
+                 QString::fromStdString(*typed.firstDueDate));
+    }
+    QCOMPARE(r.upfrontCosts, upfrontCosts);
+    QCOMPARE(r.costsPerInstalment, costsPerInstalment);
+    QCOMPARE(r.prepayments.size(), prepayments.size());
+    for (std::size_t i = 0; i < prepayments.size(); ++i) {
+        QCOMPARE(r.prepayments[i].amount, prepayments[i].amount);
+        QCOMPARE(r.prepayments[i].instalment, prepayments[i].instalment);
+    }
+}
+
+// A request refused for what its texts say, with the term at fault and the reason both
+// front ends show.
+void TestBankTerms::requestRefused_data() {
+    QTest::addColumn<RequestTexts>("typed");
+    QTest::addColumn<NumberRule>("rule");
+    QTest::addColumn<RequestTerm>("term");
+    QTest::addColumn<TextMistake>("mistake");
+    QTest::addColumn<int>("prepayment");
+    QTest::addColumn<QString>("reason");
+
+    const auto with = [](auto change) {
+        RequestTexts typed = typedRequest();
+        change(typed);
+        return typed;
+    };
+    using T = RequestTerm;
+    using M = TextMistake;
+    const char *const negative = "è negativo";
+    const char *const notANumber = "non è un numero (cifre, con il punto come separatore decimale)";
+    for (const NumberRule rule : {NumberRule::Leading, NumberRule::Whole}) {
+        const char *const by = rule == NumberRule::Leading ? "window" : "command line";
+        QTest::addRow("%s: negative upfront costs", by)
+            << with([](RequestTexts &t) { t.upfrontCosts = "-500"; }) << rule << T::UpfrontCosts
+            << M::Negative << 0 << negative;
+        QTest::addRow("%s: negative costs per instalment", by)
+            << with([](RequestTexts &t) { t.costsPerInstalment = "-0.01"; }) << rule
+            << T::CostsPerInstalment << M::Negative << 0 << negative;
+        QTest::addRow("%s: costs beyond the doubles", by)
+            << with([](RequestTexts &t) { t.upfrontCosts = std::string(400, '9'); }) << rule
+            << T::UpfrontCosts << M::TooLarge << 0 << "è troppo grande";
+        QTest::addRow("%s: negative costs beyond the doubles", by)
+            << with([](RequestTexts &t) { t.upfrontCosts = "-" + std::string(400, '9'); }) << rule
+            << T::UpfrontCosts << M::Negative << 0 << negative;
+        QTest::addRow("%s: an impossible date", by)
+            << with([](RequestTexts &t) { t.firstDueDate = "2025-02-30"; }) << rule
+            << T::FirstDueDate << M::NotADate << 0 << "non è una data AAAA-MM-GG";
+    }
+    QTest::addRow("command line: an amount with a comma")
+        << with([](RequestTexts &t) { t.amount = "100000,5"; }) << NumberRule::Whole << T::Amount
+        << M::NotANumber << 0 << notANumber;
+    QTest::addRow("command line: years in words")
+        << with([](RequestTexts &t) { t.years = "venti"; }) << NumberRule::Whole << T::Years
+        << M::NotANumber << 0 << notANumber;
+    QTest::addRow("command line: costs with two points")
+        << with([](RequestTexts &t) { t.costsPerInstalment = "1.2.3"; }) << NumberRule::Whole
+        << T::CostsPerInstalment << M::NotANumber << 0 << notANumber;
+    QTest::addRow("command line: an empty cost")
+        << with([](RequestTexts &t) { t.upfrontCosts = ""; }) << NumberRule::Whole
+        << T::UpfrontCosts << M::NotANumber << 0 << notANumber;
+    QTest::addRow("command line: the second prepayment's amount")
+        << with([](RequestTexts &t) { t.prepayments[1].amount = "5e3"; }) << NumberRule::Whole
+        << T::PrepaymentAmount << M::NotANumber << 1 << notANumber;
+    QTest::addRow("command line: an instalment with a point")
+        << with([](RequestTexts &t) { t.prepayments[0].instalment = "24.5"; }) << NumberRule::Whole
+        << T::PrepaymentInstalment << M::NotAnInstalment << 0 << "non è un numero di rata (cifre)";
+    QTest::addRow("command line: a negative instalment")
+        << with([](RequestTexts &t) { t.prepayments[1].instalment = "-1"; }) << NumberRule::Whole
+        << T::PrepaymentInstalment << M::NotAnInstalment << 1 << "non è un numero di rata (cifre)";
+    QTest::addRow("command line: no instalment")
+        << with([](RequestTexts &t) { t.prepayments[0].instalment = ""; }) << NumberRule::Whole
+        << T::PrepaymentInstalment << M::NotAnInstalment << 0 << "non è un numero di rata (cifre)";
+}
+
+void TestBankTerms::requestRefused() {
+    QFETCH(RequestTexts, typed);
+    QFETCH(NumberRule, rule);
+    QFETCH(RequestTerm, term);
+    QFETCH(TextMistake, mistake);
+    QFETCH(int, prepayment);
+    QFETCH(QString, reason);
+    const ReadRequestResult read = ReadRequest(typed, rule);
+    QVERIFY(read.mistake.has_value());
+    QCOMPARE(read.mistake->term, term);
+    QCOMPARE(read.mistake->mistake, mistake);
+    QCOMPARE(read.mistake->prepayment, std::size_t(prepayment));
+    QCOMPARE(q(MistakeReason(mistake)), reason);
 }
 
 QTEST_APPLESS_MAIN(TestBankTerms)

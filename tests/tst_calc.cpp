@@ -3,11 +3,16 @@
 #include "calc/annuity.h"
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "calc/plan_words.h"
 #include "common/number_text.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 using namespace loan;
 
@@ -27,7 +32,7 @@ QString q(const std::string &s) {
 // The four results as the window's boxes show them.
 QStringList texts(const Plan &r, std::string_view separator = ".") {
     QStringList out;
-    for (const auto &t : ResultTexts(r, separator)) {
+    for (const auto &t : ResultTexts(r, TextStyle{std::string(separator)})) {
         out << q(t);
     }
     return out;
@@ -36,9 +41,10 @@ QStringList texts(const Plan &r, std::string_view separator = ".") {
 // The five texts of instalment k's row as the window's grid shows them.
 QStringList rowTexts(const Plan &r, int k, std::string_view separator = ".") {
     QStringList out;
-    for (std::size_t column = 0; column < kColumnTitles.size(); ++column) {
+    for (const ScheduleColumn column : kPlainColumns) {
         std::string text;
-        AppendScheduleCell(text, r, std::size_t(k - 1), column, NumberStyle::Signed, separator);
+        AppendCell(text, r, std::size_t(k - 1), column, NumberStyle::Signed,
+                   TextStyle{std::string(separator)});
         out << q(text);
     }
     return out;
@@ -79,6 +85,7 @@ private slots:
     void noTextIsEverNanInfOrNegativeZero();
     void fileName_data();
     void fileName();
+    void everyChoiceHasItsWords();
 };
 
 void TestCalc::formulas_data() {
@@ -556,6 +563,31 @@ void TestCalc::fileName_data() {
     QTest::newRow("too long for a file system")
         << QByteArray(300, '9') << QByteArray("5") << QByteArray("20") << Frequency::Monthly << End
         << "Piano di restituzione";
+
+    // Every frequency with every timing names both, with one blank between.
+    const struct {
+        Frequency frequency;
+        PaymentTiming timing;
+        const char *name;
+    } every[] = {
+        {Frequency::Semiannual, End,
+         "Piano 100000 al 5% in 20 anni, rate semestrali a fine periodo"},
+        {Frequency::Semiannual, Start,
+         "Piano 100000 al 5% in 20 anni, rate semestrali a inizio periodo"},
+        {Frequency::Annual, End, "Piano 100000 al 5% in 20 anni, rate annuali a fine periodo"},
+        {Frequency::Annual, Start, "Piano 100000 al 5% in 20 anni, rate annuali a inizio periodo"},
+        {Frequency::Monthly, End, "Piano 100000 al 5% in 20 anni, rate mensili a fine periodo"},
+        {Frequency::Monthly, Start, "Piano 100000 al 5% in 20 anni, rate mensili a inizio periodo"},
+        {Frequency::Quarterly, End,
+         "Piano 100000 al 5% in 20 anni, rate trimestrali a fine periodo"},
+        {Frequency::Quarterly, Start,
+         "Piano 100000 al 5% in 20 anni, rate trimestrali a inizio periodo"},
+    };
+    for (const auto &row : every) {
+        QTest::addRow("every choice: %s", row.name)
+            << QByteArray("100000") << QByteArray("5") << QByteArray("20") << row.frequency
+            << row.timing << row.name;
+    }
 }
 
 void TestCalc::fileName() {
@@ -570,6 +602,55 @@ void TestCalc::fileName() {
     const std::string built = PlanFileName(plan);
     QCOMPARE(QString::fromUtf8(built.data(), qsizetype(built.size())), name);
     QVERIFY(built.size() <= 240);
+}
+
+// Each value of each choice goes through every reader of its words in the calculation:
+// its names are there, distinct from the other values' (the command line and the
+// window's lists tell them apart by them), and the texts made of them hold them whole.
+void TestCalc::everyChoiceHasItsWords() {
+    const auto distinct = [](auto words) {
+        std::sort(words.begin(), words.end());
+        return std::adjacent_find(words.begin(), words.end()) == words.end();
+    };
+    std::vector<std::string_view> choices, plurals, options, titles;
+    for (const Frequency frequency : kAllFrequencies) {
+        choices.push_back(WordsOf(frequency).choice);
+        plurals.push_back(WordsOf(frequency).plural);
+        for (const PaymentTiming timing : kAllTimings) {
+            const Plan plan = compute("100000", "5", "20", frequency, timing);
+            QVERIFY(plan.HasFigures());
+            const std::string name = PlanFileName(plan);
+            const std::string ending = std::string(", rate ") +
+                                       std::string(WordsOf(frequency).plural) + ' ' +
+                                       std::string(WordsOf(timing).name);
+            QVERIFY2(name.ends_with(ending), name.c_str());
+            const std::string description = PlanDescription(plan, TextStyle{});
+            QVERIFY2(description.ends_with(std::string(" %, ") +
+                                           std::string(WordsOf(timing).description)),
+                     description.c_str());
+        }
+    }
+    QVERIFY(distinct(choices));
+    QVERIFY(distinct(plurals));
+    for (const PaymentTiming timing : kAllTimings) {
+        options.push_back(WordsOf(timing).option);
+    }
+    QVERIFY(distinct(options));
+    options.clear();
+    for (const PrepaymentEffect effect : kAllEffects) {
+        options.push_back(WordsOf(effect).option);
+        QCOMPARE(QString::fromUtf8(WordsOf(effect).button).remove(u'&'),
+                 QString::fromUtf8(WordsOf(effect).phrase));
+    }
+    QVERIFY(distinct(options));
+    options.clear();
+    for (const ComparedValue value : kAllComparedValues) {
+        options.push_back(WordsOf(value).option);
+        titles.push_back(ComparedValueTitle(value));
+        QCOMPARE(ComparedValueTitle(value), WordsOf(value).title);
+    }
+    QVERIFY(distinct(options));
+    QVERIFY(distinct(titles));
 }
 
 QTEST_APPLESS_MAIN(TestCalc)

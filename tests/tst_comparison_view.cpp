@@ -20,6 +20,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +75,7 @@ private slots:
     void savesAPdf();
     void printsALargeTableOnSeveralPages();
     void previewShowsThePages();
+    void printingShowsItsProgressAndAnnulla();
 
 private:
     std::unique_ptr<ComparisonView> view_;
@@ -406,6 +409,52 @@ void ComparisonViewTest::previewShowsThePages() {
     view_->preview();
     QCOMPARE(title, QStringLiteral("Anteprima del confronto"));
     QCOMPARE(pages, 1);
+}
+
+// A table of many pages, saved as a PDF, shows its pages in a progress dialog whose
+// "Annulla" leaves no file; let run, the file is written.
+void ComparisonViewTest::printingShowsItsProgressAndAnnulla() {
+    std::vector<double> rates;
+    std::vector<double> years;
+    for (int k = 0; k < 200; ++k) {
+        rates.push_back(1 + 0.05 * k);
+        years.push_back(1 + k);
+    }
+    view_->setLists(rates, years);
+    view_->Documents().SetProgressDelay(0);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("confronto.pdf"));
+    view_->SetPdfFileChooser([&](const QString &) { return path; });
+
+    QString title;
+    QStringList buttons;
+    bool cancel = true;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (progress == nullptr || !progress->isVisible())
+            return;
+        poll.stop();
+        title = progress->windowTitle();
+        for (QPushButton *button : progress->findChildren<QPushButton *>())
+            buttons << button->text();
+        if (cancel)
+            QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    poll.start();
+    view_->saveAsPdf();
+    QCOMPARE(title, comparison::kTableName);
+    QCOMPARE(buttons, QStringList({"Annulla"}));
+    QVERIFY(!QFile::exists(path));
+
+    cancel = false;
+    buttons.clear();
+    poll.start();
+    view_->saveAsPdf();
+    QCOMPARE(buttons, QStringList({"Annulla"}));
+    QVERIFY(QFile::exists(path));
+    QVERIFY(warnings_.isEmpty());
 }
 
 QTEST_MAIN(ComparisonViewTest)

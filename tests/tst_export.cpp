@@ -116,7 +116,7 @@ void TestExport::description() {
     plan.request = {"100000", "5", "20", loan::Frequency::Monthly, loan::PaymentTiming(timing)};
     plan.results.instalmentCount = 240;
     plan.results.instalment = 659.9557;
-    const std::string text = loan::PlanDescription(plan, separator.toStdString());
+    const std::string text = loan::PlanDescription(plan, loan::TextStyle{separator.toStdString()});
     QCOMPARE(QString::fromStdString(text), sentence);
 }
 
@@ -136,8 +136,9 @@ void TestExport::csv_data() {
 void TestExport::csv() {
     QFETCH(QString, separator);
     QFETCH(QString, csv);
-    QCOMPARE(QString::fromStdString(
-                 exports::PlanText(SmallPlan(), exports::FileFormat::Csv, separator.toStdString())),
+    QCOMPARE(QString::fromStdString(exports::PlanText(SmallPlan(), exports::FileFormat::Csv,
+                                                      loan::TextStyle{separator.toStdString()},
+                                                      loan::ResultSet::Four)),
              csv);
 }
 
@@ -180,7 +181,9 @@ void TestExport::html() {
 
 void TestExport::terminalColumns() {
     const QStringList lines =
-        QString::fromStdString(exports::TerminalText(SmallPlan(), ".")).split(u'\n');
+        QString::fromStdString(
+            exports::TerminalText(SmallPlan(), loan::TextStyle{}, loan::ResultSet::Four))
+            .split(u'\n');
     QCOMPARE(lines.mid(0, 8),
              QStringList({"Piano di restituzione per 100 Euro in 1 anni con  1 rate di 1.50 Euro "
                           "al tasso",
@@ -226,7 +229,8 @@ void TestExport::terminalFitsEightyColumns() {
     const QStringList lines = text.split(u'\n');
     for (const QString &line : lines)
         QVERIFY2(line.size() <= 80, qPrintable(line));
-    const QString description = QString::fromStdString(loan::PlanDescription(plan, ","));
+    const QString description =
+        QString::fromStdString(loan::PlanDescription(plan, loan::TextStyle{","}));
     const qsizetype end = text.indexOf(QStringLiteral("\n\n"));
     QCOMPARE(text.left(end).split(QRegularExpression(QStringLiteral("\\s+"))),
              description.split(QRegularExpression(QStringLiteral("\\s+"))));
@@ -243,18 +247,21 @@ void TestExport::fileReplacedWhole() {
     old.close();
 
     const loan::Plan plan = SmallPlan();
-    QCOMPARE(
-        exports::WritePlanFile(path.toStdString(), exports::FileFormat::TabSeparated, plan, "."),
-        std::string());
+    QCOMPARE(exports::WritePlanFile(path.toStdString(), exports::FileFormat::TabSeparated, plan,
+                                    loan::TextStyle{}, loan::ResultSet::Four),
+             std::string());
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll().toStdString(),
-             exports::PlanText(plan, exports::FileFormat::TabSeparated, "."));
+             exports::PlanText(plan, exports::FileFormat::TabSeparated, loan::TextStyle{},
+                               loan::ResultSet::Four));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"piano.csv"});
 
     // No folder to put it in: the reason comes back, nothing is left anywhere.
     const std::string missing = dir.filePath(QStringLiteral("none/piano.csv")).toStdString();
-    QVERIFY(!exports::WritePlanFile(missing, exports::FileFormat::Csv, plan, ".").empty());
+    QVERIFY(!exports::WritePlanFile(missing, exports::FileFormat::Csv, plan, loan::TextStyle{},
+                                    loan::ResultSet::Four)
+                 .empty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"piano.csv"});
 }
@@ -320,28 +327,29 @@ void TestExport::bankTermsInFiles() {
              text);
 }
 
-// A plain plan's texts through every generation of helpers are the same; a dated plan
-// without the bank's results has the four alone.
+// A plain plan's texts are the same whatever the style's dates (it has none); a dated
+// plan without the bank's results has the four alone.
 void TestExport::plainTextsOfADatedPlan() {
     const loan::Plan plain = loan::ComputePlan(
         {"100000", "5", "20", loan::Frequency::Monthly, loan::PaymentTiming::EndOfPeriod});
     for (const auto format :
          {exports::FileFormat::Text, exports::FileFormat::Csv, exports::FileFormat::TabSeparated}) {
         QCOMPARE(exports::PlanText(plain, format, kItalian, loan::ResultSet::Four),
-                 exports::PlanText(plain, format, ","));
+                 exports::PlanText(plain, format, loan::TextStyle{","}, loan::ResultSet::Four));
     }
     std::string cells;
-    std::string oldCells;
+    std::string separatorOnlyCells;
     for (std::size_t row = 0; row < plain.instalments.size(); ++row) {
         const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plain);
-        QCOMPARE(columns.size(), loan::kColumnTitles.size());
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            QCOMPARE(loan::ColumnTitle(columns[c]), loan::kColumnTitles[c]);
-            loan::AppendCell(cells, plain, row, columns[c], loan::NumberStyle::Signed, kItalian);
-            loan::AppendScheduleCell(oldCells, plain, row, c, loan::NumberStyle::Signed, ",");
+        QVERIFY(std::equal(columns.begin(), columns.end(), loan::kPlainColumns.begin(),
+                           loan::kPlainColumns.end()));
+        for (const loan::ScheduleColumn column : columns) {
+            loan::AppendCell(cells, plain, row, column, loan::NumberStyle::Signed, kItalian);
+            loan::AppendCell(separatorOnlyCells, plain, row, column, loan::NumberStyle::Signed,
+                             loan::TextStyle{","});
         }
     }
-    QCOMPARE(cells, oldCells);
+    QCOMPARE(cells, separatorOnlyCells);
 
     const QStringList lines =
         QString::fromStdString(

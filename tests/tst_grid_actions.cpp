@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -56,6 +57,35 @@ struct CellClick {
 
 Q_DECLARE_METATYPE(QList<CellClick>)
 
+namespace {
+
+// A home folder of the test's own, with no configuration folder named apart from it, for
+// as long as it lives.
+class TemporaryHome {
+public:
+    TemporaryHome() {
+        qputenv("HOME", QFile::encodeName(dir_.path()));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    ~TemporaryHome() {
+        qputenv("HOME", oldHome_);
+        if (!oldConfig_.isNull())
+            qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+    TemporaryHome(const TemporaryHome &) = delete;
+    TemporaryHome &operator=(const TemporaryHome &) = delete;
+
+    QString path() const { return dir_.path(); }
+    QString filePath(const QString &name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray oldHome_ = qgetenv("HOME");
+    QByteArray oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+};
+
+} // namespace
+
 class TestGridActions : public QObject {
     Q_OBJECT
 
@@ -77,6 +107,7 @@ private slots:
     void exportThatFailsLeavesNoFile();
     void exportCancelled();
     void pdfAndExportProposeOneNameAndFolder();
+    void lastFolderKeptForTheNextRun();
     void saveDialogSettlesTheNameBeforeAsking_data();
     void saveDialogSettlesTheNameBeforeAsking();
 
@@ -346,10 +377,11 @@ void TestGridActions::exportPlan() {
     // What the window shows, for the reader to compare with: the separator, the
     // description as printed, the four results, and the grid's rows.
     const QString separator = QLocale().decimalPoint();
-    QString expected = separator + u'\n' +
-                       qttext::FromUtf8(loan::PlanDescription(window_.window->PlanOf(panel),
-                                                              separator.toStdString())) +
-                       u'\n';
+    QString expected =
+        separator + u'\n' +
+        qttext::FromUtf8(loan::PlanDescription(window_.window->PlanOf(panel),
+                                               loan::TextStyle{separator.toStdString()})) +
+        u'\n';
     QStringList results;
     for (const char *box : {"instalmentBox", "monthlyEquivalentBox", "totalBox", "interestBox"}) {
         results << window_.Control<QLineEdit>(box + QString::number(panel))->text();
@@ -422,16 +454,7 @@ void TestGridActions::exportCancelled() {
 // one folder: the one saved in last, otherwise Documents, otherwise the home folder.
 void TestGridActions::pdfAndExportProposeOneNameAndFolder() {
     // A home folder of the test's own, without and then with a Documents folder.
-    QTemporaryDir home;
-    const QByteArray oldHome = qgetenv("HOME");
-    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
-    const auto restore = qScopeGuard([&] {
-        qputenv("HOME", oldHome);
-        if (!oldConfig.isNull())
-            qputenv("XDG_CONFIG_HOME", oldConfig);
-    });
-    qputenv("HOME", QFile::encodeName(home.path()));
-    qunsetenv("XDG_CONFIG_HOME");
+    const TemporaryHome home;
 
     Compute(1, "100000", "5", "20", "monthlyButton");
     Compute(2, "100000", "5", "20", "monthlyButton");
@@ -489,6 +512,30 @@ void TestGridActions::pdfAndExportProposeOneNameAndFolder() {
     chosen.clear();
     QCOMPARE(exported(2), documents + u'/' + start + ".xlsx");
     QVERIFY(window_.warnings.isEmpty());
+}
+
+// The program keeps the folder saved in last in its settings: the next run, and any
+// window of this one, proposes it, as long as it is there.
+void TestGridActions::lastFolderKeptForTheNextRun() {
+    const TemporaryHome home;
+    const auto restore = qScopeGuard([] { QCoreApplication::setOrganizationName(QString()); });
+    QCoreApplication::setOrganizationName(QStringLiteral("pianorate"));
+
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("altrove")));
+    const QString elsewhere = home.filePath(QStringLiteral("altrove"));
+    const widgets::SaveFolder earlier;
+    QCOMPARE(earlier.Proposal(QStringLiteral("Piano"), "pdf"), home.filePath("Piano.pdf"));
+    widgets::SaveFolder first;
+    first.Remember(elsewhere + QStringLiteral("/p.csv"));
+    // A window opened before, and the next run's.
+    QCOMPARE(earlier.Proposal(QStringLiteral("Piano"), "pdf"), elsewhere + "/Piano.pdf");
+    QSettings().sync();
+    const widgets::SaveFolder next;
+    QCOMPARE(next.Proposal(QStringLiteral("Confronto"), "xlsx"), elsewhere + "/Confronto.xlsx");
+    QVERIFY(QFileInfo::exists(home.filePath(".config/pianorate")));
+    // Gone since: Documents or the home folder again.
+    QVERIFY(QDir(elsewhere).removeRecursively());
+    QCOMPARE(next.Proposal(QStringLiteral("Piano"), "pdf"), home.filePath("Piano.pdf"));
 }
 
 void TestGridActions::saveDialogSettlesTheNameBeforeAsking_data() {

@@ -336,7 +336,9 @@ void TestPrint::description() {
         panel == 1 ? loan::PaymentTiming::EndOfPeriod : loan::PaymentTiming::StartOfPeriod};
     plan.results.instalmentCount = static_cast<std::int16_t>(count);
     plan.results.instalment = rata;
-    QCOMPARE(FromStd(loan::PlanDescription(plan, locale.decimalPoint().toStdString())), expected);
+    QCOMPARE(
+        FromStd(loan::PlanDescription(plan, loan::TextStyle{locale.decimalPoint().toStdString()})),
+        expected);
 }
 
 void TestPrint::layout_data() {
@@ -401,7 +403,7 @@ void TestPrint::layout() {
     surface.refuseText = refuseText;
     surface.refuseNewPage = refuseNewPage;
     surface.refuseEndDoc = refuseEndDoc;
-    const bool printed = print::PrintPlan(surface, plan, ".");
+    const bool printed = print::PrintPlan(surface, plan, print::PrintStyle{{"."}});
 
     QCOMPARE(Layout(surface, sentence), expected);
     QCOMPARE(printed, expected.endsWith(QStringLiteral("/ end")));
@@ -415,7 +417,8 @@ void TestPrint::workedExampleOnPaper() {
     QVERIFY(dir.isValid());
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, dir.filePath("plan.pdf"));
-    QCOMPARE(print::PrintPlanOn(printer, plan, "."), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, plan, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Printed);
 
     const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -472,9 +475,10 @@ void TestPrint::previewPagesAsPrinted() {
     QVERIFY(dir.isValid());
     QPrinter printer(QPrinter::HighResolution);
     PrintToPdf(printer, dir.filePath("printed.pdf"));
-    QCOMPARE(print::PrintPlanOn(printer, plan, "."), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, plan, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Printed);
 
-    print::PlanPages pages(printer.pageLayout(), plan, ".");
+    print::PlanPages pages(printer.pageLayout(), plan, print::PrintStyle{{"."}});
     {
         QPdfWriter writer(dir.filePath("preview.pdf"));
         writer.setPageLayout(printer.pageLayout());
@@ -532,7 +536,8 @@ void TestPrint::fitsThePaper() {
     QVERIFY(printer.setPageOrientation(p.orientation));
     if (p.margins)
         QVERIFY(printer.setPageMargins(*p.margins, QPageLayout::Point));
-    QCOMPARE(print::PrintPlanOn(printer, computed, "."), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, computed, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Printed);
 
     const PdfWords pdf = ReadPdfWords(dir.filePath("plan.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
@@ -559,7 +564,7 @@ void TestPrint::fitsThePaper() {
     }
 
     const QStringList sentence =
-        FromStd(loan::PlanDescription(computed, ".")).split(u' ', Qt::SkipEmptyParts);
+        FromStd(loan::PlanDescription(computed, loan::TextStyle{})).split(u' ', Qt::SkipEmptyParts);
     const QStringList header = kHeader.split(u' ', Qt::SkipEmptyParts);
     int next = 1; // the instalment the next line must hold
     for (int page = 0; page < pages; ++page) {
@@ -641,7 +646,8 @@ void TestPrint::failedPrintLeavesNoPaper() {
         const rlimit limited = {rlim_t(fileSizeLimit), unlimited.rlim_max};
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
     }
-    QCOMPARE(print::PrintPlanOn(printer, failing, "."), print::PrintOutcome::Failed);
+    QCOMPARE(print::PrintPlanOn(printer, failing, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Failed);
     restore();
     QVERIFY(!QFile::exists(dir.filePath("missing/plan.pdf")));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -651,7 +657,8 @@ void TestPrint::failedPrintLeavesNoPaper() {
     earlier.close();
 
     PrintToPdf(printer, dir.filePath("next.pdf"));
-    QCOMPARE(print::PrintPlanOn(printer, plan, "."), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, plan, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Printed);
     const PdfWords pdf = ReadPdfWords(dir.filePath("next.pdf"));
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     const QString differences = CompareWithRecording(pdf, plan, ".", printer);
@@ -665,10 +672,10 @@ void TestPrint::extraPageFollowsThePlan() {
     QPrinter printer(QPrinter::HighResolution);
     const QString plain = dir.filePath("plain.pdf");
     const QString extra = dir.filePath("extra.pdf");
-    QCOMPARE(print::SavePlanAsPdf(plain, printer.pageLayout(), plan, "."),
+    QCOMPARE(print::SavePlanAsPdf(plain, printer.pageLayout(), plan, print::PrintStyle{{"."}}),
              print::PrintOutcome::Printed);
 
-    print::PrintStyle style = print::PlainStyle(".");
+    print::PrintStyle style{{"."}};
     QRectF drawnIn;
     style.extraPage = [&drawnIn](QPainter &painter, const QRectF &area) {
         drawnIn = area;
@@ -711,7 +718,7 @@ void TestPrint::bankTermsPlanPrintsEveryRow() {
     const loan::Plan plan = loan::ComputePlan(request);
     QVERIFY(plan.HasFigures());
 
-    print::PrintStyle style = print::PlainStyle(".");
+    print::PrintStyle style{{"."}};
     style.results = loan::ResultSet::WithBankTerms;
     RecordingSurface surface(1);
     QVERIFY(print::PrintPlan(surface, plan, style));

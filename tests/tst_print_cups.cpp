@@ -114,8 +114,10 @@ void TestPrintCups::planComesOutOfTheDefaultQueue() {
     QPrinter printer(QPrinter::HighResolution);
     QCOMPARE(printer.outputFormat(), QPrinter::NativeFormat);
     QCOMPARE(printer.printerName(), m_queue);
-    QCOMPARE(print::PrintPlanOn(printer, cutBack, "."), print::PrintOutcome::Failed);
-    QCOMPARE(print::PrintPlanOn(printer, m_plan, "."), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, cutBack, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Failed);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Printed);
     ExpectOneWholeJob(m_plan, printer);
 }
 
@@ -127,9 +129,11 @@ void TestPrintCups::cancelSendsNoJob() {
         pagesSeen = done;
         return total == 5 && done < 3;
     };
-    QCOMPARE(print::PrintPlanOn(printer, m_plan, ".", stopAtPage3), print::PrintOutcome::Cancelled);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, print::PrintStyle{{"."}}, stopAtPage3),
+             print::PrintOutcome::Cancelled);
     QCOMPARE(pagesSeen, 3);
-    QCOMPARE(print::PrintPlanOn(printer, m_plan, "."), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Printed);
     ExpectOneWholeJob(m_plan, printer);
 }
 
@@ -193,10 +197,12 @@ void TestPrintCups::refusedJobIsAFailure() {
     QCOMPARE(printer.printerName(), m_queue);
 
     Apply(fault);
-    const print::PrintOutcome refused = print::PrintPlanOn(printer, m_plan, ".");
+    const print::PrintOutcome refused =
+        print::PrintPlanOn(printer, m_plan, print::PrintStyle{{"."}});
     Undo(fault);
     QCOMPARE(refused, print::PrintOutcome::Failed);
-    QCOMPARE(print::PrintPlanOn(printer, m_plan, "."), print::PrintOutcome::Printed);
+    QCOMPARE(print::PrintPlanOn(printer, m_plan, print::PrintStyle{{"."}}),
+             print::PrintOutcome::Printed);
     ExpectOneWholeJob(m_plan, printer);
 }
 

@@ -142,8 +142,8 @@ void TestRegionalSettings::ComputeWorkedExample() {
 
 QString TestRegionalSettings::WindowTexts(bool dated) const {
     QString texts = separator_ + u'\n' +
-                    qttext::FromUtf8(loan::PlanDescription(window_.window->PlanOf(1),
-                                                           separator_.toStdString())) +
+                    qttext::FromUtf8(loan::PlanDescription(
+                        window_.window->PlanOf(1), loan::TextStyle{separator_.toStdString()})) +
                     u'\n';
     QStringList results;
     for (const char *box : {"instalmentBox1", "monthlyEquivalentBox1", "totalBox1", "interestBox1"})

@@ -2,6 +2,7 @@
 // its key, its menus and its button with a panel's inputs, typed into, and read back
 // from its result boxes, its grid, the clipboard, the exported file and the printed PDF.
 #include "chart/plan_chart.h"
+#include "calc/request.h"
 #include "chart/plan_chart_view.h"
 #include "comparison/comparison_view.h"
 #include "pdf_words.h"
@@ -20,12 +21,13 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QClipboard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -33,6 +35,8 @@
 
 #include <algorithm>
 #include <functional>
+
+Q_DECLARE_METATYPE(loan::RequestTexts)
 
 class TestSimulation : public QObject {
     Q_OBJECT
@@ -58,6 +62,9 @@ private slots:
     void gridOpensAtTheFirstInstalment();
     void chartNamesThePrepayments();
     void chartPrintedOnAPageOfItsOwn();
+    void requestComesBackWhole_data();
+    void requestComesBackWhole();
+    void pastedNegativeCostsAreRefused();
 
 private:
     // Picks `item` from the menu that `open` pops up.
@@ -152,10 +159,10 @@ QString TestSimulation::Result(const char *box) const {
 void TestSimulation::AddPrepayment(const QString &amount, const QString &instalment) {
     TypeInto("prepaymentAmountBox", amount);
     TypeInto("prepaymentInstalmentBox", instalment);
-    auto *list = Sim<QListWidget>("prepaymentList");
-    const int before = list->count();
+    const QAbstractItemModel *list = Sim<QListView>("prepaymentList")->model();
+    const int before = list->rowCount();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    QTRY_COMPARE(list->count(), before + 1);
+    QTRY_COMPARE(list->rowCount(), before + 1);
 }
 
 void TestSimulation::opensWithThePanelsInputs_data() {
@@ -300,8 +307,9 @@ void TestSimulation::prepaymentsInBothModes() {
         QTRY_VERIFY(Sim<QRadioButton>("shorterDurationButton")->isChecked());
     }
     AddPrepayment("10000", "12");
-    QTRY_COMPARE(Sim<QListWidget>("prepaymentList")->count(), 1);
-    QCOMPARE(Sim<QListWidget>("prepaymentList")->item(0)->text(),
+    const QAbstractItemModel *prepayments = Sim<QListView>("prepaymentList")->model();
+    QTRY_COMPARE(prepayments->rowCount(), 1);
+    QCOMPARE(prepayments->index(0, 0).data().toString(),
              QStringLiteral("10000 Euro con la rata 12"));
     QTRY_VERIFY(sim_->plan() && !sim_->plan()->request.prepayments.empty());
     QCOMPARE(Result("instalmentCountBox"), count);
@@ -321,11 +329,11 @@ void TestSimulation::prepaymentsInBothModes() {
     QCOMPARE(grid.CellText(last, 4), QStringLiteral("0.00"));
 
     // Removing it gives the plain plan back.
-    auto *list = Sim<QListWidget>("prepaymentList");
+    auto *list = Sim<QListView>("prepaymentList");
     list->setFocus();
-    list->setCurrentRow(0);
+    list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_V, Qt::AltModifier);
-    QTRY_COMPARE(list->count(), 0);
+    QTRY_COMPARE(list->model()->rowCount(), 0);
     QTRY_COMPARE(Result("interestSavedBox"), QString());
     QCOMPARE(Result("instalmentCountBox"), QStringLiteral("240"));
 }
@@ -374,7 +382,7 @@ void TestSimulation::refusedPrepaymentSaysWhy() {
     QVERIFY(QAccessible::queryAccessibleInterface(Sim<QLineEdit>("instalmentBox"))
                 ->text(QAccessible::Description)
                 .startsWith(reason));
-    QCOMPARE(Sim<QListWidget>("prepaymentList")->currentRow(), 1);
+    QCOMPARE(Sim<QListView>("prepaymentList")->currentIndex().row(), 1);
     QCOMPARE(sim_->Grid().RowCount(), 2);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes[0][0].value<std::shared_ptr<const loan::Plan>>(), nullptr);
@@ -649,6 +657,104 @@ void TestSimulation::chartNamesThePrepayments() {
     };
     QTRY_COMPARE(named(), QStringList({chart::kPrincipalName, chart::kInterestName,
                                        chart::kOwedName, chart::kPrepaymentsName}));
+}
+
+// A request handed to the window is the one it then holds, every term of it: the
+// widgets show it, and what they write back is the request again.
+void TestSimulation::requestComesBackWhole_data() {
+    QTest::addColumn<loan::RequestTexts>("request");
+    loan::RequestTexts plain;
+    plain.amount = "100000";
+    plain.rate = "5";
+    plain.years = "20";
+    QTest::addRow("the three numbers") << plain;
+    loan::RequestTexts every = plain;
+    every.frequency = loan::Frequency::Quarterly;
+    every.timing = loan::PaymentTiming::StartOfPeriod;
+    every.firstDueDate = "2025-01-31";
+    every.upfrontCosts = "1500";
+    every.costsPerInstalment = "2.5";
+    every.prepayments = {{"10000", "24"}, {"500.50", "3"}};
+    every.prepaymentEffect = loan::PrepaymentEffect::ShorterDuration;
+    QTest::addRow("every term") << every;
+    loan::RequestTexts costsOnly = plain;
+    costsOnly.frequency = loan::Frequency::Semiannual;
+    costsOnly.costsPerInstalment = "3";
+    QTest::addRow("costs per instalment alone") << costsOnly;
+    loan::RequestTexts dateOnly = plain;
+    dateOnly.frequency = loan::Frequency::Annual;
+    dateOnly.firstDueDate = "2024-02-29";
+    QTest::addRow("a first due date alone") << dateOnly;
+    loan::RequestTexts prepaymentsOnly = plain;
+    prepaymentsOnly.prepayments = {{"1000", "2"}};
+    QTest::addRow("a prepayment alone") << prepaymentsOnly;
+}
+
+void TestSimulation::requestComesBackWhole() {
+    QFETCH(loan::RequestTexts, request);
+    QVERIFY(OpenByKey());
+    // From a different request, so that every term changes.
+    loan::RequestTexts other;
+    other.amount = "1";
+    other.firstDueDate = "2030-06-15";
+    other.upfrontCosts = "7";
+    other.prepayments = {{"9", "9"}};
+    sim_->SetRequest(other);
+    QVERIFY(sim_->Request() == other);
+
+    sim_->SetRequest(request);
+    QVERIFY(sim_->Request() == request);
+    QCOMPARE(Sim<QLineEdit>("amountBox")->text(), QString::fromStdString(request.amount));
+    QCOMPARE(Sim<QComboBox>("frequencyBox")->currentIndex(), int(request.frequency));
+    QCOMPARE(Sim<QCheckBox>("firstDueCheck")->isChecked(), request.firstDueDate.has_value());
+    QCOMPARE(Sim<QLineEdit>("upfrontCostsBox")->text(),
+             QString::fromStdString(request.upfrontCosts.value_or("")));
+    QCOMPARE(Sim<QListView>("prepaymentList")->model()->rowCount(),
+             int(request.prepayments.size()));
+    QCOMPARE(Sim<QRadioButton>("shorterDurationButton")->isChecked(),
+             request.prepaymentEffect == loan::PrepaymentEffect::ShorterDuration);
+    QVERIFY(sim_->plan());
+
+    // The widgets' own edits write back what they show: the first due date off and on
+    // again, each box typed over with its own text.
+    auto *check = Sim<QCheckBox>("firstDueCheck");
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Space);
+    QTest::keyClick(check, Qt::Key_Space);
+    for (const char *box : {"amountBox", "rateBox", "yearsBox", "upfrontCostsBox",
+                            "instalmentCostsBox"})
+        TypeInto(box, Sim<QLineEdit>(box)->text());
+    QVERIFY(sim_->Request() == request);
+}
+
+// A pasted "-500" reaches the costs box, which no key can type: the request is refused
+// with the command line's reason, and no TAEG is shown.
+void TestSimulation::pastedNegativeCostsAreRefused() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("taegBox"), QStringLiteral("5.12 %"));
+    QSignalSpy changes(sim_, &simulation::SimulationWindow::planChanged);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-500"));
+    auto *costs = Sim<QLineEdit>("upfrontCostsBox");
+    costs->setFocus();
+    QTest::keyClick(costs, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(costs->text(), QStringLiteral("-500"));
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(),
+                 QStringLiteral("Nessun piano: il valore di Spese iniziali \"-500\" è negativo."));
+    QCOMPARE(Result("taegBox"), QString());
+    QCOMPARE(Result("instalmentBox"), QString());
+    QCOMPARE(sim_->Grid().RowCount(), 2);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0][0].value<std::shared_ptr<const loan::Plan>>(), nullptr);
+    QVERIFY(Sim<QLabel>("problemLabel")->text().contains(
+        QString::fromUtf8(loan::MistakeReason(loan::TextMistake::Negative).data())));
+
+    // Typed over with a cost, the plan is back, its TAEG above the TAE.
+    TypeInto("upfrontCostsBox", "500");
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+    QVERIFY(Result("taegBox") > Result("taeBox"));
 }
 
 QTEST_MAIN(TestSimulation)

@@ -1015,7 +1015,7 @@ void TestWindow::scheduleModelPassesTheModelTester() {
     auto plan = std::make_shared<loan::Plan>();
     plan->results.instalmentCount = 2;
     plan->instalments = {{1.0, 2.0, 2.0, 8.0}, {0.8, 2.2, 4.2, 5.8}};
-    model.SetPlan(std::move(plan), ".");
+    model.SetPlan(std::move(plan), loan::TextStyle{}, loan::ResultSet::Four);
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.index(2, 3).data().toString(), QStringLiteral("4.20"));
     QVERIFY(!(model.flags(model.index(1, 0)) & Qt::ItemIsSelectable));

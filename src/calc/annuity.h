@@ -15,12 +15,17 @@
 // still to be paid. When the result has no finite value they return NaN.
 #pragma once
 
+#include <cstddef>
+
 namespace loan {
 
+// Each timing has its words in calc/plan_words.h.
 enum class PaymentTiming {
     EndOfPeriod = 0,   // annuity-immediate
     StartOfPeriod = 1, // annuity-due
 };
+inline constexpr std::size_t kTimingCount =
+    static_cast<std::size_t>(PaymentTiming::StartOfPeriod) + 1;
 
 // The constant instalment that repays pv in n periods (n may be fractional):
 //   r = 0:  -(pv + fv) / n

@@ -1,7 +1,7 @@
 #include "calc/comparison.h"
 
-#include "calc/annual_rates.h"
 #include "calc/plan_texts.h"
+#include "calc/plan_words.h"
 #include "common/number_text.h"
 
 #include <algorithm>
@@ -13,8 +13,6 @@ namespace loan {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kValueTitles = {"Rata", "Interessi", "Totale", "TAEG"};
-
 constexpr std::array<double, 5> kDefaultYears = {10, 15, 20, 25, 30};
 constexpr double kRateSpan = 1;    // points either side of the TAN
 constexpr double kRateStep = 0.25; // points from one row to the next
@@ -23,12 +21,15 @@ constexpr double kRateStep = 0.25; // points from one row to the next
 // results do not: such a cell is taken from the whole plan.
 constexpr double kLargestQuickAmount = 1e300;
 
-bool allFinite(std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
-}
-
 ComparisonCell problem(PlanProblem why) {
     return {std::nullopt, why};
+}
+
+// One of the amounts compared, from a plan's results or its figures alike.
+template <typename Figures> double AmountOf(const Figures &figures, ComparedValue value) {
+    return value == ComparedValue::Interest ? figures.interest
+           : value == ComparedValue::Total  ? figures.total
+                                            : figures.instalment;
 }
 
 // The cell from a whole plan, for the rare requests the formulas alone cannot judge.
@@ -39,18 +40,10 @@ ComparisonCell fromPlan(const Plan &plan, ComparedValue value) {
     if (plan.instalments.empty()) {
         return problem(PlanProblem::NoInstalments);
     }
-    const PlanResults &r = plan.results;
-    switch (value) {
-    case ComparedValue::Instalment:
-        return {r.instalment};
-    case ComparedValue::Interest:
-        return {r.interest};
-    case ComparedValue::Total:
-        return {r.total};
-    case ComparedValue::Taeg:
-        return {r.taeg};
+    if (value == ComparedValue::Taeg) {
+        return {plan.results.taeg};
     }
-    return {};
+    return {AmountOf(plan.results, value)};
 }
 
 bool isSeparatorBlank(char c) {
@@ -70,7 +63,7 @@ std::string_view trimmed(std::string_view text) {
 } // namespace
 
 std::string_view ComparedValueTitle(ComparedValue value) {
-    return kValueTitles[static_cast<std::size_t>(value)];
+    return WordsOf(value).title;
 }
 
 bool HasCosts(const PlanRequest &request) {
@@ -124,54 +117,35 @@ PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double y
     return cell;
 }
 
-// The steps of ComputePlan that lead to the figures, in its order, so that the cell
-// has the plan's figures bit for bit and the plan's reason when it has none.
-ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, double years,
-                           ComparedValue value) {
-    const FrequencyConstants &k = ConstantsOf(request.frequency);
-    const double amount = ParseNumber(request.amount);
+namespace {
+
+// The plan's own figures (FiguresOf, the first steps of ComputePlan), so that the cell
+// has the plan's figures bit for bit and the plan's reason when it has none; `amount` is
+// the request's, read once for the whole table.
+ComparisonCell CellOf(const PlanRequest &request, double amount, double ratePercent, double years,
+                      ComparedValue value) {
     if (!(std::fabs(amount) < kLargestQuickAmount)) {
         return fromPlan(ComputePlan(CellRequest(request, ratePercent, years)), value);
     }
-    const double rate = ratePercent / k.rateDivisor;
-    const double periods = years * k.periodsPerYear;
-    const std::optional<std::int16_t> count = RoundToInt16(periods);
-    if (!(periods > 0)) {
-        return problem(PlanProblem::NoInstalments);
-    }
-    if (!count || *count > kMaxInstalments) {
-        return problem(PlanProblem::TooManyInstalments);
-    }
-    if (rate <= -1) {
-        return problem(PlanProblem::RateTooLow);
-    }
-    const double instalment = -AnnuityPayment(rate, periods, amount, 0, request.timing);
-    const double monthly = instalment / k.monthlyDivisor;
-    const double total = periods * instalment;
-    const double interest = total - amount;
-    if (!allFinite({instalment, monthly, total, interest})) {
-        return problem(PlanProblem::NotFinite);
+    const PlanFigures figures = FiguresOf(request, amount, ratePercent, years);
+    if (figures.problem != PlanProblem::None) {
+        return problem(figures.problem);
     }
     // A plan of less than half a period has figures but no instalment to show.
-    if (*count == 0) {
+    if (figures.instalmentCount == 0) {
         return problem(PlanProblem::NoInstalments);
     }
-    switch (value) {
-    case ComparedValue::Instalment:
-        return {instalment};
-    case ComparedValue::Interest:
-        return {interest};
-    case ComparedValue::Total:
-        return {total};
-    case ComparedValue::Taeg: {
-        const double tae = EffectiveAnnualRate(rate, k.periodsPerYear);
-        const std::optional<double> taeg = AnnuityRateOfCharge(
-            amount - request.upfrontCosts, instalment + request.costsPerInstalment, periods,
-            k.periodsPerYear, request.timing, tae);
-        return {InPercent(taeg)};
+    if (value == ComparedValue::Taeg) {
+        return {PlainTaeg(figures, request)};
     }
-    }
-    return {};
+    return {AmountOf(figures, value)};
+}
+
+} // namespace
+
+ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, double years,
+                           ComparedValue value) {
+    return CellOf(request, ParseNumber(request.amount), ratePercent, years, value);
 }
 
 Comparison Compare(const PlanRequest &request, std::vector<double> rates, std::vector<double> years,
@@ -181,9 +155,10 @@ Comparison Compare(const PlanRequest &request, std::vector<double> rates, std::v
     table.years = std::move(years);
     table.value = value;
     table.cells.reserve(table.rates.size() * table.years.size());
+    const double amount = ParseNumber(request.amount);
     for (const double rate : table.rates) {
         for (const double duration : table.years) {
-            table.cells.push_back(CompareCell(request, rate, duration, value));
+            table.cells.push_back(CellOf(request, amount, rate, duration, value));
         }
     }
     const double ownRate = ParseNumber(request.rate);

@@ -29,9 +29,12 @@ enum class ComparedValue : std::uint8_t {
     Total,      // "Totale": the total repaid
     Taeg,       // "TAEG": in percent, only for a request with costs
 };
+// Each value has its words in calc/plan_words.h.
+inline constexpr std::size_t kComparedValueCount =
+    static_cast<std::size_t>(ComparedValue::Taeg) + 1;
 
 // The name a value goes by, as the user chooses it: "Rata", "Interessi", "Totale",
-// "TAEG".
+// "TAEG" (calc/plan_words.h).
 std::string_view ComparedValueTitle(ComparedValue value);
 
 // Whether the request has costs, so that its TAEG differs from its TAE and may be

@@ -4,21 +4,26 @@
 #include "common/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <numeric>
 #include <optional>
+#include <tuple>
 
 namespace loan {
 
 namespace {
 
-constexpr FrequencyConstants kConstants[] = {
+constexpr std::array<FrequencyConstants, kFrequencyCount> kConstants = {{
     /* Semiannual */ {2, 200, 6, 6},
     /* Annual     */ {1, 100, 12, 12},
     /* Monthly    */ {12, 1200, 1, 1},
     /* Quarterly  */ {4, 400, 3, 3},
-};
+}};
+// A frequency left out above would be all zeros.
+static_assert(std::all_of(kConstants.begin(), kConstants.end(),
+                          [](const FrequencyConstants &k) { return k.periodsPerYear > 0; }));
 
 // A prepayment within this much of the balance repays all of it: the balance the plan
 // shows, to the cent.
@@ -183,28 +188,66 @@ std::vector<double> paidAtPeriods(const Plan &plan) {
 } // namespace
 
 const FrequencyConstants &ConstantsOf(Frequency frequency) {
-    return kConstants[static_cast<int>(frequency)];
+    return kConstants[static_cast<std::size_t>(frequency)];
+}
+
+PlanFigures FiguresOf(const PlanRequest &request, double amount, double ratePercent, double years) {
+    const FrequencyConstants &k = ConstantsOf(request.frequency);
+    PlanFigures figures;
+    figures.amount = amount;
+    figures.rate = ratePercent / k.rateDivisor;
+    figures.periods = years * k.periodsPerYear;
+    const std::optional<std::int16_t> count = RoundToInt16(figures.periods);
+    if (!(figures.periods > 0)) {
+        figures.problem = PlanProblem::NoInstalments;
+        return figures;
+    }
+    if (!count || *count > kMaxInstalments) {
+        figures.problem = PlanProblem::TooManyInstalments;
+        return figures;
+    }
+    if (figures.rate <= -1) {
+        figures.problem = PlanProblem::RateTooLow;
+        return figures;
+    }
+    PlanFigures &r = figures;
+    r.instalmentCount = *count;
+    r.instalment =
+        -AnnuityPayment(figures.rate, figures.periods, figures.amount, 0, request.timing);
+    r.monthlyEquivalent = r.instalment / k.monthlyDivisor;
+    r.total = figures.periods * r.instalment;
+    r.interest = r.total - figures.amount;
+    if (!allFinite({r.instalment, r.monthlyEquivalent, r.total, r.interest})) {
+        figures.problem = PlanProblem::NotFinite;
+    }
+    return figures;
+}
+
+std::optional<double> PlainTaeg(const PlanFigures &figures, const PlanRequest &request) {
+    const FrequencyConstants &k = ConstantsOf(request.frequency);
+    const double tae = EffectiveAnnualRate(figures.rate, k.periodsPerYear);
+    return InPercent(AnnuityRateOfCharge(figures.amount - request.upfrontCosts,
+                                         figures.instalment + request.costsPerInstalment,
+                                         figures.periods, k.periodsPerYear, request.timing, tae));
 }
 
 Plan ComputePlan(PlanRequest request, const PlanResults &previous) {
     const FrequencyConstants &k = ConstantsOf(request.frequency);
     const PaymentTiming timing = request.timing;
-    const double amount = ParseNumber(request.amount);
-    const double rate = ParseNumber(request.rate) / k.rateDivisor;
-    const double periods = ParseNumber(request.years) * k.periodsPerYear;
-    const std::optional<std::int16_t> count = RoundToInt16(periods);
-    if (!(periods > 0)) {
-        return noPlan(std::move(request), previous, PlanProblem::NoInstalments);
-    }
-    if (!count || *count > kMaxInstalments) {
-        return noPlan(std::move(request), previous, PlanProblem::TooManyInstalments);
-    }
-    if (rate <= -1) {
-        return noPlan(std::move(request), previous, PlanProblem::RateTooLow);
+    const PlanFigures figures = FiguresOf(request, ParseNumber(request.amount),
+                                          ParseNumber(request.rate), ParseNumber(request.years));
+    // A first due date is looked at once the numbers make a plan, before its figures.
+    if (figures.problem != PlanProblem::None && figures.problem != PlanProblem::NotFinite) {
+        return noPlan(std::move(request), previous, figures.problem);
     }
     if (request.firstDueDate && !IsPlanDate(*request.firstDueDate)) {
         return noPlan(std::move(request), previous, PlanProblem::NoSuchDate);
     }
+    if (figures.problem == PlanProblem::NotFinite) {
+        return noPlan(std::move(request), previous, figures.problem);
+    }
+    const double amount = figures.amount;
+    const double rate = figures.rate;
 
     Plan plan;
     plan.request = std::move(request);
@@ -213,16 +256,11 @@ Plan ComputePlan(PlanRequest request, const PlanResults &previous) {
         return noPlan(std::move(plan.request), previous, problem);
     };
     PlanResults &r = plan.results;
-    r.instalmentCount = *count;
-    r.instalment = -AnnuityPayment(rate, periods, amount, 0, timing);
-    r.monthlyEquivalent = r.instalment / k.monthlyDivisor;
-    r.total = periods * r.instalment;
-    r.interest = r.total - amount;
+    std::tie(r.instalmentCount, r.instalment, r.monthlyEquivalent, r.total, r.interest) =
+        std::tie(figures.instalmentCount, figures.instalment, figures.monthlyEquivalent,
+                 figures.total, figures.interest);
     r.lastInterest = previous.lastInterest;
     r.instalmentAfterPrepayments = r.instalment;
-    if (!allFinite({r.instalment, r.monthlyEquivalent, r.total, r.interest})) {
-        return refuse(PlanProblem::NotFinite);
-    }
 
     if (terms.prepayments.empty()) {
         const PlanInterest split(rate, r.instalmentCount, amount, 0, timing);
@@ -268,11 +306,10 @@ Plan ComputePlan(PlanRequest request, const PlanResults &previous) {
 
     const double tae = EffectiveAnnualRate(rate, k.periodsPerYear);
     r.tae = InPercent(tae);
-    const double netAmount = amount - terms.upfrontCosts;
-    r.taeg = InPercent(terms.prepayments.empty()
-                           ? AnnuityRateOfCharge(netAmount, r.instalment + terms.costsPerInstalment,
-                                                 periods, k.periodsPerYear, timing, tae)
-                           : RateOfCharge(netAmount, paidAtPeriods(plan), k.periodsPerYear, tae));
+    r.taeg = terms.prepayments.empty()
+                 ? PlainTaeg(figures, terms)
+                 : InPercent(RateOfCharge(amount - terms.upfrontCosts, paidAtPeriods(plan),
+                                          k.periodsPerYear, tae));
     return plan;
 }
 

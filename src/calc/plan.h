@@ -28,8 +28,10 @@
 
 namespace loan {
 
-// How often an instalment falls due. New kinds go at the end: the values are kept.
+// How often an instalment falls due. New kinds go at the end: the values are kept; each
+// has its words in calc/plan_words.h.
 enum class Frequency { Semiannual, Annual, Monthly, Quarterly };
+inline constexpr std::size_t kFrequencyCount = static_cast<std::size_t>(Frequency::Quarterly) + 1;
 
 struct FrequencyConstants {
     double periodsPerYear;
@@ -53,6 +55,8 @@ enum class PrepaymentEffect {
     LowerInstalment, // "riduci la rata": as many instalments as before, lower
     ShorterDuration, // "riduci la durata": the same instalment, fewer of them
 };
+inline constexpr std::size_t kEffectCount =
+    static_cast<std::size_t>(PrepaymentEffect::ShorterDuration) + 1;
 
 // What a plan is computed from: the three numbers as the user wrote them (read with
 // ParseNumber), how often the instalments fall due and when within their period, and
@@ -144,6 +148,9 @@ enum class PlanProblem {
     PrepaymentTooLarge,    // a prepayment above the balance it is paid against
     PrepaymentOutsidePlan, // a prepayment with an instalment the plan does not have
 };
+// Each problem has its reason in calc/plan_texts.cpp.
+inline constexpr std::size_t kPlanProblemCount =
+    static_cast<std::size_t>(PlanProblem::PrepaymentOutsidePlan) + 1;
 
 struct Plan {
     PlanRequest request;
@@ -200,5 +207,27 @@ struct Plan {
 // figures 0 and no instalments. Only `lastInterest` is carried over from `previous`,
 // the results of the plan computed before, and only when no instalment is computed.
 Plan ComputePlan(PlanRequest request, const PlanResults &previous = {});
+
+// The figures of the plain plan of a request with the rate and the years given, before
+// any row is computed: the first steps of ComputePlan, which the comparison's cells take
+// alone; `problem` is ComputePlan's reason when there are none (a first due date and the
+// prepayments are not looked at). The amounts are those of PlanResults.
+struct PlanFigures {
+    PlanProblem problem = PlanProblem::None;
+    std::int16_t instalmentCount = 0;
+    double amount = 0;  // the request's, as read
+    double rate = 0;    // of one period, as a fraction
+    double periods = 0; // years x periods a year, perhaps fractional
+    double instalment = 0;
+    double monthlyEquivalent = 0;
+    double total = 0;
+    double interest = 0;
+};
+// `amount` is the request's, read (ParseNumber), so that a table of many cells reads it
+// once.
+PlanFigures FiguresOf(const PlanRequest &request, double amount, double ratePercent, double years);
+
+// The TAEG of the plain plan whose figures these are, with the request's costs.
+std::optional<double> PlainTaeg(const PlanFigures &figures, const PlanRequest &request);
 
 } // namespace loan

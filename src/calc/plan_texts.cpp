@@ -1,5 +1,6 @@
 #include "calc/plan_texts.h"
 
+#include "calc/plan_words.h"
 #include "common/number_text.h"
 
 #include <algorithm>
@@ -36,18 +37,36 @@ std::string FileNamePart(std::string_view text) {
     return kept.substr(first, kept.find_last_not_of(' ') - first + 1);
 }
 
-// How often and when the instalments fall due, as the name says it; by Frequency and
-// by PaymentTiming.
-constexpr std::array<std::string_view, 3> kFrequencyWords = {"rate semestrali", "rate annuali",
-                                                             "rate mensili"};
-constexpr std::array<std::string_view, 2> kTimingWords = {"a fine periodo", "a inizio periodo"};
+// Why a request gives no plan, by PlanProblem; nothing for a plan.
+constexpr std::array<std::string_view, kPlanProblemCount> kProblemTexts = {
+    /* None                  */ "",
+    /* NoInstalments         */ "nessuna rata",
+    /* TooManyInstalments    */ "oltre 32765 rate",
+    /* RateTooLow            */ "tasso di -100 % a periodo o meno",
+    /* NotFinite             */ "importi fuori misura",
+    /* NoSuchDate            */ "data di prima scadenza inesistente",
+    /* DueDateBeyond9999     */ "scadenze oltre l'anno 9999",
+    /* PrepaymentNotPositive */ "anticipo non positivo",
+    /* PrepaymentTooLarge    */ "anticipo oltre il capitale da restituire",
+    /* PrepaymentOutsidePlan */ "anticipo su una rata fuori dal piano",
+};
+static_assert(std::all_of(kProblemTexts.begin() + 1, kProblemTexts.end(),
+                          [](std::string_view text) { return !text.empty(); }));
+
+// The results' names, by BankResult.
+constexpr std::array<std::string_view, kBankResultCount> kBankResultTitles = {
+    "TAE",
+    "TAEG",
+    "Rata dopo gli anticipi",
+    "Interessi risparmiati",
+    "Numero di rate",
+    "Ultima scadenza"};
+static_assert(std::none_of(kBankResultTitles.begin(), kBankResultTitles.end(),
+                           [](std::string_view text) { return text.empty(); }));
 
 // A file system takes names of up to 255 bytes; this leaves room for any suffix.
 constexpr std::size_t kLongestFileName = 240;
 
-constexpr std::array<ScheduleColumn, 5> kPlainColumns = {
-    ScheduleColumn::Number, ScheduleColumn::Interest, ScheduleColumn::Principal,
-    ScheduleColumn::Repaid, ScheduleColumn::Owed};
 constexpr std::array<ScheduleColumn, 6> kDatedColumns = {
     ScheduleColumn::Number,    ScheduleColumn::DueDate, ScheduleColumn::Interest,
     ScheduleColumn::Principal, ScheduleColumn::Repaid,  ScheduleColumn::Owed};
@@ -62,10 +81,9 @@ void AppendDigits(std::string &out, unsigned value, int digits) {
     out.append(text, end);
 }
 
-// The cell of a row in a column, with the date style only where a date is written.
+// The cell of a row in a column.
 void AppendRowCell(std::string &out, const Instalment &row, ScheduleColumn column,
-                   NumberStyle numberStyle, std::string_view decimalSeparator,
-                   const DateStyle *dates) {
+                   NumberStyle numberStyle, const TextStyle &style) {
     switch (column) {
     case ScheduleColumn::Number:
         if (row.kind == RowKind::Prepayment) {
@@ -79,22 +97,22 @@ void AppendRowCell(std::string &out, const Instalment &row, ScheduleColumn colum
         }
         return;
     case ScheduleColumn::DueDate:
-        if (row.due && dates != nullptr) {
-            AppendDate(out, *row.due, *dates);
+        if (row.due) {
+            AppendDate(out, *row.due, style.dates);
         }
         return;
     case ScheduleColumn::Interest:
     case ScheduleColumn::Principal:
     case ScheduleColumn::Repaid:
     case ScheduleColumn::Owed:
-        AppendAmount(out, ColumnAmount(row, column).value_or(0), decimalSeparator);
+        AppendAmount(out, ColumnAmount(row, column).value_or(0), style.decimalSeparator);
         return;
     }
 }
 
 } // namespace
 
-std::string PlanDescription(const Plan &plan, std::string_view decimalSeparator) {
+std::string PlanDescription(const Plan &plan, const TextStyle &style) {
     const PlanRequest &request = plan.request;
     std::string text = "Piano di restituzione per ";
     text += request.amount;
@@ -103,54 +121,26 @@ std::string PlanDescription(const Plan &plan, std::string_view decimalSeparator)
     text += " anni con ";
     text += IntegerText(plan.results.instalmentCount);
     text += " rate di ";
-    AppendAmount(text, plan.results.instalment, decimalSeparator);
+    AppendAmount(text, plan.results.instalment, style.decimalSeparator);
     text += " Euro al tasso del ";
     text += request.rate;
-    text += request.timing == PaymentTiming::StartOfPeriod ? " %, pagamento ad inizio  periodo."
-                                                           : " %, pagamento a fine periodo.";
+    text += " %, ";
+    text += WordsOf(request.timing).description;
     return text;
 }
 
-std::array<std::string, 4> ResultTexts(const Plan &plan, std::string_view decimalSeparator) {
+std::array<std::string, 4> ResultTexts(const Plan &plan, const TextStyle &style) {
     if (!plan.HasFigures()) {
         return {};
     }
     const PlanResults &r = plan.results;
-    return {FormatAmount(r.instalment, decimalSeparator),
-            FormatAmount(r.monthlyEquivalent, decimalSeparator),
-            FormatAmount(r.total, decimalSeparator), FormatAmount(r.interest, decimalSeparator)};
+    const std::string_view separator = style.decimalSeparator;
+    return {FormatAmount(r.instalment, separator), FormatAmount(r.monthlyEquivalent, separator),
+            FormatAmount(r.total, separator), FormatAmount(r.interest, separator)};
 }
 
 std::string_view ProblemText(PlanProblem problem) {
-    switch (problem) {
-    case PlanProblem::None:
-        return {};
-    case PlanProblem::NoInstalments:
-        return "nessuna rata";
-    case PlanProblem::TooManyInstalments:
-        return "oltre 32765 rate";
-    case PlanProblem::RateTooLow:
-        return "tasso di -100 % a periodo o meno";
-    case PlanProblem::NotFinite:
-        return "importi fuori misura";
-    case PlanProblem::NoSuchDate:
-        return "data di prima scadenza inesistente";
-    case PlanProblem::DueDateBeyond9999:
-        return "scadenze oltre l'anno 9999";
-    case PlanProblem::PrepaymentNotPositive:
-        return "anticipo non positivo";
-    case PlanProblem::PrepaymentTooLarge:
-        return "anticipo oltre il capitale da restituire";
-    case PlanProblem::PrepaymentOutsidePlan:
-        return "anticipo su una rata fuori dal piano";
-    }
-    return {};
-}
-
-void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, std::size_t column,
-                        NumberStyle numberStyle, std::string_view decimalSeparator) {
-    AppendRowCell(out, plan.instalments[index], kPlainColumns[column], numberStyle,
-                  decimalSeparator, nullptr);
+    return kProblemTexts[static_cast<std::size_t>(problem)];
 }
 
 void AppendDate(std::string &out, Date date, const DateStyle &style) {
@@ -184,24 +174,6 @@ std::span<const ScheduleColumn> ScheduleColumns(const Plan &plan) {
     return kPlainColumns;
 }
 
-std::string_view ColumnTitle(ScheduleColumn column) {
-    switch (column) {
-    case ScheduleColumn::Number:
-        return kColumnTitles[0];
-    case ScheduleColumn::DueDate:
-        return kDueDateTitle;
-    case ScheduleColumn::Interest:
-        return kColumnTitles[1];
-    case ScheduleColumn::Principal:
-        return kColumnTitles[2];
-    case ScheduleColumn::Repaid:
-        return kColumnTitles[3];
-    case ScheduleColumn::Owed:
-        return kColumnTitles[4];
-    }
-    return {};
-}
-
 std::optional<double> ColumnAmount(const Instalment &row, ScheduleColumn column) {
     switch (column) {
     case ScheduleColumn::Interest:
@@ -221,8 +193,7 @@ std::optional<double> ColumnAmount(const Instalment &row, ScheduleColumn column)
 
 void AppendCell(std::string &out, const Plan &plan, std::size_t index, ScheduleColumn column,
                 NumberStyle numberStyle, const TextStyle &style) {
-    AppendRowCell(out, plan.instalments[index], column, numberStyle, style.decimalSeparator,
-                  &style.dates);
+    AppendRowCell(out, plan.instalments[index], column, numberStyle, style);
 }
 
 std::vector<BankResult> BankResults(const Plan &plan) {
@@ -252,21 +223,7 @@ std::vector<BankResult> BankResults(const Plan &plan) {
 }
 
 std::string_view BankResultTitle(BankResult result) {
-    switch (result) {
-    case BankResult::Tae:
-        return "TAE";
-    case BankResult::Taeg:
-        return "TAEG";
-    case BankResult::InstalmentAfterPrepayments:
-        return "Rata dopo gli anticipi";
-    case BankResult::InterestSaved:
-        return "Interessi risparmiati";
-    case BankResult::InstalmentCount:
-        return "Numero di rate";
-    case BankResult::LastDueDate:
-        return "Ultima scadenza";
-    }
-    return {};
+    return kBankResultTitles[static_cast<std::size_t>(result)];
 }
 
 void AppendBankResult(std::string &out, const Plan &plan, BankResult result,
@@ -315,9 +272,10 @@ std::string PlanFileName(const Plan &plan) {
     }
     std::string name = "Piano " + amount + " al " + rate + "% in " + years;
     name += ParseNumber(request.years) == 1 ? " anno, " : " anni, ";
-    name += kFrequencyWords[static_cast<std::size_t>(request.frequency)];
+    name += "rate ";
+    name += WordsOf(request.frequency).plural;
     name += ' ';
-    name += kTimingWords[request.timing == PaymentTiming::StartOfPeriod ? 1 : 0];
+    name += WordsOf(request.timing).name;
     return name.size() <= kLongestFileName ? name : std::string(kFallback);
 }
 

@@ -4,12 +4,9 @@
 // separator of its amounts and, for plans with due dates, how it writes a date
 // (TextStyle below; a Qt reader fills one from QLocale with qttext::TextStyleOf).
 //
-// Two generations of helpers live here side by side:
-// - the plain plan's (kColumnTitles, AppendScheduleCell, PlanDescription, ResultTexts):
-//   five columns and the four results, as the main window shows them;
-// - every plan's (ScheduleColumns, AppendCell, BankResults): a "Scadenza" column when
-//   the plan has a first due date, prepayment rows, and the results of the bank's
-//   terms (TAE, TAEG, ...). On a plain plan they write exactly the same texts.
+// A plain plan (the main window's) has five columns and the four results; a plan with
+// the bank's terms may add a "Scadenza" column, prepayment rows and the results of the
+// bank's terms (TAE, TAEG, ...). The same helpers write both.
 #pragma once
 
 #include "calc/plan.h"
@@ -25,57 +22,6 @@
 
 namespace loan {
 
-// "Piano di restituzione per <amount> Euro in <years> anni con <count> rate di
-// <instalment> Euro al tasso del <rate> %, pagamento a fine periodo." (or "ad inizio
-// periodo." with two blanks before "periodo" when instalments fall due at the start).
-// The three numbers are written as requested, the count as IntegerText (so with its
-// leading blank).
-std::string PlanDescription(const Plan &plan, std::string_view decimalSeparator);
-
-// The schedule's column titles.
-inline constexpr std::array<std::string_view, 5> kColumnTitles = {
-    "Rata n°", "Quota interessi", "Quota capitale", "Capitale restituito",
-    "Capitale da restituire"};
-
-// The title of the due dates' column, which a plan with a first due date shows after
-// "Rata n°". The dates' texts are the reader's: regional, or calc/due_dates.h's ISO.
-inline constexpr std::string_view kDueDateTitle = "Scadenza";
-
-// What a prepayment's row shows in the instalment number's column.
-inline constexpr std::string_view kPrepaymentNumberText = "anticipo";
-
-// The four results' names: instalment, monthly equivalent, total, interest.
-inline constexpr std::array<std::string_view, 4> kResultTitles = {"Rata", "Al mese", "Totale",
-                                                                  "Interessi"};
-
-// The four results as texts; four empty texts when the plan has no figures.
-std::array<std::string, 4> ResultTexts(const Plan &plan, std::string_view decimalSeparator);
-
-// A short Italian phrase saying why there is no plan, such as "oltre 32765 rate";
-// empty for PlanProblem::None.
-std::string_view ProblemText(PlanProblem problem);
-
-// How the instalment number is written in the schedule's first column.
-enum class NumberStyle {
-    Signed, // with a blank for its sign, as in the window's grid and the printed plan
-    Plain,  // digits alone, as in a spreadsheet
-};
-
-// Cell `column` (0 to 4) of the schedule's row `index` (plan.instalments[index])
-// appended to `out`: the row's instalment number, or kPrepaymentNumberText for a
-// prepayment, then its amounts rounded to the cent.
-void AppendScheduleCell(std::string &out, const Plan &plan, std::size_t index, std::size_t column,
-                        NumberStyle numberStyle, std::string_view decimalSeparator);
-
-// The name a file of the plan is proposed under, without its suffix: "Piano 100000 al 5%
-// in 20 anni, rate mensili a fine periodo" (or "a inizio periodo"; "in 1 anno" for one
-// year). The three numbers are written as requested, less the characters a file name
-// cannot hold or should not (the path separator, those other systems refuse, controls).
-// "Piano di restituzione" when a number is left with nothing, or when the name would be
-// too long for a file system to take with a suffix.
-std::string PlanFileName(const Plan &plan);
-
-// ---------------------------------------------------------------------------------------
 // The regional style of texts.
 
 // How a reader writes a date: the day, the month and the year in some order, with the
@@ -103,6 +49,41 @@ struct TextStyle {
 void AppendDate(std::string &out, Date date, const DateStyle &style);
 std::string DateText(Date date, const DateStyle &style);
 
+// "Piano di restituzione per <amount> Euro in <years> anni con <count> rate di
+// <instalment> Euro al tasso del <rate> %, pagamento a fine periodo." (or "ad inizio
+// periodo." with two blanks before "periodo" when instalments fall due at the start).
+// The three numbers are written as requested, the count as IntegerText (so with its
+// leading blank).
+std::string PlanDescription(const Plan &plan, const TextStyle &style);
+
+// What a prepayment's row shows in the instalment number's column.
+inline constexpr std::string_view kPrepaymentNumberText = "anticipo";
+
+// The four results' names: instalment, monthly equivalent, total, interest.
+inline constexpr std::array<std::string_view, 4> kResultTitles = {"Rata", "Al mese", "Totale",
+                                                                  "Interessi"};
+
+// The four results as texts; four empty texts when the plan has no figures.
+std::array<std::string, 4> ResultTexts(const Plan &plan, const TextStyle &style);
+
+// A short Italian phrase saying why there is no plan, such as "oltre 32765 rate";
+// empty for PlanProblem::None.
+std::string_view ProblemText(PlanProblem problem);
+
+// How the instalment number is written in the schedule's first column.
+enum class NumberStyle {
+    Signed, // with a blank for its sign, as in the window's grid and the printed plan
+    Plain,  // digits alone, as in a spreadsheet
+};
+
+// The name a file of the plan is proposed under, without its suffix: "Piano 100000 al 5%
+// in 20 anni, rate mensili a fine periodo" (or "a inizio periodo"; "in 1 anno" for one
+// year). The three numbers are written as requested, less the characters a file name
+// cannot hold or should not (the path separator, those other systems refuse, controls).
+// "Piano di restituzione" when a number is left with nothing, or when the name would be
+// too long for a file system to take with a suffix.
+std::string PlanFileName(const Plan &plan);
+
 // ---------------------------------------------------------------------------------------
 // The schedule's columns, for every plan.
 
@@ -114,14 +95,33 @@ enum class ScheduleColumn : std::uint8_t {
     Repaid,    // "Capitale restituito"
     Owed,      // "Capitale da restituire"
 };
+inline constexpr std::size_t kScheduleColumnCount =
+    static_cast<std::size_t>(ScheduleColumn::Owed) + 1;
+
+// The columns' titles, by ScheduleColumn. The dates' texts are the reader's: regional,
+// or calc/due_dates.h's ISO.
+inline constexpr std::array<std::string_view, kScheduleColumnCount> kColumnTitles = {
+    "Rata n°",
+    "Scadenza",
+    "Quota interessi",
+    "Quota capitale",
+    "Capitale restituito",
+    "Capitale da restituire"};
 
 // The plan's columns in order, for a reader to walk: "Rata n°", then "Scadenza" when
-// the request has a first due date, then the four amounts. Without a first due date
-// they are kColumnTitles' five. The span refers to constants: it never dangles.
+// the request has a first due date, then the four amounts. The span refers to
+// constants: it never dangles.
 std::span<const ScheduleColumn> ScheduleColumns(const Plan &plan);
 
-// A column's title, as in kColumnTitles and kDueDateTitle.
-std::string_view ColumnTitle(ScheduleColumn column);
+// A column's title, from kColumnTitles.
+constexpr std::string_view ColumnTitle(ScheduleColumn column) {
+    return kColumnTitles[static_cast<std::size_t>(column)];
+}
+
+// The columns of a plan without due dates, as a grid with no plan shows them.
+inline constexpr std::array<ScheduleColumn, 5> kPlainColumns = {
+    ScheduleColumn::Number, ScheduleColumn::Interest, ScheduleColumn::Principal,
+    ScheduleColumn::Repaid, ScheduleColumn::Owed};
 
 // The unrounded amount a row shows in one of the four amount columns; no value for
 // the number and the due date.
@@ -130,8 +130,7 @@ std::optional<double> ColumnAmount(const Instalment &row, ScheduleColumn column)
 // The text of row `index` (plan.instalments[index]) in `column`, appended to `out`:
 // the instalment's number in `numberStyle` or kPrepaymentNumberText, the due date in
 // `style.dates` (nothing when the row has none), or the amount rounded to the cent
-// with `style.decimalSeparator`. For a plan without a first due date, the same texts
-// as AppendScheduleCell.
+// with `style.decimalSeparator`.
 void AppendCell(std::string &out, const Plan &plan, std::size_t index, ScheduleColumn column,
                 NumberStyle numberStyle, const TextStyle &style);
 
@@ -151,6 +150,8 @@ enum class BankResult : std::uint8_t {
     InstalmentCount,            // "Numero di rate": digits
     LastDueDate,                // "Ultima scadenza": a date
 };
+inline constexpr std::size_t kBankResultCount =
+    static_cast<std::size_t>(BankResult::LastDueDate) + 1;
 
 // The results of the bank's terms a plan has, in the order they are shown: the TAE
 // and the TAEG when they have a value; the instalment paid after the prepayments when

@@ -204,7 +204,8 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
         first -= series_.byDate ? 15 : 1;
         last += series_.byDate ? 15 : 1;
     }
-    xAxis_->setTitleText(qttext::FromUtf8(byDate ? loan::kDueDateTitle : loan::kColumnTitles[0]));
+    xAxis_->setTitleText(qttext::FromUtf8(
+        loan::ColumnTitle(byDate ? loan::ScheduleColumn::DueDate : loan::ScheduleColumn::Number)));
     xAxis_->setRange(ValueOf(first, byDate), ValueOf(last, byDate));
     SetXTicks();
 

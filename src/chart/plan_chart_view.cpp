@@ -39,11 +39,6 @@ constexpr std::array<PictureFormat, 2> kPictureFileFormats = {PictureFormat::Png
 // As long as the figures may be shown: a day.
 constexpr int kFiguresShownMs = 24 * 60 * 60 * 1000;
 
-QString NotWrittenText(const QString &path, const std::string &why) {
-    return QStringLiteral("Il grafico non è stato scritto in %1: %2.")
-        .arg(QDir::toNativeSeparators(path), QString::fromStdString(why));
-}
-
 } // namespace
 
 PlanChartView::PlanChartView(widgets::SaveFolder &folder, widgets::WarningFunction warn,
@@ -140,7 +135,8 @@ void PlanChartView::Save() {
                                              target->format, *plan_, Style());
     QApplication::restoreOverrideCursor();
     if (!error.empty()) {
-        warn_(NotWrittenText(target->path, error), kChartNotSavedTitle);
+        warn_(widgets::NotWrittenText(QStringLiteral("Il grafico"), target->path, error),
+              kChartNotSavedTitle);
     }
 }
 
@@ -267,27 +263,17 @@ bool PlanChartView::eventFilter(QObject *watched, QEvent *event) {
 
 void PlanChartView::ShowMenu(const QPoint &globalPosition) {
     QMenu menu(canvas_);
-    QAction *save = menu.addAction(kSaveChartText);
-    save->setEnabled(save_->isEnabled());
-    QAction *copy = menu.addAction(kCopyChartText);
+    menu.addAction(kSaveChartText, this, &PlanChartView::Save)->setEnabled(save_->isEnabled());
+    QAction *copy = menu.addAction(kCopyChartText, this, &PlanChartView::Copy);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     copy->setEnabled(copy_->isEnabled());
-    const QAction *chosen = menu.exec(globalPosition);
-    if (chosen == save) {
-        Save();
-    } else if (chosen == copy) {
-        Copy();
-    }
+    menu.exec(globalPosition);
 }
 
 std::optional<ChartTarget> ChooseChartFile(QWidget *parent, const QString &proposed) {
-    const std::optional<widgets::SaveChoice> choice =
-        widgets::AskWhereToSave(parent, kSaveChartTitle, proposed, kPictureFormats);
-    if (!choice) {
-        return std::nullopt;
-    }
-    return ChartTarget{choice->path, kPictureFileFormats[choice->format]};
+    return widgets::AskForTarget<ChartTarget>(parent, kSaveChartTitle, proposed, kPictureFormats,
+                                              kPictureFileFormats);
 }
 
 } // namespace chart

@@ -3,6 +3,8 @@
 #include "calc/comparison.h"
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "calc/plan_words.h"
+#include "calc/request.h"
 #include "cli/chart_option.h"
 #include "common/number_text.h"
 #include "export/comparison_file.h"
@@ -31,56 +33,23 @@ namespace cli {
 
 namespace {
 
-const char *const kHelpText =
+// The help's prose around the options' lines, which the table of options below writes.
+constexpr std::string_view kHelpStart =
     "Uso: pianorate [opzioni]\n"
     "\n"
     "Calcola il piano di restituzione di un prestito a rate costanti e lo scrive,\n"
     "senza aprire la finestra. Senza opzioni si apre la finestra.\n"
     "\n"
-    "Opzioni:\n"
-    "  --importo NUMERO         importo prestato\n"
-    "  --tasso NUMERO           tasso nominale annuo, in percento\n"
-    "  --anni NUMERO            durata in anni\n"
-    "  --frequenza semestrale|annuale|mensile|trimestrale\n"
-    "                           frequenza delle rate\n"
-    "  --pagamento fine|inizio  rate a fine o a inizio periodo (predefinito: fine)\n"
-    "  --formato testo|csv|tsv|xlsx\n"
-    "                           testo per il terminale (predefinito), tabella CSV o\n"
-    "                           separata da tabulazioni, cartella di lavoro Excel\n"
-    "  --output FILE            scrive nel file invece che sullo standard output\n"
-    "                           (\"-\"); necessario per xlsx\n"
-    "  --grafico FILE.png|FILE.svg\n"
-    "                           scrive il grafico del piano (interessi e capitale\n"
-    "                           per rata, capitale da restituire) in PNG o SVG;\n"
-    "                           il piano si scrive solo se si danno anche --output\n"
-    "                           o --formato\n"
-    "  -h, --help               mostra questo aiuto ed esce\n"
-    "  --version                mostra la versione ed esce\n"
-    "\n"
-    "Condizioni della banca, facoltative:\n"
-    "  --prima-scadenza AAAA-MM-GG\n"
-    "                           scadenza della prima rata: aggiunge la colonna\n"
-    "                           Scadenza dopo Rata n°\n"
-    "  --spese-iniziali IMPORTO spese all'erogazione (istruttoria, perizia, imposta\n"
-    "                           sostitutiva), per il TAEG\n"
-    "  --spese-rata IMPORTO     spese a ogni rata (incasso, assicurazione), per il\n"
-    "                           TAEG\n"
-    "  --anticipo IMPORTO@RATA  rimborso anticipato pagato con la rata numero RATA;\n"
-    "                           si può ripetere\n"
-    "  --riduci rata|durata     dopo un anticipo riduce la rata (predefinito) o la\n"
-    "                           durata\n"
+    "Opzioni:\n";
+constexpr std::string_view kHelpBankTerms = "\n"
+                                            "Condizioni della banca, facoltative:\n";
+constexpr std::string_view kHelpComparison =
     "Con una di queste opzioni il testo e la cartella di lavoro aggiungono ai\n"
     "quattro risultati TAE, TAEG, numero di rate e, secondo i casi, rata dopo gli\n"
     "anticipi, interessi risparmiati e ultima scadenza.\n"
     "\n"
-    "Confronto per tasso e durata, invece del piano:\n"
-    "  --confronto-tassi LISTA  tassi delle righe, in percento (predefinito: dal\n"
-    "                           tasso meno 1 al tasso più 1, a passi di 0.25)\n"
-    "  --confronto-anni LISTA   durate delle colonne, in anni (predefinito: 10, 15,\n"
-    "                           20, 25, 30 e gli anni del piano)\n"
-    "  --confronto-valore rata|interessi|totale|taeg\n"
-    "                           cosa mostrano le celle (predefinito: rata; taeg solo\n"
-    "                           con --spese-iniziali o --spese-rata)\n"
+    "Confronto per tasso e durata, invece del piano:\n";
+constexpr std::string_view kHelpEnd =
     "LISTA sono numeri separati da virgole, al massimo 200 (per esempio 4.5,5,5.5).\n"
     "La prima riga contiene \"Tasso %\" e le durate, ogni riga seguente un tasso e\n"
     "i suoi valori; una cella vuota vuol dire nessun piano. Il confronto usa\n"
@@ -106,67 +75,41 @@ const char *const kHelpText =
     "Stato di uscita: 0 riuscito; 1 piano non calcolabile o file non scritto;\n"
     "2 errore nelle opzioni.\n";
 
-template <typename Value> struct Choice {
-    const char *name;
-    Value value;
-};
+// The word each choice is given by, from its table of words.
+std::string_view OptionWord(loan::Frequency value) {
+    return loan::WordsOf(value).choice;
+}
+std::string_view OptionWord(loan::PaymentTiming value) {
+    return loan::WordsOf(value).option;
+}
+std::string_view OptionWord(loan::PrepaymentEffect value) {
+    return loan::WordsOf(value).option;
+}
+std::string_view OptionWord(loan::ComparedValue value) {
+    return loan::WordsOf(value).option;
+}
+std::string_view OptionWord(exports::FileFormat value) {
+    return exports::WordsOf(value).option;
+}
 
-constexpr std::array<Choice<loan::Frequency>, 4> kFrequencies = {{
-    {"semestrale", loan::Frequency::Semiannual},
-    {"annuale", loan::Frequency::Annual},
-    {"mensile", loan::Frequency::Monthly},
-    {"trimestrale", loan::Frequency::Quarterly},
-}};
-constexpr std::array<Choice<loan::PaymentTiming>, 2> kTimings = {{
-    {"fine", loan::PaymentTiming::EndOfPeriod},
-    {"inizio", loan::PaymentTiming::StartOfPeriod},
-}};
-constexpr std::array<Choice<loan::PrepaymentEffect>, 2> kEffects = {{
-    {"rata", loan::PrepaymentEffect::LowerInstalment},
-    {"durata", loan::PrepaymentEffect::ShorterDuration},
-}};
-constexpr std::array<Choice<loan::ComparedValue>, 4> kComparedValues = {{
-    {"rata", loan::ComparedValue::Instalment},
-    {"interessi", loan::ComparedValue::Interest},
-    {"totale", loan::ComparedValue::Total},
-    {"taeg", loan::ComparedValue::Taeg},
-}};
-constexpr std::array<Choice<exports::FileFormat>, 4> kFormats = {{
-    {"testo", exports::FileFormat::Text},
-    {"csv", exports::FileFormat::Csv},
-    {"tsv", exports::FileFormat::TabSeparated},
-    {"xlsx", exports::FileFormat::ExcelWorkbook},
-}};
+template <typename Value, std::size_t N>
+std::optional<Value> Chosen(const std::array<Value, N> &choices, const QString &text) {
+    for (const Value choice : choices) {
+        if (text == qttext::FromUtf8(OptionWord(choice))) {
+            return choice;
+        }
+    }
+    return std::nullopt;
+}
 
-// The options that take a value, by name.
-const QString kAmount = QStringLiteral("importo");
-const QString kRate = QStringLiteral("tasso");
-const QString kYears = QStringLiteral("anni");
-const QString kFrequency = QStringLiteral("frequenza");
-const QString kTiming = QStringLiteral("pagamento");
-const QString kFormat = QStringLiteral("formato");
-const QString kOutput = QStringLiteral("output");
-const QString kFirstDueDate = QStringLiteral("prima-scadenza");
-const QString kUpfrontCosts = QStringLiteral("spese-iniziali");
-const QString kCostsPerInstalment = QStringLiteral("spese-rata");
-const QString kPrepayment = QStringLiteral("anticipo");
-const QString kEffect = QStringLiteral("riduci");
-const QString kCompareRates = QStringLiteral("confronto-tassi");
-const QString kCompareYears = QStringLiteral("confronto-anni");
-const QString kCompareValue = QStringLiteral("confronto-valore");
-const std::array<QString, 15> kValueOptions = {
-    kAmount,     kRate,   kYears,        kFrequency,    kTiming,
-    kFormat,     kOutput, kFirstDueDate, kUpfrontCosts, kCostsPerInstalment,
-    kPrepayment, kEffect, kCompareRates, kCompareYears, kCompareValue};
-// Given any of them, the program writes the comparison table instead of the plan.
-const std::array<QString, 3> kComparison = {kCompareRates, kCompareYears, kCompareValue};
-// The bank's terms that belong to one duration, which the comparison cannot take.
-const std::array<QString, 3> kOneDurationTerms = {kFirstDueDate, kPrepayment, kEffect};
-const std::array<QString, 4> kRequired = {kAmount, kRate, kYears, kFrequency};
-// The bank's terms: given any of them, the plan's text and workbook show the results of
-// the bank's terms besides the four.
-const std::array<QString, 5> kBankTerms = {kFirstDueDate, kUpfrontCosts, kCostsPerInstalment,
-                                           kPrepayment, kEffect};
+template <typename Value, std::size_t N>
+QString ChoiceNames(const std::array<Value, N> &choices, const QString &between) {
+    QStringList names;
+    for (const Value choice : choices) {
+        names << qttext::FromUtf8(OptionWord(choice));
+    }
+    return names.join(between);
+}
 
 // The name that stands for standard output in --output.
 const QString kStandardOutputName = QStringLiteral("-");
@@ -207,31 +150,246 @@ int FailToWriteStandardOutput(int error) {
                              QString::fromStdString(filewrite::SystemMessage(error)));
 }
 
-template <typename Value, std::size_t N>
-std::optional<Value> Chosen(const std::array<Choice<Value>, N> &choices, const QString &text) {
-    for (const Choice<Value> &choice : choices) {
-        if (text == QLatin1String(choice.name)) {
-            return choice.value;
-        }
-    }
-    return std::nullopt;
-}
-
-template <typename Value, std::size_t N>
-QString ChoiceNames(const std::array<Choice<Value>, N> &choices) {
-    QStringList names;
-    for (const Choice<Value> &choice : choices) {
-        names << QLatin1String(choice.name);
-    }
-    return names.join(QStringLiteral(", "));
-}
-
 // The line for a value of `option` that is not among its choices.
 template <typename Value, std::size_t N>
 QString NotAmongText(const QString &option, const QString &text,
-                     const std::array<Choice<Value>, N> &choices) {
+                     const std::array<Value, N> &choices) {
     return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
-           QStringLiteral(" non è tra ") + ChoiceNames(choices);
+           QStringLiteral(" non è tra ") + ChoiceNames(choices, QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------------------------------
+// The options.
+
+// What the options gave, as they gave it: the request's texts for loan::ReadRequest,
+// and what to write and where.
+struct Given {
+    loan::RequestTexts request;
+    QStringList prepayments; // --anticipo as written, to name one in a message
+    exports::FileFormat format = exports::FileFormat::Text;
+    QString output;
+    QString chartFile;
+    std::vector<double> rates; // empty: the default list
+    std::vector<double> years; // empty: the default list
+    loan::ComparedValue value = loan::ComparedValue::Instalment;
+};
+
+// Reads one value of an option into `given`; empty, or the line that says what is wrong.
+using OptionReader = QString (*)(Given &given, const QString &option, const QString &value);
+
+// Where --help lists an option.
+enum class HelpSection : std::uint8_t { Plan, BankTerms, Comparison };
+
+// What an option does with the words after it.
+enum class ValueKind : std::uint8_t {
+    None,     // a flag
+    Once,     // a value, given at most once
+    Repeated, // a value, as many times as wanted
+};
+
+// What giving an option changes besides its value.
+enum class OptionRole : std::uint8_t {
+    Plan,
+    // One of the bank's terms: the plan's text and workbook show the results of the
+    // bank's terms besides the four.
+    BankTerm,
+    // One of the bank's terms that belongs to one duration, which the comparison cannot
+    // take.
+    OneDurationTerm,
+    // The program writes the comparison table instead of the plan.
+    Comparison,
+};
+
+// One option: its name, the value it takes, its lines in --help, and its reader.
+struct OptionSpec {
+    QString name;
+    ValueKind kind = ValueKind::Once;
+    QString valueName; // as --help writes it: "NUMERO", "fine|inizio"
+    HelpSection section = HelpSection::Plan;
+    OptionRole role = OptionRole::Plan;
+    OptionReader read = nullptr;
+    const char *help = "";  // its lines in --help, '\n' between them
+    QString shortName = {}; // "h"
+};
+
+// The readers: a text kept as given for the calculation to read, a choice among its
+// words, a list of numbers.
+loan::RequestTexts &Place(Given &given, loan::RequestTexts *) {
+    return given.request;
+}
+Given &Place(Given &given, Given *) {
+    return given;
+}
+
+template <typename Owner, typename Term, Term Owner::*Field>
+QString ReadText(Given &given, const QString &, const QString &value) {
+    Place(given, static_cast<Owner *>(nullptr)).*Field = value.toStdString();
+    return {};
+}
+
+template <typename Owner, typename Value, Value Owner::*Field, const auto &Choices>
+QString ReadChoice(Given &given, const QString &option, const QString &value) {
+    const std::optional<Value> chosen = Chosen(Choices, value);
+    if (!chosen) {
+        return NotAmongText(option, value, Choices);
+    }
+    Place(given, static_cast<Owner *>(nullptr)).*Field = *chosen;
+    return {};
+}
+
+template <std::vector<double> Given::*List>
+QString ReadList(Given &given, const QString &option, const QString &text) {
+    const loan::NumberList read = loan::ParseNumberList(text.toStdString());
+    if (!read.mistake.empty()) {
+        return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
+               QStringLiteral(" non è una lista di numeri separati da virgole: ") +
+               QString::fromStdString(read.mistake);
+    }
+    given.*List = read.numbers;
+    return {};
+}
+
+// "IMPORTO@RATA": its two texts, which the calculation reads.
+QString ReadPrepayment(Given &given, const QString &option, const QString &text) {
+    const qsizetype at = text.indexOf(u'@');
+    if (at < 0 || text.indexOf(u'@', at + 1) >= 0) {
+        return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
+               QStringLiteral(" non è nella forma IMPORTO@RATA (per esempio 10000@24)");
+    }
+    given.request.prepayments.push_back(
+        {text.left(at).toStdString(), text.mid(at + 1).toStdString()});
+    given.prepayments << text;
+    return {};
+}
+
+QString ReadOutput(Given &given, const QString &, const QString &value) {
+    if (value.isEmpty()) {
+        return QStringLiteral("manca il nome del file di --output");
+    }
+    given.output = value;
+    return {};
+}
+
+QString ReadChartFile(Given &given, const QString &option, const QString &value) {
+    if (!IsChartFileName(value)) {
+        return QStringLiteral("il valore di --") + option + u' ' + Quoted(value) +
+               QStringLiteral(" non è un file .png o .svg");
+    }
+    given.chartFile = value;
+    return {};
+}
+
+using Request = loan::RequestTexts;
+template <std::string Request::*Term>
+constexpr OptionReader kText = ReadText<Request, std::string, Term>;
+template <std::optional<std::string> Request::*Term>
+constexpr OptionReader kOptionalText = ReadText<Request, std::optional<std::string>, Term>;
+
+// The words a choice's values are given by, for --help.
+template <typename Value, std::size_t N> QString Choices(const std::array<Value, N> &values) {
+    return ChoiceNames(values, QStringLiteral("|"));
+}
+
+// Every option, in the order --help lists them.
+const std::vector<OptionSpec> &Options() {
+    using S = HelpSection;
+    using V = ValueKind;
+    using R = OptionRole;
+    static const std::vector<OptionSpec> options = {
+        {QStringLiteral("importo"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
+         kText<&Request::amount>, "importo prestato"},
+        {QStringLiteral("tasso"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
+         kText<&Request::rate>, "tasso nominale annuo, in percento"},
+        {QStringLiteral("anni"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
+         kText<&Request::years>, "durata in anni"},
+        {QStringLiteral("frequenza"), V::Once, Choices(loan::kAllFrequencies), S::Plan, R::Plan,
+         ReadChoice<Request, loan::Frequency, &Request::frequency, loan::kAllFrequencies>,
+         "frequenza delle rate"},
+        {QStringLiteral("pagamento"), V::Once, Choices(loan::kAllTimings), S::Plan, R::Plan,
+         ReadChoice<Request, loan::PaymentTiming, &Request::timing, loan::kAllTimings>,
+         "rate a fine o a inizio periodo (predefinito: fine)"},
+        {QStringLiteral("formato"), V::Once, Choices(exports::kAllFileFormats), S::Plan, R::Plan,
+         ReadChoice<Given, exports::FileFormat, &Given::format, exports::kAllFileFormats>,
+         "testo per il terminale (predefinito), tabella CSV o\nseparata da tabulazioni, "
+         "cartella di lavoro Excel"},
+        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan, ReadOutput,
+         "scrive nel file invece che sullo standard output\n(\"-\"); necessario per xlsx"},
+        {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan, R::Plan,
+         ReadChartFile,
+         "scrive il grafico del piano (interessi e capitale\nper rata, capitale da restituire) "
+         "in PNG o SVG;\nil piano si scrive solo se si danno anche --output\no --formato"},
+        {QStringLiteral("help"), V::None, QString(), S::Plan, R::Plan, nullptr,
+         "mostra questo aiuto ed esce", QStringLiteral("h")},
+        {QStringLiteral("version"), V::None, QString(), S::Plan, R::Plan, nullptr,
+         "mostra la versione ed esce"},
+        // The bank's terms.
+        {QStringLiteral("prima-scadenza"), V::Once, QStringLiteral("AAAA-MM-GG"), S::BankTerms,
+         R::OneDurationTerm, kOptionalText<&Request::firstDueDate>,
+         "scadenza della prima rata: aggiunge la colonna\nScadenza dopo Rata n°"},
+        {QStringLiteral("spese-iniziali"), V::Once, QStringLiteral("IMPORTO"), S::BankTerms,
+         R::BankTerm, kOptionalText<&Request::upfrontCosts>,
+         "spese all'erogazione (istruttoria, perizia, imposta\nsostitutiva), per il TAEG"},
+        {QStringLiteral("spese-rata"), V::Once, QStringLiteral("IMPORTO"), S::BankTerms,
+         R::BankTerm, kOptionalText<&Request::costsPerInstalment>,
+         "spese a ogni rata (incasso, assicurazione), per il\nTAEG"},
+        {QStringLiteral("anticipo"), V::Repeated, QStringLiteral("IMPORTO@RATA"), S::BankTerms,
+         R::OneDurationTerm, ReadPrepayment,
+         "rimborso anticipato pagato con la rata numero RATA;\nsi può ripetere"},
+        {QStringLiteral("riduci"), V::Once, Choices(loan::kAllEffects), S::BankTerms,
+         R::OneDurationTerm,
+         ReadChoice<Request, loan::PrepaymentEffect, &Request::prepaymentEffect, loan::kAllEffects>,
+         "dopo un anticipo riduce la rata (predefinito) o la\ndurata"},
+        // The comparison.
+        {QStringLiteral("confronto-tassi"), V::Once, QStringLiteral("LISTA"), S::Comparison,
+         R::Comparison, ReadList<&Given::rates>,
+         "tassi delle righe, in percento (predefinito: dal\ntasso meno 1 al tasso più 1, a "
+         "passi di 0.25)"},
+        {QStringLiteral("confronto-anni"), V::Once, QStringLiteral("LISTA"), S::Comparison,
+         R::Comparison, ReadList<&Given::years>,
+         "durate delle colonne, in anni (predefinito: 10, 15,\n20, 25, 30 e gli anni del piano)"},
+        {QStringLiteral("confronto-valore"), V::Once, Choices(loan::kAllComparedValues),
+         S::Comparison, R::Comparison,
+         ReadChoice<Given, loan::ComparedValue, &Given::value, loan::kAllComparedValues>,
+         "cosa mostrano le celle (predefinito: rata; taeg solo\ncon --spese-iniziali o "
+         "--spese-rata)"},
+    };
+    return options;
+}
+
+// The options' lines of one section of --help: the option and its value, then its help
+// from the 28th column, on the same line when there is room.
+std::string HelpLines(HelpSection section) {
+    constexpr qsizetype kHelpColumn = 27;
+    QString lines;
+    for (const OptionSpec &option : Options()) {
+        if (option.section != section) {
+            continue;
+        }
+        QString left = QStringLiteral("  ");
+        if (!option.shortName.isEmpty()) {
+            left += u'-' + option.shortName + QStringLiteral(", ");
+        }
+        left += QStringLiteral("--") + option.name;
+        if (option.kind != ValueKind::None) {
+            left += u' ' + option.valueName;
+        }
+        const QString indent(kHelpColumn, u' ');
+        lines +=
+            left.size() < kHelpColumn ? left.leftJustified(kHelpColumn) : left + u'\n' + indent;
+        lines += QString::fromUtf8(option.help).replace(u'\n', u'\n' + indent) + u'\n';
+    }
+    return lines.toStdString();
+}
+
+std::string HelpText() {
+    std::string text(kHelpStart);
+    text += HelpLines(HelpSection::Plan);
+    text += kHelpBankTerms;
+    text += HelpLines(HelpSection::BankTerms);
+    text += kHelpComparison;
+    text += HelpLines(HelpSection::Comparison);
+    text += kHelpEnd;
+    return text;
 }
 
 // Why the parser refused the arguments, in the program's words.
@@ -244,165 +402,66 @@ QString ParseErrorText(const QCommandLineParser &parser, const QStringList &argu
     }
     // The only other refusal of these options: a value option given last, with no value.
     const QString last = arguments.size() > 1 ? arguments.constLast() : QString();
-    if (last == QStringLiteral("--") + kChartOption || last == QStringLiteral("-") + kChartOption) {
-        return QStringLiteral("manca il valore dell'opzione --") + kChartOption;
-    }
-    for (const QString &name : kValueOptions) {
-        if (last == QStringLiteral("--") + name || last == QStringLiteral("-") + name) {
-            return QStringLiteral("manca il valore dell'opzione --") + name;
+    for (const OptionSpec &option : Options()) {
+        if (option.kind != ValueKind::None &&
+            (last == QStringLiteral("--") + option.name || last == u'-' + option.name)) {
+            return QStringLiteral("manca il valore dell'opzione --") + option.name;
         }
     }
     return parser.errorText();
 }
 
-QString NotANumberText(const QString &what, const QString &text) {
-    return what + u' ' + Quoted(text) +
-           QStringLiteral(" non è un numero (cifre, con il punto come separatore decimale)");
+// How a mistake of the request names its term, by loan::RequestTerm: the option, as
+// in "il valore di --spese-iniziali".
+const std::array<QString, loan::kRequestTermCount> kTermNames = {
+    QStringLiteral("il valore di --importo"),
+    QStringLiteral("il valore di --tasso"),
+    QStringLiteral("il valore di --anni"),
+    QStringLiteral("il valore di --prima-scadenza"),
+    QStringLiteral("il valore di --spese-iniziali"),
+    QStringLiteral("il valore di --spese-rata"),
+    QStringLiteral("l'importo di --anticipo"),
+    QStringLiteral("la rata di --anticipo")};
+
+// The line for a mistake of the request: its term, the text at fault as given (a
+// prepayment's whole IMPORTO@RATA), and the reason.
+QString MistakeText(const loan::RequestMistake &mistake, const Given &given) {
+    const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
+                            mistake.term == loan::RequestTerm::PrepaymentInstalment;
+    const QString text = prepayment
+                             ? given.prepayments.value(static_cast<qsizetype>(mistake.prepayment))
+                             : qttext::FromUtf8(loan::MistakenText(given.request, mistake));
+    return kTermNames[static_cast<std::size_t>(mistake.term)] + u' ' + Quoted(text) + u' ' +
+           qttext::FromUtf8(loan::MistakeReason(mistake.mistake));
 }
 
-// The bank's terms as the options give them, or the line that says which is wrong.
-struct BankTerms {
-    std::optional<loan::Date> firstDueDate;
-    double upfrontCosts = 0;
-    double costsPerInstalment = 0;
-    std::vector<loan::Prepayment> prepayments;
-    loan::PrepaymentEffect effect = loan::PrepaymentEffect::LowerInstalment;
-    QString mistake; // empty when all is well
-};
-
-// "IMPORTO@RATA": the amount as a number is read as the other numbers, the instalment
-// as digits alone (one too large for any plan reads as the largest int32, which the
-// calculation refuses as outside the plan). Whether the amount is positive and the
-// instalment in the plan is the calculation's to say.
-std::optional<loan::Prepayment> ParsePrepayment(const QString &text, QString &mistake) {
-    const QString option = QStringLiteral("--") + kPrepayment;
-    const qsizetype at = text.indexOf(u'@');
-    if (at < 0 || text.indexOf(u'@', at + 1) >= 0) {
-        mistake = QStringLiteral("il valore di ") + option + u' ' + Quoted(text) +
-                  QStringLiteral(" non è nella forma IMPORTO@RATA (per esempio 10000@24)");
-        return std::nullopt;
-    }
-    const std::string amount = text.left(at).toStdString();
-    if (!loan::IsNumberText(amount)) {
-        mistake = NotANumberText(QStringLiteral("l'importo di ") + option, text);
-        return std::nullopt;
-    }
-    const QString number = text.mid(at + 1);
-    std::int64_t instalment = 0;
-    for (const QChar c : number) {
-        if (c < u'0' || c > u'9') {
-            instalment = -1;
-            break;
-        }
-        instalment = std::min<std::int64_t>(instalment * 10 + (c.unicode() - u'0'),
-                                            std::numeric_limits<std::int32_t>::max());
-    }
-    if (number.isEmpty() || instalment < 0) {
-        mistake = QStringLiteral("la rata di ") + option + u' ' + Quoted(text) +
-                  QStringLiteral(" non è un numero di rata (cifre)");
-        return std::nullopt;
-    }
-    return loan::Prepayment{loan::ParseNumber(amount), static_cast<std::int32_t>(instalment)};
+// Whether any option of the roles given was given.
+bool AnyGiven(const QCommandLineParser &parser, std::initializer_list<OptionRole> roles) {
+    const std::vector<OptionSpec> &options = Options();
+    return std::any_of(options.begin(), options.end(), [&](const OptionSpec &option) {
+        return std::find(roles.begin(), roles.end(), option.role) != roles.end() &&
+               parser.isSet(option.name);
+    });
 }
 
-BankTerms ReadBankTerms(const QCommandLineParser &parser) {
-    BankTerms terms;
-    if (parser.isSet(kFirstDueDate)) {
-        const QString text = parser.value(kFirstDueDate);
-        terms.firstDueDate = loan::ParseIsoDate(text.toStdString());
-        if (!terms.firstDueDate) {
-            terms.mistake = QStringLiteral("il valore di --") + kFirstDueDate + u' ' +
-                            Quoted(text) + QStringLiteral(" non è una data AAAA-MM-GG");
-            return terms;
+// The comparison's own refusals, once the request is read.
+QString ComparisonMistake(const QCommandLineParser &parser, const Given &given,
+                          const loan::PlanRequest &request) {
+    const QString valueOption = QStringLiteral("confronto-valore");
+    if (given.value == loan::ComparedValue::Taeg && !loan::HasCosts(request)) {
+        return QStringLiteral("--") + valueOption +
+               QStringLiteral(" taeg richiede le spese: aggiungere --spese-iniziali o "
+                              "--spese-rata");
+    }
+    for (const OptionSpec &option : Options()) {
+        if (option.role == OptionRole::OneDurationTerm && parser.isSet(option.name)) {
+            return QStringLiteral("--") + option.name +
+                   QStringLiteral(" non si usa con il confronto per tasso e durata "
+                                  "(--confronto-tassi, --confronto-anni, "
+                                  "--confronto-valore)");
         }
     }
-    for (const auto &[name, cost] : {std::pair{kUpfrontCosts, &terms.upfrontCosts},
-                                     std::pair{kCostsPerInstalment, &terms.costsPerInstalment}}) {
-        if (!parser.isSet(name)) {
-            continue;
-        }
-        const QString text = parser.value(name);
-        if (!loan::IsNumberText(text.toStdString())) {
-            terms.mistake = NotANumberText(QStringLiteral("il valore di --") + name, text);
-            return terms;
-        }
-        *cost = loan::ParseNumber(text.toStdString());
-        if (*cost < 0) {
-            terms.mistake = QStringLiteral("il valore di --") + name + u' ' + Quoted(text) +
-                            QStringLiteral(" è negativo");
-            return terms;
-        }
-    }
-    for (const QString &text : parser.values(kPrepayment)) {
-        const std::optional<loan::Prepayment> prepayment = ParsePrepayment(text, terms.mistake);
-        if (!prepayment) {
-            return terms;
-        }
-        terms.prepayments.push_back(*prepayment);
-    }
-    if (parser.isSet(kEffect)) {
-        const std::optional<loan::PrepaymentEffect> effect =
-            Chosen(kEffects, parser.value(kEffect));
-        if (!effect) {
-            terms.mistake = NotAmongText(kEffect, parser.value(kEffect), kEffects);
-            return terms;
-        }
-        terms.effect = *effect;
-    }
-    return terms;
-}
-
-// The comparison asked for, or the line that says which option is wrong.
-struct ComparisonOptions {
-    std::vector<double> rates; // empty: the default list
-    std::vector<double> years; // empty: the default list
-    loan::ComparedValue value = loan::ComparedValue::Instalment;
-    QString mistake; // empty when all is well
-};
-
-ComparisonOptions ReadComparison(const QCommandLineParser &parser, bool costs) {
-    ComparisonOptions options;
-    for (const auto &[name, list] :
-         {std::pair{kCompareRates, &options.rates}, std::pair{kCompareYears, &options.years}}) {
-        if (!parser.isSet(name)) {
-            continue;
-        }
-        const QString text = parser.value(name);
-        const loan::NumberList read = loan::ParseNumberList(text.toStdString());
-        if (!read.mistake.empty()) {
-            options.mistake = QStringLiteral("il valore di --") + name + u' ' + Quoted(text) +
-                              QStringLiteral(" non è una lista di numeri separati da virgole: ") +
-                              QString::fromStdString(read.mistake);
-            return options;
-        }
-        *list = read.numbers;
-    }
-    if (parser.isSet(kCompareValue)) {
-        const std::optional<loan::ComparedValue> value =
-            Chosen(kComparedValues, parser.value(kCompareValue));
-        if (!value) {
-            options.mistake =
-                NotAmongText(kCompareValue, parser.value(kCompareValue), kComparedValues);
-            return options;
-        }
-        if (*value == loan::ComparedValue::Taeg && !costs) {
-            options.mistake = QStringLiteral("--") + kCompareValue +
-                              QStringLiteral(" taeg richiede le spese: aggiungere --") +
-                              kUpfrontCosts + QStringLiteral(" o --") + kCostsPerInstalment;
-            return options;
-        }
-        options.value = *value;
-    }
-    for (const QString &name : kOneDurationTerms) {
-        if (parser.isSet(name)) {
-            options.mistake = QStringLiteral("--") + name +
-                              QStringLiteral(" non si usa con il confronto per tasso e durata "
-                                             "(--confronto-tassi, --confronto-anni, "
-                                             "--confronto-valore)");
-            return options;
-        }
-    }
-    return options;
+    return {};
 }
 
 // Writes the table where --output says; the program's exit status.
@@ -431,20 +490,23 @@ int RunCommandLine(int argc, char *argv[]) {
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const QString &name : kValueOptions) {
-        parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("valore")));
+    for (const OptionSpec &option : Options()) {
+        QStringList names = {option.name};
+        if (!option.shortName.isEmpty()) {
+            names.prepend(option.shortName);
+        }
+        parser.addOption(option.kind == ValueKind::None
+                             ? QCommandLineOption(names)
+                             : QCommandLineOption(names, QString(), QStringLiteral("valore")));
     }
-    parser.addOption(QCommandLineOption(kChartOption, QString(), QStringLiteral("valore")));
-    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
-    parser.addOption(QCommandLineOption(QStringLiteral("version")));
 
     const QStringList arguments = app.Arguments();
     if (!parser.parse(arguments)) {
         return Fail(kUsageError, ParseErrorText(parser, arguments));
     }
     for (const auto &[option, text] :
-         {std::pair{QStringLiteral("help"), kHelpText},
-          std::pair{QStringLiteral("version"), "pianorate " PIANORATE_VERSION "\n"}}) {
+         {std::pair{QStringLiteral("help"), HelpText()},
+          std::pair{QStringLiteral("version"), std::string("pianorate " PIANORATE_VERSION "\n")}}) {
         if (parser.isSet(option)) {
             const int error = WriteStandardOutput(text);
             return error == 0 ? kDone : FailToWriteStandardOutput(error);
@@ -455,83 +517,62 @@ int RunCommandLine(int argc, char *argv[]) {
                                      Quoted(parser.positionalArguments().constFirst()) +
                                      QStringLiteral(" (le opzioni si scrivono --nome valore)"));
     }
-    for (const QString &name : kRequired) {
-        if (!parser.isSet(name)) {
-            return Fail(kUsageError, QStringLiteral("manca l'opzione --") + name);
-        }
-    }
-    for (const QString &name : {kAmount, kRate, kYears}) {
-        const QString text = parser.value(name);
-        if (!loan::IsNumberText(text.toStdString())) {
-            return Fail(kUsageError,
-                        NotANumberText(QStringLiteral("il valore di --") + name, text));
+    for (const char *name : {"importo", "tasso", "anni", "frequenza"}) {
+        if (!parser.isSet(QLatin1String(name))) {
+            return Fail(kUsageError, QStringLiteral("manca l'opzione --") + QLatin1String(name));
         }
     }
 
-    const std::optional<loan::Frequency> frequency = Chosen(kFrequencies, parser.value(kFrequency));
-    if (!frequency) {
-        return Fail(kUsageError, NotAmongText(kFrequency, parser.value(kFrequency), kFrequencies));
+    // Each option's values through its reader, in the table's order.
+    Given given;
+    for (const OptionSpec &option : Options()) {
+        if (option.read == nullptr || !parser.isSet(option.name)) {
+            continue;
+        }
+        const QStringList values = parser.values(option.name);
+        if (option.kind == ValueKind::Once && values.size() > 1) {
+            return Fail(kUsageError, QStringLiteral("l'opzione --") + option.name +
+                                         QStringLiteral(" si può dare una volta sola"));
+        }
+        for (const QString &value : values) {
+            const QString mistake = option.read(given, option.name, value);
+            if (!mistake.isEmpty()) {
+                return Fail(kUsageError, mistake);
+            }
+        }
     }
-    const std::optional<loan::PaymentTiming> timing = parser.isSet(kTiming)
-                                                          ? Chosen(kTimings, parser.value(kTiming))
-                                                          : loan::PaymentTiming::EndOfPeriod;
-    if (!timing) {
-        return Fail(kUsageError, NotAmongText(kTiming, parser.value(kTiming), kTimings));
+    const loan::ReadRequestResult read = loan::ReadRequest(given.request, loan::NumberRule::Whole);
+    if (read.mistake) {
+        return Fail(kUsageError, MistakeText(*read.mistake, given));
     }
-    const std::optional<exports::FileFormat> format =
-        parser.isSet(kFormat) ? Chosen(kFormats, parser.value(kFormat)) : exports::FileFormat::Text;
-    if (!format) {
-        return Fail(kUsageError, NotAmongText(kFormat, parser.value(kFormat), kFormats));
-    }
-    const BankTerms terms = ReadBankTerms(parser);
-    if (!terms.mistake.isEmpty()) {
-        return Fail(kUsageError, terms.mistake);
-    }
-    const QString output = parser.value(kOutput);
-    if (parser.isSet(kOutput) && output.isEmpty()) {
-        return Fail(kUsageError, QStringLiteral("manca il nome del file di --output"));
-    }
-    const bool toStandardOutput = output.isEmpty() || output == kStandardOutputName;
-    if (*format == exports::FileFormat::ExcelWorkbook &&
-        (output.isEmpty() || (toStandardOutput && ::isatty(STDOUT_FILENO) == 1))) {
+    loan::PlanRequest request = read.request;
+
+    const bool toStandardOutput = given.output.isEmpty() || given.output == kStandardOutputName;
+    if (given.format == exports::FileFormat::ExcelWorkbook &&
+        (given.output.isEmpty() || (toStandardOutput && ::isatty(STDOUT_FILENO) == 1))) {
         return Fail(kUsageError, QStringLiteral("il formato xlsx va scritto in un file: "
                                                 "aggiungere --output FILE"));
     }
-
-    const QString chartFile = parser.value(kChartOption);
-    if (parser.isSet(kChartOption) && !IsChartFileName(chartFile)) {
-        return Fail(kUsageError, QStringLiteral("il valore di --") + kChartOption + u' ' +
-                                     Quoted(chartFile) +
-                                     QStringLiteral(" non è un file .png o .svg"));
-    }
-    if (parser.isSet(kChartOption) && !app.CanDraw()) {
+    const bool chart = parser.isSet(kChartOption);
+    if (chart && !app.CanDraw()) {
         return Fail(kNoPlan, QStringLiteral("il grafico non si disegna: ") + app.WhyNotDrawn());
     }
 
     // Amounts and dates are written as the regional settings write them.
     const loan::TextStyle style = qttext::TextStyleOf(QLocale());
-    const bool bankTerms = std::any_of(kBankTerms.begin(), kBankTerms.end(),
-                                       [&](const QString &name) { return parser.isSet(name); });
     const loan::ResultSet results =
-        bankTerms ? loan::ResultSet::WithBankTerms : loan::ResultSet::Four;
-    loan::PlanRequest request{parser.value(kAmount).toStdString(),
-                              parser.value(kRate).toStdString(), parser.value(kYears).toStdString(),
-                              *frequency, *timing};
-    request.firstDueDate = terms.firstDueDate;
-    request.upfrontCosts = terms.upfrontCosts;
-    request.costsPerInstalment = terms.costsPerInstalment;
-    request.prepayments = terms.prepayments;
-    request.prepaymentEffect = terms.effect;
-    if (std::any_of(kComparison.begin(), kComparison.end(),
-                    [&](const QString &name) { return parser.isSet(name); })) {
-        const ComparisonOptions asked = ReadComparison(parser, loan::HasCosts(request));
-        if (!asked.mistake.isEmpty()) {
-            return Fail(kUsageError, asked.mistake);
+        AnyGiven(parser, {OptionRole::BankTerm, OptionRole::OneDurationTerm})
+            ? loan::ResultSet::WithBankTerms
+            : loan::ResultSet::Four;
+    if (AnyGiven(parser, {OptionRole::Comparison})) {
+        const QString mistake = ComparisonMistake(parser, given, request);
+        if (!mistake.isEmpty()) {
+            return Fail(kUsageError, mistake);
         }
         const loan::Comparison comparison = loan::Compare(
-            request, asked.rates.empty() ? loan::DefaultRates(request) : asked.rates,
-            asked.years.empty() ? loan::DefaultYears(request) : asked.years, asked.value);
-        return WriteComparisonTable(comparison, *format, output, toStandardOutput,
+            request, given.rates.empty() ? loan::DefaultRates(request) : given.rates,
+            given.years.empty() ? loan::DefaultYears(request) : given.years, given.value);
+        return WriteComparisonTable(comparison, given.format, given.output, toStandardOutput,
                                     style.decimalSeparator);
     }
     const loan::Plan plan = loan::ComputePlan(std::move(request));
@@ -543,35 +584,36 @@ int RunCommandLine(int argc, char *argv[]) {
     if (problem != loan::PlanProblem::None) {
         QString why = qttext::FromUtf8(loan::ProblemText(problem));
         // Which prepayment, as the user wrote it.
-        const QStringList prepayments = parser.values(kPrepayment);
-        if (plan.refusedPrepayment && *plan.refusedPrepayment < std::size_t(prepayments.size())) {
-            why += QStringLiteral(" (--") + kPrepayment + u' ' +
-                   Quoted(prepayments[static_cast<qsizetype>(*plan.refusedPrepayment)]) + u')';
+        if (plan.refusedPrepayment &&
+            *plan.refusedPrepayment < std::size_t(given.prepayments.size())) {
+            why += QStringLiteral(" (--anticipo ") +
+                   Quoted(given.prepayments[static_cast<qsizetype>(*plan.refusedPrepayment)]) +
+                   u')';
         }
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") + why);
     }
 
     // Asked for the chart alone, the plan is not written.
-    const bool chartAlone =
-        parser.isSet(kChartOption) && !parser.isSet(kOutput) && !parser.isSet(kFormat);
+    const bool chartAlone = chart && !parser.isSet(QStringLiteral("output")) &&
+                            !parser.isSet(QStringLiteral("formato"));
     if (!chartAlone && toStandardOutput) {
         filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
-        exports::WritePlan(out, *format, plan, style, results);
+        exports::WritePlan(out, given.format, plan, style, results);
         if (out.Error() != 0) {
             return FailToWriteStandardOutput(out.Error());
         }
     } else if (!chartAlone) {
-        const std::string error = exports::WritePlanFile(QFile::encodeName(output).toStdString(),
-                                                         *format, plan, style, results);
+        const std::string error = exports::WritePlanFile(
+            QFile::encodeName(given.output).toStdString(), given.format, plan, style, results);
         if (!error.empty()) {
-            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(output) +
+            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(given.output) +
                                      QStringLiteral(": ") + QString::fromStdString(error));
         }
     }
-    if (parser.isSet(kChartOption)) {
-        const QString why = app.WriteChart(plan, chartFile);
+    if (chart) {
+        const QString why = app.WriteChart(plan, given.chartFile);
         if (!why.isEmpty()) {
-            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(chartFile) +
+            return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(given.chartFile) +
                                      QStringLiteral(": ") + why);
         }
     }

@@ -1,9 +1,13 @@
 #include "comparison/comparison_pages.h"
 
+#include "calc/plan_words.h"
+#include "qttext/utf8_text.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPrinter>
 
 #include <algorithm>
 #include <array>
@@ -11,11 +15,6 @@
 namespace comparison {
 
 namespace {
-
-// How the frequencies and timings are named in the title, by their enum values.
-constexpr std::array<const char *, 4> kFrequencyWords = {"semestrali", "annuali", "mensili",
-                                                         "trimestrali"};
-constexpr std::array<const char *, 2> kTimingWords = {"a fine periodo", "a inizio periodo"};
 
 // The printed table's font, in points, and the room around a text in its cell, in
 // line heights.
@@ -28,14 +27,15 @@ QString PrintTitle(const loan::PlanRequest &request, loan::ComparedValue value) 
     return QStringLiteral("Confronto per tasso e durata: %1. %2 Euro, rate %3 %4.")
         .arg(QString::fromUtf8(loan::ComparedValueTitle(value).data()),
              QString::fromStdString(request.amount),
-             QString::fromLatin1(kFrequencyWords[static_cast<std::size_t>(request.frequency)]),
-             QString::fromLatin1(kTimingWords[static_cast<std::size_t>(request.timing)]));
+             qttext::FromUtf8(loan::WordsOf(request.frequency).plural),
+             qttext::FromUtf8(loan::WordsOf(request.timing).name));
 }
 
-int PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model, const QString &title) {
+print::PrintOutcome PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model,
+                                    const QString &title, const print::PageProgress &progress) {
     QPainter painter;
     if (!painter.begin(&device)) {
-        return 0;
+        return print::PrintOutcome::Failed;
     }
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(kPointSize);
@@ -128,10 +128,17 @@ int PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model, con
                 y += rowHeight;
             }
             painter.drawLine(QPointF(rateWidth, tableTop), QPointF(rateWidth, y));
+            if (progress && !progress(pageNumber, pages)) {
+                if (auto *printer = dynamic_cast<QPrinter *>(&device)) {
+                    printer->abort();
+                }
+                painter.end();
+                return print::PrintOutcome::Cancelled;
+            }
         }
     }
     painter.end();
-    return pages;
+    return print::PrintOutcome::Printed;
 }
 
 } // namespace comparison

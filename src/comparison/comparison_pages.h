@@ -6,6 +6,7 @@
 #pragma once
 
 #include "comparison/comparison_model.h"
+#include "print/plan_print.h"
 
 #include <QString>
 
@@ -17,9 +18,11 @@ namespace comparison {
 // "Confronto per tasso e durata: Rata. 100000 Euro, rate mensili a fine periodo.".
 QString PrintTitle(const loan::PlanRequest &request, loan::ComparedValue value);
 
-// Paints the table on `device` (a printer or a PDF writer), from its first page on;
-// returns the number of pages, 0 when the painter could not start (a printer that
-// cannot be opened).
-int PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model, const QString &title);
+// Paints the table on `device` (a printer or a PDF writer), from its first page on,
+// telling `progress` of each page painted: Printed, Failed when the painter could not
+// start (a printer that cannot be opened), or Cancelled when `progress` said to stop (a
+// printer's job is then aborted).
+print::PrintOutcome PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model,
+                                    const QString &title, const print::PageProgress &progress = {});
 
 } // namespace comparison

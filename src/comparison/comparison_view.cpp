@@ -41,6 +41,9 @@ namespace {
 
 constexpr std::array<widgets::SaveFormat, 1> kPdfFormat = {{{"Documenti PDF (*.pdf)", "pdf"}}};
 
+// How a failure names the document.
+const QString kDocumentName = QStringLiteral("Il confronto");
+
 // The user's regional decimal separator, for the table's texts and the lists.
 std::string DecimalSeparator() {
     return qttext::TextStyleOf(QLocale()).decimalSeparator;
@@ -348,18 +351,26 @@ void ComparisonView::copy() {
     }
 }
 
-QString ComparisonView::Proposal(const char *suffix) const {
-    QString folder = folder_;
-    if (folder.isEmpty()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (!QFileInfo(folder).isDir()) {
-            folder = QDir::homePath();
-        }
-    }
+QString ComparisonView::Proposal(const char *suffix) {
     const QString name =
         QStringLiteral("Confronto %1 per tasso e durata")
             .arg(qttext::FromUtf8(loan::ComparedValueTitle(model_.Comparison().value)));
-    return QDir(folder).filePath(name + u'.' + QString::fromLatin1(suffix));
+    return Documents().Proposal(name, suffix);
+}
+
+void ComparisonView::SetDocumentService(widgets::DocumentService &documents) {
+    documents_ = &documents;
+}
+
+widgets::DocumentService &ComparisonView::Documents() {
+    if (documents_ == nullptr) {
+        // Standing alone: a service of its own, made when first needed (its printer takes
+        // a while to set up).
+        ownDocuments_ = std::make_unique<widgets::DocumentService>(
+            this, [this](const QString &text, const QString &title) { warn_(text, title); });
+        documents_ = ownDocuments_.get();
+    }
+    return *documents_;
 }
 
 void ComparisonView::exportTable() {
@@ -367,28 +378,36 @@ void ComparisonView::exportTable() {
     if (!target) {
         return;
     }
-    folder_ = QFileInfo(target->path).absolutePath();
+    Documents().Remember(target->path);
     const std::string why =
         exports::WriteComparisonFile(QFile::encodeName(target->path).toStdString(), target->format,
                                      model_.Comparison(), model_.DecimalSeparator());
     if (!why.empty()) {
-        warn_(QStringLiteral("Il confronto non è stato scritto in %1: %2.")
-                  .arg(QDir::toNativeSeparators(target->path), QString::fromStdString(why)),
-              widgets::kExportFailedTitle);
+        Documents().WarnNotWritten(kDocumentName, target->path, why, widgets::kExportFailedTitle);
     }
 }
 
+print::PrintOutcome ComparisonView::PaintWithProgress(QPagedPaintDevice &device) {
+    return Documents().RunWithProgress(
+        kTableName, QStringLiteral("Preparazione del confronto…"),
+        [&](const print::PageProgress &progress) {
+            return PaintComparison(device, model_, PrintTitle(request_, model_.Comparison().value),
+                                   progress);
+        });
+}
+
 void ComparisonView::print() {
-    if (!choosePrinter_(printer_)) {
+    QPrinter &printer = Documents().Printer();
+    if (!choosePrinter_(printer)) {
         return;
     }
-    if (PaintComparison(printer_, model_, PrintTitle(request_, model_.Comparison().value)) == 0) {
-        warn_(QStringLiteral("La stampante non è pronta."), QStringLiteral("Stampa non riuscita"));
+    if (PaintWithProgress(printer) == print::PrintOutcome::Failed) {
+        Documents().WarnPrinterNotReady();
     }
 }
 
 void ComparisonView::preview() {
-    QPrintPreviewDialog dialog(&printer_, this);
+    QPrintPreviewDialog dialog(&Documents().Printer(), this);
     dialog.setWindowTitle(QStringLiteral("Anteprima del confronto"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
         PaintComparison(*printer, model_, PrintTitle(request_, model_.Comparison().value));
@@ -401,26 +420,28 @@ void ComparisonView::saveAsPdf() {
     if (path.isEmpty()) {
         return;
     }
-    folder_ = QFileInfo(path).absolutePath();
+    Documents().Remember(path);
     // Painted in memory, then written the careful way: a failed write leaves any earlier
     // file of that name as it was.
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    print::PrintOutcome painted = print::PrintOutcome::Failed;
     {
         QPdfWriter writer(&buffer);
         writer.setTitle(kTableName);
         writer.setResolution(1200);
-        writer.setPageLayout(printer_.pageLayout());
-        PaintComparison(writer, model_, PrintTitle(request_, model_.Comparison().value));
+        writer.setPageLayout(Documents().Printer().pageLayout());
+        painted = PaintWithProgress(writer);
+    }
+    if (painted == print::PrintOutcome::Cancelled) {
+        return;
     }
     filewrite::CarefulFile file(QFile::encodeName(path).toStdString());
     file.Write(
         std::string_view(buffer.data().constData(), static_cast<std::size_t>(buffer.size())));
     if (!file.Commit()) {
-        warn_(QStringLiteral("Il confronto non è stato scritto in %1: %2.")
-                  .arg(QDir::toNativeSeparators(path),
-                       QString::fromStdString(filewrite::SystemMessage(file.Error()))),
-              widgets::kSaveFailedTitle);
+        Documents().WarnNotWritten(kDocumentName, path, filewrite::SystemMessage(file.Error()),
+                                   widgets::kSaveFailedTitle);
     }
 }
 

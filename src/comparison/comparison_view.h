@@ -22,11 +22,15 @@
 // as tab-separated text and an HTML table, with a header row of "Tasso %" and the
 // durations and the rate before each row. Export: CSV or an Excel workbook with a
 // colour scale over the cells. Print, preview and PDF: the table's pages
-// (comparison/comparison_pages.h). The dialogs sit behind replaceable functions.
+// (comparison/comparison_pages.h), with their progress and "Annulla". Names, the folder
+// saved in last, the printer and the wording of failures are those of the window's
+// document service (widgets/document_service.h), or of one of its own while it stands
+// alone. The dialogs sit behind replaceable functions.
 #pragma once
 
 #include "calc/comparison.h"
 #include "comparison/comparison_model.h"
+#include "widgets/document_service.h"
 #include "widgets/grid_actions.h"
 #include "widgets/warning.h"
 
@@ -41,6 +45,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMimeData;
+class QPagedPaintDevice;
 class QPushButton;
 class QTableView;
 
@@ -64,6 +69,10 @@ public:
     ~ComparisonView() override;
 
     void SetWarning(widgets::WarningFunction warn) { warn_ = std::move(warn); }
+    // Saves, prints and remembers its folder with the window's other documents; `documents`
+    // outlives the view.
+    void SetDocumentService(widgets::DocumentService &documents);
+    widgets::DocumentService &Documents();
     void SetFileChooser(FileChooser choose) { chooseFile_ = std::move(choose); }
     void SetPdfFileChooser(PdfFileChooser choose) { choosePdfFile_ = std::move(choose); }
     void SetPrinterChooser(PrinterChooser choose) { choosePrinter_ = std::move(choose); }
@@ -98,9 +107,11 @@ signals:
 
 private:
     void TakeList(bool rates);
+    // Paints the table with the service's progress and its "Annulla".
+    print::PrintOutcome PaintWithProgress(QPagedPaintDevice &device);
     void FillValues();
     void Recompute();
-    QString Proposal(const char *suffix) const;
+    QString Proposal(const char *suffix);
 
     loan::PlanRequest request_;
     std::vector<double> rates_;
@@ -116,13 +127,14 @@ private:
     QComboBox *valueBox_;
     QLabel *mistakeLabel_;
     QTableView *table_;
-    QString folder_; // where the last file was saved; empty: Documents
 
+    // The window's service, or one of the table's own while it stands alone.
+    std::unique_ptr<widgets::DocumentService> ownDocuments_;
+    widgets::DocumentService *documents_ = nullptr;
     widgets::WarningFunction warn_;
     FileChooser chooseFile_;
     PdfFileChooser choosePdfFile_;
     PrinterChooser choosePrinter_;
-    QPrinter printer_{QPrinter::HighResolution};
 };
 
 } // namespace comparison

@@ -5,14 +5,6 @@
 
 namespace exports {
 
-namespace {
-
-loan::TextStyle WithSeparator(std::string_view decimalSeparator) {
-    return loan::TextStyle{std::string(decimalSeparator)};
-}
-
-} // namespace
-
 std::string PlanText(const loan::Plan &plan, FileFormat format, const loan::TextStyle &style,
                      loan::ResultSet results) {
     switch (format) {
@@ -47,21 +39,6 @@ std::string WritePlanFile(const std::string &path, FileFormat format, const loan
                           const loan::TextStyle &style, loan::ResultSet results) {
     filewrite::CarefulFile file(path);
     return WritePlan(file, format, plan, style, results);
-}
-
-std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator) {
-    return PlanText(plan, format, WithSeparator(decimalSeparator), loan::ResultSet::Four);
-}
-
-std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
-                      std::string_view decimalSeparator) {
-    return WritePlan(file, format, plan, WithSeparator(decimalSeparator), loan::ResultSet::Four);
-}
-
-std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
-                          std::string_view decimalSeparator) {
-    return WritePlanFile(path, format, plan, WithSeparator(decimalSeparator),
-                         loan::ResultSet::Four);
 }
 
 } // namespace exports

@@ -5,8 +5,11 @@
 
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "calc/plan_words.h"
 #include "filewrite/careful_file.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +21,28 @@ enum class FileFormat {
     TabSeparated,  // tab-separated, UTF-8
     ExcelWorkbook, // .xlsx
 };
+inline constexpr std::size_t kFileFormatCount =
+    static_cast<std::size_t>(FileFormat::ExcelWorkbook) + 1;
+
+struct FormatWords {
+    std::string_view option; // "csv": --formato
+    std::string_view suffix; // "csv": a file's name
+    std::string_view filter; // how a file dialog lists it (a literal, so null-terminated)
+};
+
+inline constexpr std::array<FormatWords, kFileFormatCount> kFormatWords = {{
+    /* Text          */ {"testo", "txt", "Testo per il terminale (*.txt)"},
+    /* Csv           */ {"csv", "csv", "CSV, valori separati (*.csv)"},
+    /* TabSeparated  */ {"tsv", "tsv", "Testo separato da tabulazioni (*.tsv)"},
+    /* ExcelWorkbook */ {"xlsx", "xlsx", "Cartella di lavoro Excel (*.xlsx)"},
+}};
+static_assert(loan::EveryRowHasWords(kFormatWords, &FormatWords::option, &FormatWords::suffix,
+                                     &FormatWords::filter));
+inline constexpr auto kAllFileFormats = loan::AllValues<FileFormat, kFileFormatCount>();
+
+constexpr const FormatWords &WordsOf(FileFormat format) {
+    return kFormatWords[static_cast<std::size_t>(format)];
+}
 
 // The file's whole content for the text formats (everything but ExcelWorkbook), in the
 // regional style given; with WithBankTerms the terminal text adds the results of the
@@ -35,13 +60,5 @@ std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loa
 // The same into the file named `path`.
 std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
                           const loan::TextStyle &style, loan::ResultSet results);
-
-// The three above for a plan as the main window shows it: amounts with the decimal
-// separator given, ISO dates, the four results alone.
-std::string PlanText(const loan::Plan &plan, FileFormat format, std::string_view decimalSeparator);
-std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
-                      std::string_view decimalSeparator);
-std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
-                          std::string_view decimalSeparator);
 
 } // namespace exports

@@ -158,10 +158,6 @@ TextTable ScheduleTable(const loan::Plan &plan, const loan::TextStyle &style) {
             }};
 }
 
-TextTable ScheduleTable(const loan::Plan &plan, std::string_view decimalSeparator) {
-    return ScheduleTable(plan, loan::TextStyle{std::string(decimalSeparator)});
-}
-
 char CsvDelimiter(std::string_view decimalSeparator) {
     return decimalSeparator == "," ? ';' : ',';
 }
@@ -199,23 +195,17 @@ std::string HtmlTable(const TextTable &table, bool headerRow) {
     return out;
 }
 
-std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator) {
-    return TerminalText(plan, loan::TextStyle{std::string(decimalSeparator)},
-                        loan::ResultSet::Four);
-}
-
 std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
                          loan::ResultSet resultSet) {
-    const std::string_view decimalSeparator = style.decimalSeparator;
     std::string out;
-    AppendWrapped(out, loan::PlanDescription(plan, decimalSeparator), kTerminalColumns);
+    AppendWrapped(out, loan::PlanDescription(plan, style), kTerminalColumns);
     out += '\n';
 
     std::size_t nameWidth = 0;
     for (const std::string_view name : loan::kResultTitles) {
         nameWidth = std::max(nameWidth, Columns(name) + 1);
     }
-    const std::array<std::string, 4> results = loan::ResultTexts(plan, decimalSeparator);
+    const std::array<std::string, 4> results = loan::ResultTexts(plan, style);
     for (std::size_t i = 0; i < results.size(); ++i) {
         const std::string name = std::string(loan::kResultTitles[i]) + ':';
         out += name;

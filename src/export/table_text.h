@@ -27,8 +27,6 @@ struct TextTable {
 // due date when the plan has them, the four amounts rounded to the cent. Reads `plan`,
 // which must outlive the table; keeps its own copy of `style`.
 TextTable ScheduleTable(const loan::Plan &plan, const loan::TextStyle &style);
-// The same with ISO dates (a plain plan has none) and amounts with `decimalSeparator`.
-TextTable ScheduleTable(const loan::Plan &plan, std::string_view decimalSeparator);
 
 // The field separator of a CSV file: ";" where amounts are written with a decimal
 // comma, "," otherwise.
@@ -51,7 +49,5 @@ std::string HtmlTable(const TextTable &table, bool headerRow);
 // titles broken over two lines.
 std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
                          loan::ResultSet results);
-// The four results alone, ISO dates and amounts with `decimalSeparator`.
-std::string TerminalText(const loan::Plan &plan, std::string_view decimalSeparator);
 
 } // namespace exports

@@ -54,7 +54,7 @@ struct ResultCells {
 ResultCells ResultsShown(const loan::Plan &plan, const loan::TextStyle &style,
                          loan::ResultSet resultSet) {
     ResultCells cells;
-    const std::array<std::string, 4> four = loan::ResultTexts(plan, style.decimalSeparator);
+    const std::array<std::string, 4> four = loan::ResultTexts(plan, style);
     cells.names.assign(loan::kResultTitles.begin(), loan::kResultTitles.end());
     cells.texts.assign(four.begin(), four.end());
     if (resultSet == loan::ResultSet::WithBankTerms) {
@@ -151,6 +151,46 @@ private:
     lxw_error first_ = LXW_NO_ERROR;
 };
 
+// A new workbook with its title and one sheet, and `Formats` formats: the first for the
+// column headings (bold, right-aligned, ruled below), the others to set. No book (and
+// `call` holding why) when the library refused.
+template <std::size_t Formats> struct NewBook {
+    lxw_workbook *book = nullptr;
+    lxw_worksheet *sheet = nullptr;
+    std::array<lxw_format *, Formats> formats{};
+};
+
+template <std::size_t Formats>
+NewBook<Formats> OpenBook(const std::string &name, const std::string &folder, std::string title,
+                          const char *sheetName, Calls &call) {
+    std::string tmpdir = folder; // the library takes it as a char *
+    lxw_workbook_options bookOptions = {};
+    bookOptions.tmpdir = tmpdir.data();
+    NewBook<Formats> opened;
+    lxw_workbook *book = call(workbook_new_opt(name.c_str(), &bookOptions));
+    if (book == nullptr) {
+        return opened;
+    }
+    lxw_doc_properties properties = {};
+    properties.title = title.data();
+    call(workbook_set_properties(book, &properties));
+    opened.sheet = call(workbook_add_worksheet(book, sheetName));
+    for (lxw_format *&format : opened.formats) {
+        format = call(workbook_add_format(book));
+    }
+    if (call.First() != LXW_NO_ERROR) {
+        workbook_close(book);
+        return opened;
+    }
+    opened.book = book;
+    // The headings' format.
+    lxw_format *heading = opened.formats[0];
+    format_set_bold(heading);
+    format_set_align(heading, LXW_ALIGN_RIGHT);
+    format_set_bottom(heading, LXW_BORDER_THIN);
+    return opened;
+}
+
 // A date as a date cell, or before the spreadsheet's calendar as its text.
 void WriteDate(lxw_worksheet *sheet, lxw_row_t row, lxw_col_t column, loan::Date date,
                const loan::DateStyle &style, lxw_format *format, Calls &call) {
@@ -205,33 +245,15 @@ void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow, Amoun
 lxw_error Compose(const std::string &name, const std::string &folder, const loan::Plan &plan,
                   const std::string &description, const loan::TextStyle &style,
                   loan::ResultSet resultSet) {
-    std::string tmpdir = folder; // the library takes it as a char *
-    lxw_workbook_options bookOptions = {};
-    bookOptions.tmpdir = tmpdir.data();
-    lxw_workbook *book = workbook_new_opt(name.c_str(), &bookOptions);
-    if (book == nullptr) {
-        return LXW_ERROR_MEMORY_MALLOC_FAILED;
-    }
     Calls call;
-    lxw_doc_properties properties = {};
-    std::string title = "Piano di restituzione";
-    properties.title = title.data();
-    call(workbook_set_properties(book, &properties));
-
-    lxw_worksheet *sheet = call(workbook_add_worksheet(book, kSheetName));
-    lxw_format *bold = call(workbook_add_format(book));
-    lxw_format *heading = call(workbook_add_format(book));
-    lxw_format *amount = call(workbook_add_format(book));
-    lxw_format *total = call(workbook_add_format(book));
-    lxw_format *totalName = call(workbook_add_format(book));
-    if (call.First() != LXW_NO_ERROR) {
-        workbook_close(book);
+    const NewBook<5> opened = OpenBook<5>(name, folder, "Piano di restituzione", kSheetName, call);
+    if (opened.book == nullptr) {
         return call.First();
     }
+    lxw_workbook *book = opened.book;
+    lxw_worksheet *sheet = opened.sheet;
+    const auto [heading, bold, amount, total, totalName] = opened.formats;
     format_set_bold(bold);
-    format_set_bold(heading);
-    format_set_align(heading, LXW_ALIGN_RIGHT);
-    format_set_bottom(heading, LXW_BORDER_THIN);
     format_set_num_format(amount, "0.00");
     format_set_num_format(total, "0.00");
     format_set_bold(total);
@@ -390,30 +412,17 @@ constexpr lxw_color_t kHighestColour = 0xF8696B;
 
 lxw_error ComposeComparison(const std::string &name, const std::string &folder,
                             const loan::Comparison &comparison, std::string_view decimalSeparator) {
-    std::string tmpdir = folder; // the library takes it as a char *
-    lxw_workbook_options bookOptions = {};
-    bookOptions.tmpdir = tmpdir.data();
-    lxw_workbook *book = workbook_new_opt(name.c_str(), &bookOptions);
-    if (book == nullptr) {
-        return LXW_ERROR_MEMORY_MALLOC_FAILED;
-    }
     Calls call;
-    lxw_doc_properties properties = {};
-    std::string title = "Confronto per tasso e durata: ";
-    title += loan::ComparedValueTitle(comparison.value);
-    properties.title = title.data();
-    call(workbook_set_properties(book, &properties));
-    lxw_worksheet *sheet = call(workbook_add_worksheet(book, kComparisonSheetName));
-    lxw_format *heading = call(workbook_add_format(book));
-    lxw_format *rate = call(workbook_add_format(book));
-    lxw_format *amount = call(workbook_add_format(book));
-    if (call.First() != LXW_NO_ERROR) {
-        workbook_close(book);
+    const NewBook<3> opened = OpenBook<3>(
+        name, folder,
+        "Confronto per tasso e durata: " + std::string(loan::ComparedValueTitle(comparison.value)),
+        kComparisonSheetName, call);
+    if (opened.book == nullptr) {
         return call.First();
     }
-    format_set_bold(heading);
-    format_set_align(heading, LXW_ALIGN_RIGHT);
-    format_set_bottom(heading, LXW_BORDER_THIN);
+    lxw_workbook *book = opened.book;
+    lxw_worksheet *sheet = opened.sheet;
+    const auto [heading, rate, amount] = opened.formats;
     format_set_bold(rate);
     format_set_num_format(rate, "0.00##########");
     format_set_num_format(amount, "0.00");
@@ -570,20 +579,12 @@ std::string RefusalText(lxw_error error, int systemError) {
     }
 }
 
-} // namespace
-
-std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
-                          std::string_view decimalSeparator) {
-    return WriteWorkbook(file, plan, loan::TextStyle{std::string(decimalSeparator)},
-                         loan::ResultSet::Four);
-}
-
-std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
-                          const loan::TextStyle &style, loan::ResultSet results) {
-    const std::string description = loan::PlanDescription(plan, style.decimalSeparator);
-    if (Characters(description) > kLongestCellText) {
-        return "la descrizione del piano supera i 32767 caratteri di una cella";
-    }
+// Writes a workbook that `compose` makes, given the file's name and a folder for the
+// library's own temporary files, into `file`, and checks it whole up to `lastRow`;
+// `rows` tells WhyWritingFails how much was to be written. Empty, or why it failed.
+template <typename ComposeFunction>
+std::string WriteComposed(filewrite::CarefulFile &file, std::size_t lastRow, std::size_t rows,
+                          const ComposeFunction &compose) {
     const int descriptor = file.RegularDescriptor();
     if (descriptor < 0) {
         return filewrite::SystemMessage(file.Error());
@@ -595,53 +596,45 @@ std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
             return filewrite::SystemMessage(ENOMEM);
         }
         const QuietStandardError quiet;
-        error = Compose(filewrite::DescriptorName(descriptor), file.WorkFolder(), plan, description,
-                        style, results);
+        error = compose(filewrite::DescriptorName(descriptor), file.WorkFolder());
     }
     // The library does not check its own temporary files: the file itself is checked.
-    const std::size_t totalsRow = kFirstInstalmentRow + plan.instalments.size() + 1;
-    if (error == LXW_NO_ERROR && !WorkbookIsWhole(descriptor, totalsRow)) {
-        error = LXW_ERROR_ZIP_FILE_OPERATION;
-    }
-    if (error != LXW_NO_ERROR) {
-        const bool system = error != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED &&
-                            error != LXW_ERROR_MEMORY_MALLOC_FAILED;
-        const int systemError = system ? WhyWritingFails(descriptor, plan.instalments.size()) : 0;
-        file.Fail(systemError != 0 ? systemError : EIO);
-        return RefusalText(error, systemError);
-    }
-    return {};
-}
-
-std::string WriteComparisonWorkbook(filewrite::CarefulFile &file,
-                                    const loan::Comparison &comparison,
-                                    std::string_view decimalSeparator) {
-    const int descriptor = file.RegularDescriptor();
-    if (descriptor < 0) {
-        return filewrite::SystemMessage(file.Error());
-    }
-    lxw_error error = LXW_NO_ERROR;
-    {
-        const NumbersWithAPoint numbers;
-        if (!numbers.InEffect()) {
-            return filewrite::SystemMessage(ENOMEM);
-        }
-        const QuietStandardError quiet;
-        error = ComposeComparison(filewrite::DescriptorName(descriptor), file.WorkFolder(),
-                                  comparison, decimalSeparator);
-    }
-    const std::size_t lastRow = kComparisonHeaderRow + 1 + comparison.rates.size();
     if (error == LXW_NO_ERROR && !WorkbookIsWhole(descriptor, lastRow)) {
         error = LXW_ERROR_ZIP_FILE_OPERATION;
     }
     if (error != LXW_NO_ERROR) {
         const bool system = error != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED &&
                             error != LXW_ERROR_MEMORY_MALLOC_FAILED;
-        const int systemError = system ? WhyWritingFails(descriptor, comparison.rates.size()) : 0;
+        const int systemError = system ? WhyWritingFails(descriptor, rows) : 0;
         file.Fail(systemError != 0 ? systemError : EIO);
         return RefusalText(error, systemError);
     }
     return {};
+}
+
+} // namespace
+
+std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
+                          const loan::TextStyle &style, loan::ResultSet results) {
+    const std::string description = loan::PlanDescription(plan, style);
+    if (Characters(description) > kLongestCellText) {
+        return "la descrizione del piano supera i 32767 caratteri di una cella";
+    }
+    return WriteComposed(file, kFirstInstalmentRow + plan.instalments.size() + 1,
+                         plan.instalments.size(),
+                         [&](const std::string &name, const std::string &folder) {
+                             return Compose(name, folder, plan, description, style, results);
+                         });
+}
+
+std::string WriteComparisonWorkbook(filewrite::CarefulFile &file,
+                                    const loan::Comparison &comparison,
+                                    std::string_view decimalSeparator) {
+    return WriteComposed(file, kComparisonHeaderRow + 1 + comparison.rates.size(),
+                         comparison.rates.size(),
+                         [&](const std::string &name, const std::string &folder) {
+                             return ComposeComparison(name, folder, comparison, decimalSeparator);
+                         });
 }
 
 } // namespace exports

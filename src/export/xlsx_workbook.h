@@ -24,11 +24,6 @@ namespace exports {
 std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
                           const loan::TextStyle &style, loan::ResultSet results);
 
-// The same for a plan as the main window shows it: the four results, amounts with
-// `decimalSeparator`.
-std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
-                          std::string_view decimalSeparator);
-
 // The comparison table of rates and durations as a workbook (sheet "Confronto"): the
 // header row of "Tasso %" and the durations' titles, then each rate and its cells as
 // numbers (amounts with two decimals, TAEGs in percent), a cell without a plan empty

@@ -18,10 +18,6 @@ QPagedPaintDevice &ForLayout(QPdfWriter &writer, const QPageLayout &layout) {
 
 } // namespace
 
-PlanPages::PlanPages(const QPageLayout &layout, const loan::Plan &plan,
-                     std::string_view decimalSeparator)
-    : PlanPages(layout, plan, PlainStyle(decimalSeparator)) {}
-
 PlanPages::PlanPages(const QPageLayout &layout, const loan::Plan &plan, const PrintStyle &style)
     : m_layout(layout)
     , m_writer(&m_nowhere)

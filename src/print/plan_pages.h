@@ -21,7 +21,6 @@ namespace print {
 
 class PlanPages {
 public:
-    PlanPages(const QPageLayout &layout, const loan::Plan &plan, std::string_view decimalSeparator);
     PlanPages(const QPageLayout &layout, const loan::Plan &plan, const PrintStyle &style);
 
     PlanPages(const PlanPages &) = delete;

@@ -1,6 +1,7 @@
 #include "print/plan_print.h"
 
 #include "calc/plan_texts.h"
+#include "calc/plan_words.h"
 #include "common/number_text.h"
 #include "common/program_info.h"
 #include "filewrite/careful_file.h"
@@ -105,9 +106,9 @@ bool TurnPage(PrintSurface &surface, const PageHeading &heading) {
     return heading.Print(surface);
 }
 
-bool PrintPlainPlan(PrintSurface &surface, const loan::Plan &plan,
-                    std::string_view decimalSeparator) {
-    const PageHeading heading{FromUtf8(loan::PlanDescription(plan, decimalSeparator))};
+bool PrintPlainPlan(PrintSurface &surface, const loan::Plan &plan, const loan::TextStyle &style) {
+    const std::string_view decimalSeparator = style.decimalSeparator;
+    const PageHeading heading{FromUtf8(loan::PlanDescription(plan, style))};
     surface.ReservePage(kTop, kTallestPageLines);
     surface.SetX(kLeft);
     surface.SetY(kTop);
@@ -149,16 +150,13 @@ bool PrintColumns(PrintSurface &surface, const loan::Plan &plan, TextOf textOf) 
     return true;
 }
 
-const std::array<std::string_view, 4> kFrequencyWords = {"semestrali", "annuali", "mensili",
-                                                         "trimestrali"};
-
 // What a clerk checks before the rows: how often the instalments fall due and from when,
 // the costs, the prepayments, and the results of the bank's terms.
 std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyle &style) {
     const loan::PlanRequest &request = plan.request;
     std::vector<std::string> lines;
     std::string line = "Rate ";
-    line += kFrequencyWords[static_cast<std::size_t>(request.frequency)];
+    line += loan::WordsOf(request.frequency).plural;
     if (request.firstDueDate) {
         line += ", prima scadenza il ";
         loan::AppendDate(line, *request.firstDueDate, style.dates);
@@ -181,9 +179,7 @@ std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyl
             total += prepayment.amount;
         std::string text = "Anticipi: " + std::to_string(request.prepayments.size()) + " per " +
                            loan::FormatAmount(total, style.decimalSeparator) + " Euro, ";
-        text += request.prepaymentEffect == loan::PrepaymentEffect::LowerInstalment
-                    ? "riduci la rata"
-                    : "riduci la durata";
+        text += loan::WordsOf(request.prepaymentEffect).phrase;
         lines.push_back(std::move(text));
     }
     for (const loan::BankResult result : loan::BankResults(plan)) {
@@ -196,7 +192,7 @@ std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyl
 }
 
 bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const loan::TextStyle &style) {
-    const QString description = FromUtf8(loan::PlanDescription(plan, style.decimalSeparator));
+    const QString description = FromUtf8(loan::PlanDescription(plan, style));
     const auto heading = [&] {
         surface.SetX(kLeft);
         if (!surface.PrintText(description) || !surface.EmptyLine())
@@ -248,7 +244,7 @@ bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const loan::Te
 
 bool PrintDocument(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &style) {
     const bool rows = style.results == loan::ResultSet::Four
-                          ? PrintPlainPlan(surface, plan, style.text.decimalSeparator)
+                          ? PrintPlainPlan(surface, plan, style.text)
                           : PrintBankPlan(surface, plan, style.text);
     if (!rows)
         return false;
@@ -258,16 +254,6 @@ bool PrintDocument(PrintSurface &surface, const loan::Plan &plan, const PrintSty
 }
 
 } // namespace
-
-PrintStyle PlainStyle(std::string_view decimalSeparator) {
-    PrintStyle style;
-    style.text.decimalSeparator = std::string(decimalSeparator);
-    return style;
-}
-
-bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, std::string_view decimalSeparator) {
-    return PrintPlan(surface, plan, PlainStyle(decimalSeparator));
-}
 
 bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &style) {
     if (PrintDocument(surface, plan, style))
@@ -296,12 +282,6 @@ PrintOutcome WritePdf(QIODevice &device, const QPageLayout &layout, const loan::
 } // namespace
 
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
-                           std::string_view decimalSeparator, const PageProgress &progress,
-                           std::string *whyNot) {
-    return SavePlanAsPdf(path, layout, plan, PlainStyle(decimalSeparator), progress, whyNot);
-}
-
-PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
                            const PrintStyle &style, const PageProgress &progress,
                            std::string *whyNot) {
     const auto failed = [whyNot](int error) {
@@ -328,11 +308,6 @@ PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const
     if (!written)
         return failed(writeError);
     return file.Commit() ? PrintOutcome::Printed : failed(file.Error());
-}
-
-PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
-                         std::string_view decimalSeparator, const PageProgress &progress) {
-    return PrintPlanOn(printer, plan, PlainStyle(decimalSeparator), progress);
 }
 
 PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan, const PrintStyle &style,

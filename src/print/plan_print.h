@@ -1,5 +1,5 @@
 // The printed repayment plan. Knows nothing of the window: it is given the plan (which
-// carries its timing) and the decimal separator its amounts are written with.
+// carries its timing) and the style it prints in (the regional style of its texts).
 #pragma once
 
 #include "calc/plan.h"
@@ -31,9 +31,6 @@ struct PrintStyle {
     PageDrawing extraPage = {};
 };
 
-// The style of a main window's plan: the decimal separator alone.
-PrintStyle PlainStyle(std::string_view decimalSeparator);
-
 enum class PrintOutcome {
     Printed,   // the whole plan reached the printing system or the file
     Failed,    // nothing of it did: a step failed, or the job or file was refused
@@ -43,8 +40,6 @@ enum class PrintOutcome {
 // Prints the plan on the printer, which is ready (chosen and set up): a printer that
 // writes a PDF file writes it whole or not at all, any other printer gets the plan as
 // one job handed to its printing system once the document is complete.
-PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan,
-                         std::string_view decimalSeparator, const PageProgress &progress = {});
 PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan, const PrintStyle &style,
                          const PageProgress &progress = {});
 
@@ -54,9 +49,6 @@ PrintOutcome PrintPlanOn(QPrinter &printer, const loan::Plan &plan, const PrintS
 // document in place. When it fails, `whyNot` (if given) gets the reason in the user's
 // language: the system's own message.
 PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
-                           std::string_view decimalSeparator, const PageProgress &progress = {},
-                           std::string *whyNot = nullptr);
-PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const loan::Plan &plan,
                            const PrintStyle &style, const PageProgress &progress = {},
                            std::string *whyNot = nullptr);
 
@@ -64,9 +56,8 @@ PrintOutcome SavePlanAsPdf(const QString &path, const QPageLayout &layout, const
 // column header and up to 60 instalment lines (59 on the first page), each page but
 // the last closed by "continua...". Returns false when a step failed (an instalment
 // missing, the surface refusing a step), after calling the surface's Abort().
-bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, std::string_view decimalSeparator);
-// The same in any style; with the bank's terms every row of the plan is printed, 60 to a
-// page, the first page holding as many fewer as it has lines of terms.
+// With the bank's terms every row of the plan is printed, 60 to a page, the first page
+// holding as many fewer as it has lines of terms.
 bool PrintPlan(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &style);
 
 // The message shown when printing failed.

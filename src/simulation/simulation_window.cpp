@@ -1,11 +1,13 @@
 #include "simulation/simulation_window.h"
 
+#include "calc/plan_words.h"
 #include "chart/chart_picture.h"
 #include "chart/plan_chart_view.h"
 #include "common/number_text.h"
 #include "comparison/comparison_view.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
+#include "simulation/request_form.h"
 #include "widgets/grid_actions.h"
 #include "widgets/key_rule.h"
 #include "widgets/read_only_box.h"
@@ -22,7 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -65,11 +67,27 @@ void DropAltLetters(QWidget *page) {
 const QString kCommaWarningText = QStringLiteral("Usare il punto al posto della virgola decimale!");
 const QString kCommaWarningTitle = QStringLiteral("Separazione decimale");
 
-// In the order of loan::Frequency.
-constexpr std::array<const char *, 4> kFrequencyNames = {"semestrale", "annuale", "mensile",
-                                                         "trimestrale"};
-// In the order of loan::PaymentTiming.
-constexpr std::array<const char *, 2> kTimingNames = {"a fine periodo", "ad inizio periodo"};
+// A choice box's items, in the order of the enum's values.
+template <typename Value, std::size_t N, typename Field>
+QStringList ChoiceTexts(const std::array<Value, N> &values, Field field) {
+    QStringList texts;
+    for (const Value value : values) {
+        texts << FromUtf8(loan::WordsOf(value).*field);
+    }
+    return texts;
+}
+
+// How a mistake names the term at fault, by loan::RequestTerm: the input's label (%1,
+// for a prepayment, its place in the list).
+const std::array<QString, loan::kRequestTermCount> kTermNames = {
+    QStringLiteral("Importo"),
+    QStringLiteral("Tasso (TAN) %"),
+    QStringLiteral("Anni"),
+    QStringLiteral("Prima scadenza"),
+    QStringLiteral("Spese iniziali"),
+    QStringLiteral("Spese per rata"),
+    QStringLiteral("Importo dell'anticipo %1"),
+    QStringLiteral("Rata dell'anticipo %1")};
 
 // The result boxes' names: the main window's four, then the bank's terms'.
 constexpr std::array<loan::BankResult, 6> kBankResultOrder = {
@@ -90,31 +108,6 @@ constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalme
                                                                        "instalmentCountBox",
                                                                        "lastDueDateBox"};
 
-loan::Date PlanDate(const QDate &date) {
-    return loan::Date{std::chrono::year{date.year()},
-                      std::chrono::month{static_cast<unsigned>(date.month())},
-                      std::chrono::day{static_cast<unsigned>(date.day())}};
-}
-
-// An amount as typed, read the way the plan reads its numbers; nothing reads as 0.
-double AmountOf(const QLineEdit *box) {
-    return loan::ParseNumber(box->text().toStdString());
-}
-
-// An instalment number as typed: digits only (the key rule lets no sign through).
-std::int32_t InstalmentOf(const QString &text) {
-    const double value = std::floor(loan::ParseNumber(text.toStdString()));
-    if (!(value > 0)) {
-        return 0;
-    }
-    return static_cast<std::int32_t>(
-        std::min(value, static_cast<double>(std::numeric_limits<std::int32_t>::max())));
-}
-
-QString PrepaymentText(const loan::Prepayment &prepayment, const QString &amountText) {
-    return QStringLiteral("%1 Euro con la rata %2").arg(amountText).arg(prepayment.instalment);
-}
-
 } // namespace
 
 SimulationWindow::SimulationWindow(QWidget *parent)
@@ -122,6 +115,8 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     , warn_([this](const QString &text, const QString &title) {
         QMessageBox::warning(this, title, text);
     })
+    , documents_(this, [this](const QString &text, const QString &title) { warn_(text, title); })
+    , form_(new RequestForm(this))
     , computeTimer_(new QTimer(this)) {
     setObjectName(QStringLiteral("simulationWindow"));
     setWindowTitle(kWindowTitle);
@@ -130,6 +125,8 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     computeTimer_->setSingleShot(true);
     computeTimer_->setInterval(kTypingPauseMs);
     connect(computeTimer_, &QTimer::timeout, this, &SimulationWindow::ComputeNow);
+    connect(form_, &RequestForm::edited, this, &SimulationWindow::ScheduleCompute);
+    connect(form_, &RequestForm::replaced, this, &SimulationWindow::ShowRequest);
 
     BuildInputs();
     BuildResults();
@@ -137,20 +134,19 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     grid_ = new widgets::ScheduleGrid(this);
     grid_->setObjectName(QStringLiteral("simulationGrid"));
     grid_->setAccessibleName(QStringLiteral("Piano di restituzione della simulazione"));
-    gridActions_ = new widgets::GridActions(
-        grid_, [this](const QString &text, const QString &title) { warn_(text, title); },
-        saveFolder_);
+    gridActions_ = new widgets::GridActions(grid_, documents_);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("planPages"));
     pages_->addTab(grid_, QStringLiteral("Piano"));
     comparison_ = new comparison::ComparisonView(this);
     comparison_->SetWarning(
         [this](const QString &text, const QString &title) { warn_(text, title); });
+    comparison_->SetDocumentService(documents_);
     DropAltLetters(comparison_);
     addPage(comparison_, QStringLiteral("Confronto"));
     chart_ = new chart::PlanChartView(
-        saveFolder_, [this](const QString &text, const QString &title) { warn_(text, title); },
-        this);
+        documents_.Folder(),
+        [this](const QString &text, const QString &title) { warn_(text, title); }, this);
     DropAltLetters(chart_);
     addPage(chart_, QStringLiteral("Grafico"));
     connect(pages_, &QTabWidget::currentChanged, this, &SimulationWindow::ShowChartIfVisible);
@@ -158,15 +154,10 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     printActions_ = new widgets::PrintActions(
         this,
         [this](int) {
-            widgets::PrintActions::Panel panel{grid_->Model().PlanShown(),
-                                               grid_->Model().DecimalSeparator(), grid_};
-            if (panel.plan != nullptr) {
-                panel.style = PrintStyleOf(panel.plan);
-            }
-            return panel;
+            const std::shared_ptr<const loan::Plan> plan = grid_->Model().PlanShown();
+            return widgets::PrintActions::Panel{plan, PrintStyleOf(plan), grid_};
         },
-        [] { return 1; }, [this](const QString &text, const QString &title) { warn_(text, title); },
-        saveFolder_);
+        [] { return 1; }, documents_);
     print_ = new QPushButton(QStringLiteral("&Stampa…"), this);
     print_->setObjectName(QStringLiteral("printButton"));
     print_->setAccessibleName(QStringLiteral("Stampa il piano della simulazione"));
@@ -238,39 +229,44 @@ void SimulationWindow::BuildInputs() {
     auto *group = new QGroupBox(QStringLiteral("Mutuo"), this);
     group->setObjectName(QStringLiteral("loanGroup"));
     auto *form = new QFormLayout(group);
-    const auto numberBox = [this](const char *name, const QString &accessibleName) {
+    const auto numberBox = [this](const char *name, const QString &accessibleName,
+                                  void (RequestForm::*write)(const QString &)) {
         auto *box = new QLineEdit(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setAlignment(Qt::AlignRight);
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->setAccessibleName(accessibleName);
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, &SimulationWindow::ScheduleCompute);
+        connect(box, &QLineEdit::textChanged, form_, write);
         return box;
     };
-    amount_ = numberBox("amountBox", QStringLiteral("Importo"));
-    rate_ = numberBox("rateBox", QStringLiteral("Tasso annuo nominale (TAN) %"));
-    years_ = numberBox("yearsBox", QStringLiteral("Anni"));
+    amount_ = numberBox("amountBox", QStringLiteral("Importo"), &RequestForm::SetAmount);
+    rate_ =
+        numberBox("rateBox", QStringLiteral("Tasso annuo nominale (TAN) %"), &RequestForm::SetRate);
+    years_ = numberBox("yearsBox", QStringLiteral("Anni"), &RequestForm::SetYears);
     form->addRow(QStringLiteral("&Importo"), amount_);
     form->addRow(QStringLiteral("&Tasso (TAN) %"), rate_);
     form->addRow(QStringLiteral("&Anni"), years_);
 
     const auto choiceBox = [this](const char *name, const QString &accessibleName,
-                                  const auto &choices, int current) {
+                                  const QStringList &choices, int current) {
         auto *box = new QComboBox(this);
         box->setObjectName(QString::fromLatin1(name));
         box->setAccessibleName(accessibleName);
-        for (const char *choice : choices) {
-            box->addItem(QString::fromUtf8(choice));
-        }
+        box->addItems(choices);
         box->setCurrentIndex(current);
-        connect(box, &QComboBox::currentIndexChanged, this, &SimulationWindow::ScheduleCompute);
         return box;
     };
-    frequency_ = choiceBox("frequencyBox", QStringLiteral("Frequenza delle rate"), kFrequencyNames,
+    frequency_ = choiceBox("frequencyBox", QStringLiteral("Frequenza delle rate"),
+                           ChoiceTexts(loan::kAllFrequencies, &loan::FrequencyWords::choice),
                            static_cast<int>(loan::Frequency::Monthly));
     form->addRow(QStringLiteral("&Frequenza"), frequency_);
-    timing_ = choiceBox("timingBox", QStringLiteral("Pagamento"), kTimingNames, 0);
+    timing_ = choiceBox("timingBox", QStringLiteral("Pagamento"),
+                        ChoiceTexts(loan::kAllTimings, &loan::TimingWords::choice), 0);
+    connect(frequency_, &QComboBox::currentIndexChanged, form_,
+            [this](int index) { form_->SetFrequency(static_cast<loan::Frequency>(index)); });
+    connect(timing_, &QComboBox::currentIndexChanged, form_,
+            [this](int index) { form_->SetTiming(static_cast<loan::PaymentTiming>(index)); });
     form->addRow(QStringLiteral("&Pagamento"), timing_);
 
     hasFirstDue_ = new QCheckBox(QStringLiteral("Pri&ma scadenza"), this);
@@ -284,14 +280,23 @@ void SimulationWindow::BuildInputs() {
     firstDue_->setCalendarPopup(true);
     firstDue_->setEnabled(false);
     connect(hasFirstDue_, &QCheckBox::toggled, firstDue_, &QWidget::setEnabled);
-    connect(hasFirstDue_, &QCheckBox::toggled, this, &SimulationWindow::ScheduleCompute);
-    connect(firstDue_, &QDateEdit::dateChanged, this, &SimulationWindow::ScheduleCompute);
+    const auto writeFirstDue = [this] {
+        std::optional<std::string> date;
+        if (hasFirstDue_->isChecked()) {
+            date = firstDue_->date().toString(Qt::ISODate).toStdString();
+        }
+        form_->SetFirstDueDate(std::move(date));
+    };
+    connect(hasFirstDue_, &QCheckBox::toggled, form_, writeFirstDue);
+    connect(firstDue_, &QDateEdit::dateChanged, form_, writeFirstDue);
     form->addRow(hasFirstDue_, firstDue_);
 
-    upfrontCosts_ = numberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"));
+    upfrontCosts_ = numberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"),
+                              &RequestForm::SetUpfrontCosts);
     upfrontCosts_->setToolTip(
         QStringLiteral("Istruttoria, perizia e imposta sostitutiva, in un solo importo"));
-    instalmentCosts_ = numberBox("instalmentCostsBox", QStringLiteral("Spese per rata"));
+    instalmentCosts_ = numberBox("instalmentCostsBox", QStringLiteral("Spese per rata"),
+                                 &RequestForm::SetCostsPerInstalment);
     instalmentCosts_->setToolTip(
         QStringLiteral("Incasso rata e assicurazione, in un solo importo per rata"));
     form->addRow(QStringLiteral("Spese i&niziali"), upfrontCosts_);
@@ -320,7 +325,9 @@ void SimulationWindow::BuildInputs() {
     addPrepayment_->setAccessibleName(QStringLiteral("Aggiungi l'anticipo"));
     addPrepayment_->setAutoDefault(true);
     connect(addPrepayment_, &QPushButton::clicked, this, &SimulationWindow::AddPrepayment);
-    prepaymentList_ = new QListWidget(this);
+    prepaymentList_ = new QListView(this);
+    prepaymentList_->setModel(&form_->Prepayments());
+    prepaymentList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     prepaymentList_->setObjectName(QStringLiteral("prepaymentList"));
     prepaymentList_->setAccessibleName(QStringLiteral("Elenco degli anticipi"));
     removePrepayment_ = new QPushButton(QStringLiteral("Rimuo&vi"), this);
@@ -328,12 +335,18 @@ void SimulationWindow::BuildInputs() {
     removePrepayment_->setAccessibleName(QStringLiteral("Rimuovi l'anticipo scelto"));
     removePrepayment_->setAutoDefault(true);
     connect(removePrepayment_, &QPushButton::clicked, this, &SimulationWindow::RemovePrepayment);
-    lowerInstalment_ = new QRadioButton(QStringLiteral("rid&uci la rata"), this);
+    const auto effectText = [](loan::PrepaymentEffect effect) {
+        return FromUtf8(loan::WordsOf(effect).button);
+    };
+    lowerInstalment_ = new QRadioButton(effectText(loan::PrepaymentEffect::LowerInstalment), this);
     lowerInstalment_->setObjectName(QStringLiteral("lowerInstalmentButton"));
     lowerInstalment_->setChecked(true);
-    shorterDuration_ = new QRadioButton(QStringLiteral("riduci la &durata"), this);
+    shorterDuration_ = new QRadioButton(effectText(loan::PrepaymentEffect::ShorterDuration), this);
     shorterDuration_->setObjectName(QStringLiteral("shorterDurationButton"));
-    connect(lowerInstalment_, &QRadioButton::toggled, this, &SimulationWindow::ScheduleCompute);
+    connect(lowerInstalment_, &QRadioButton::toggled, form_, [this](bool lower) {
+        form_->SetPrepaymentEffect(lower ? loan::PrepaymentEffect::LowerInstalment
+                                         : loan::PrepaymentEffect::ShorterDuration);
+    });
 
     grid->addWidget(amountLabel, 0, 0);
     grid->addWidget(prepaymentAmount_, 0, 1);
@@ -382,14 +395,36 @@ void SimulationWindow::addPage(QWidget *page, const QString &title) {
     pages_->addTab(page, title);
 }
 
-void SimulationWindow::SetLoan(const QString &amount, const QString &rate, const QString &years,
-                               loan::Frequency frequency, loan::PaymentTiming timing) {
-    amount_->setText(amount);
-    rate_->setText(rate);
-    years_->setText(years);
-    frequency_->setCurrentIndex(static_cast<int>(frequency));
-    timing_->setCurrentIndex(static_cast<int>(timing));
+void SimulationWindow::SetRequest(const loan::RequestTexts &request) {
+    form_->SetRequest(request);
     ComputeNow();
+}
+
+void SimulationWindow::ShowRequest() {
+    // The widgets' own signals would write the request back term by term.
+    const loan::RequestTexts request = form_->Request();
+    const std::array<QSignalBlocker, 11> quiet = {
+        QSignalBlocker(amount_),          QSignalBlocker(rate_),
+        QSignalBlocker(years_),           QSignalBlocker(frequency_),
+        QSignalBlocker(timing_),          QSignalBlocker(hasFirstDue_),
+        QSignalBlocker(firstDue_),        QSignalBlocker(upfrontCosts_),
+        QSignalBlocker(instalmentCosts_), QSignalBlocker(lowerInstalment_),
+        QSignalBlocker(shorterDuration_)};
+    amount_->setText(FromUtf8(request.amount));
+    rate_->setText(FromUtf8(request.rate));
+    years_->setText(FromUtf8(request.years));
+    frequency_->setCurrentIndex(static_cast<int>(request.frequency));
+    timing_->setCurrentIndex(static_cast<int>(request.timing));
+    hasFirstDue_->setChecked(request.firstDueDate.has_value());
+    firstDue_->setEnabled(request.firstDueDate.has_value());
+    if (request.firstDueDate) {
+        firstDue_->setDate(QDate::fromString(FromUtf8(*request.firstDueDate), Qt::ISODate));
+    }
+    upfrontCosts_->setText(FromUtf8(request.upfrontCosts.value_or(std::string())));
+    instalmentCosts_->setText(FromUtf8(request.costsPerInstalment.value_or(std::string())));
+    const bool shorter = request.prepaymentEffect == loan::PrepaymentEffect::ShorterDuration;
+    lowerInstalment_->setChecked(!shorter);
+    shorterDuration_->setChecked(shorter);
 }
 
 bool SimulationWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -421,44 +456,32 @@ void SimulationWindow::ScheduleCompute() {
     computeTimer_->start();
 }
 
-loan::PlanRequest SimulationWindow::Request() const {
-    loan::PlanRequest request;
-    request.amount = amount_->text().toStdString();
-    request.rate = rate_->text().toStdString();
-    request.years = years_->text().toStdString();
-    request.frequency = static_cast<loan::Frequency>(frequency_->currentIndex());
-    request.timing = static_cast<loan::PaymentTiming>(timing_->currentIndex());
-    if (hasFirstDue_->isChecked()) {
-        request.firstDueDate = PlanDate(firstDue_->date());
-    }
-    request.upfrontCosts = AmountOf(upfrontCosts_);
-    request.costsPerInstalment = AmountOf(instalmentCosts_);
-    request.prepayments = prepayments_;
-    request.prepaymentEffect = shorterDuration_->isChecked()
-                                   ? loan::PrepaymentEffect::ShorterDuration
-                                   : loan::PrepaymentEffect::LowerInstalment;
-    return request;
-}
-
 void SimulationWindow::ComputeNow() {
     computeTimer_->stop();
-    auto plan = std::make_shared<const loan::Plan>(loan::ComputePlan(Request(), previous_));
-    previous_ = plan->results;
-    ShowResults(*plan);
-    if (plan->HasFigures()) {
-        plan_ = plan;
-        grid_->Model().SetPlan(plan_, qttext::TextStyleOf(QLocale()),
-                               loan::ResultSet::WithBankTerms);
-        const int rows = grid_->Model().InstalmentCount();
-        if (rows > 0) {
-            grid_->SetCurrentCell(rows + 1, grid_->LastColumn());
-        }
-        grid_->scrollToTop();
+    // The request, read once for the plan, the comparison and what is shown.
+    const loan::RequestTexts typed = form_->Request();
+    const loan::ReadRequestResult read = loan::ReadRequest(typed, loan::NumberRule::Leading);
+    // The one place the window reads the regional style of its texts.
+    const loan::TextStyle style = qttext::TextStyleOf(QLocale());
+    plan_.reset();
+    if (read.mistake) {
+        ShowResults(nullptr, style);
+        ShowWhy(MistakeText(*read.mistake, typed));
     } else {
-        plan_.reset();
+        auto plan = std::make_shared<const loan::Plan>(loan::ComputePlan(read.request, previous_));
+        previous_ = plan->results;
+        ShowResults(plan.get(), style);
+        ShowWhy(ProblemText(*plan));
+        if (plan->HasFigures()) {
+            plan_ = std::move(plan);
+        }
+        comparison_->setRequest(read.request);
+    }
+    if (plan_) {
+        grid_->ShowPlan(plan_, style, loan::ResultSet::WithBankTerms);
+    } else {
         grid_->ClearPlan();
     }
-    comparison_->setRequest(Request());
     ShowChartIfVisible();
     emit planChanged(plan_);
 }
@@ -484,42 +507,70 @@ print::PrintStyle SimulationWindow::PrintStyleOf(std::shared_ptr<const loan::Pla
     return style;
 }
 
-void SimulationWindow::ShowResults(const loan::Plan &plan) {
-    const loan::TextStyle style = qttext::TextStyleOf(QLocale());
-    const std::array<std::string, 4> four = loan::ResultTexts(plan, style.decimalSeparator);
+void SimulationWindow::ShowResults(const loan::Plan *plan, const loan::TextStyle &style) {
+    const std::array<std::string, 4> four =
+        plan != nullptr ? loan::ResultTexts(*plan, style) : std::array<std::string, 4>{};
     for (std::size_t i = 0; i < four.size(); ++i) {
         results_[i]->setText(FromUtf8(four[i]));
     }
-    const std::vector<loan::BankResult> shown = loan::BankResults(plan);
+    const std::vector<loan::BankResult> shown =
+        plan != nullptr ? loan::BankResults(*plan) : std::vector<loan::BankResult>{};
     for (std::size_t i = 0; i < kBankResultOrder.size(); ++i) {
         std::string text;
         if (std::find(shown.begin(), shown.end(), kBankResultOrder[i]) != shown.end()) {
-            loan::AppendBankResult(text, plan, kBankResultOrder[i], style);
+            loan::AppendBankResult(text, *plan, kBankResultOrder[i], style);
         }
         results_[four.size() + i]->setText(FromUtf8(text));
     }
+}
 
+SimulationWindow::Why SimulationWindow::ProblemText(const loan::Plan &plan) {
+    Why why;
+    why.brief = FromUtf8(loan::ProblemText(plan.problem));
+    why.full = why.brief;
+    const std::vector<loan::PrepaymentTexts> &prepayments = form_->Prepayments().Prepayments();
+    if (plan.refusedPrepayment && *plan.refusedPrepayment < prepayments.size()) {
+        const std::size_t index = *plan.refusedPrepayment;
+        why.full += QStringLiteral(" (anticipo %1: %2)")
+                        .arg(index + 1)
+                        .arg(PrepaymentModel::RowText(prepayments[index]));
+        why.prepayment = static_cast<int>(index);
+    }
+    return why;
+}
+
+SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &mistake,
+                                                    const loan::RequestTexts &typed) {
+    const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
+                            mistake.term == loan::RequestTerm::PrepaymentInstalment;
+    QString term = kTermNames[static_cast<std::size_t>(mistake.term)];
+    if (prepayment) {
+        term = term.arg(mistake.prepayment + 1);
+    }
+    const QString reason = FromUtf8(loan::MistakeReason(mistake.mistake));
+    Why why;
+    why.full = QStringLiteral("il valore di %1 \"%2\" %3")
+                   .arg(term, FromUtf8(loan::MistakenText(typed, mistake)), reason);
+    why.brief = term + QStringLiteral(": ") + reason;
+    if (prepayment) {
+        why.prepayment = static_cast<int>(mistake.prepayment);
+    }
+    return why;
+}
+
+void SimulationWindow::ShowWhy(const Why &why) {
     // No plan: the instalment box says why in grey, as in the main window, and the line
     // above the plan says it in full, naming the prepayment refused.
-    const QString why = FromUtf8(loan::ProblemText(plan.problem));
-    results_[0]->setPlaceholderText(why);
-    QString full;
-    if (!why.isEmpty()) {
-        full = QStringLiteral("Nessun piano: ") + why;
-        if (plan.refusedPrepayment && *plan.refusedPrepayment < prepayments_.size()) {
-            const std::size_t index = *plan.refusedPrepayment;
-            full += QStringLiteral(" (anticipo %1: %2)")
-                        .arg(index + 1)
-                        .arg(prepaymentList_->item(static_cast<int>(index))->text());
-            prepaymentList_->setCurrentRow(static_cast<int>(index));
-        }
-        full += u'.';
+    results_[0]->setPlaceholderText(why.brief);
+    problem_->setText(why.full.isEmpty() ? QString()
+                                         : QStringLiteral("Nessun piano: ") + why.full + u'.');
+    if (why.prepayment) {
+        prepaymentList_->setCurrentIndex(form_->Prepayments().index(*why.prepayment));
     }
-    problem_->setText(full);
     // Whole under the pointer too, and read out by a screen reader, whose name for the
     // line is what it is for.
-    problem_->setToolTip(full);
-    problem_->setAccessibleDescription(full);
+    problem_->setToolTip(problem_->text());
+    problem_->setAccessibleDescription(problem_->text());
 }
 
 void SimulationWindow::AddPrepayment() {
@@ -528,24 +579,16 @@ void SimulationWindow::AddPrepayment() {
     if (amountText.isEmpty() || instalmentText.isEmpty()) {
         return;
     }
-    const loan::Prepayment prepayment{AmountOf(prepaymentAmount_), InstalmentOf(instalmentText)};
-    prepayments_.push_back(prepayment);
-    auto *item = new QListWidgetItem(PrepaymentText(prepayment, amountText), prepaymentList_);
-    prepaymentList_->setCurrentItem(item);
+    form_->AddPrepayment({amountText.toStdString(), instalmentText.toStdString()});
+    prepaymentList_->setCurrentIndex(
+        form_->Prepayments().index(form_->Prepayments().rowCount() - 1));
     prepaymentAmount_->clear();
     prepaymentInstalment_->clear();
     prepaymentAmount_->setFocus();
-    ScheduleCompute();
 }
 
 void SimulationWindow::RemovePrepayment() {
-    const int row = prepaymentList_->currentRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= prepayments_.size()) {
-        return;
-    }
-    prepayments_.erase(prepayments_.begin() + row);
-    delete prepaymentList_->takeItem(row);
-    ScheduleCompute();
+    form_->RemovePrepayment(prepaymentList_->currentIndex().row());
 }
 
 void SimulationWindow::SetColumnWidths() {
@@ -559,14 +602,16 @@ void SimulationWindow::SetColumnWidths() {
         }
         return widest + air;
     };
-    const auto title = [](std::size_t column) { return FromUtf8(loan::kColumnTitles[column]); };
+    const auto title = [](std::size_t column) {
+        return FromUtf8(loan::ColumnTitle(loan::kPlainColumns[column]));
+    };
     const QString amount = QStringLiteral("-999999999.99");
     grid_->SetColumnWidths(
         {width({title(0), QStringLiteral(" 32765"), FromUtf8(loan::kPrepaymentNumberText)}),
          width({title(1), amount}), width({title(2), amount}), width({title(3), amount}),
          width({title(4), amount})});
-    grid_->SetDueDateColumnWidth(
-        width({FromUtf8(loan::kDueDateTitle), QStringLiteral("00/00/0000")}));
+    grid_->SetDueDateColumnWidth(width({FromUtf8(loan::ColumnTitle(loan::ScheduleColumn::DueDate)),
+                                        QStringLiteral("00/00/0000")}));
 }
 
 } // namespace simulation

@@ -4,9 +4,12 @@
 // prepayments with what the bank recomputes after them.
 //
 // How the parts meet:
-// - Every change of an input restarts a short single-shot timer; when it runs out the
-//   inputs become one loan::PlanRequest for loan::ComputePlan. Keystrokes typed faster
-//   than the timer make one plan, so even the largest plan keeps up with the typing.
+// - The inputs write each edit into the window's request form (simulation/request_form.h),
+//   which holds every term as typed and the prepayments in the list's model. Every edit
+//   restarts a short single-shot timer; when it runs out the form's request is read once
+//   (loan::ReadRequest) for loan::ComputePlan and the comparison. Keystrokes typed faster
+//   than the timer make one plan, so even the largest plan keeps up with the typing. A
+//   request with a mistake (a pasted negative cost) says why, as the command line does.
 // - The number boxes take keys by the main window's rule (widgets/key_rule.h), with
 //   its comma warning; a request that gives no plan says why with the main window's
 //   phrases (loan::ProblemText), naming the prepayment refused.
@@ -24,6 +27,9 @@
 
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "calc/request.h"
+#include "simulation/request_form.h"
+#include "widgets/document_service.h"
 #include "widgets/print_actions.h"
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
@@ -41,7 +47,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
@@ -74,10 +80,11 @@ class SimulationWindow : public QWidget {
 public:
     explicit SimulationWindow(QWidget *parent = nullptr);
 
-    // Fills the loan's inputs (as a panel of the main window holds them) and computes
-    // at once; the bank's terms stay as they are.
-    void SetLoan(const QString &amount, const QString &rate, const QString &years,
-                 loan::Frequency frequency, loan::PaymentTiming timing);
+    // Shows the request in the window's inputs and computes at once.
+    void SetRequest(const loan::RequestTexts &request);
+    // The request as the inputs hold it.
+    loan::RequestTexts Request() const { return form_->Request(); }
+    RequestForm &Form() { return *form_; }
 
     // The plan shown; null when the inputs give none.
     std::shared_ptr<const loan::Plan> plan() const { return plan_; }
@@ -108,8 +115,19 @@ private:
     void BuildInputs();
     void BuildResults();
     void ScheduleCompute();
-    loan::PlanRequest Request() const;
-    void ShowResults(const loan::Plan &plan);
+    void ShowRequest();
+    // The results of a plan, or none.
+    void ShowResults(const loan::Plan *plan, const loan::TextStyle &style);
+    // Why there is no plan: briefly in the instalment box, in full above the plan, and
+    // the prepayment at fault chosen in its list.
+    struct Why {
+        QString brief;
+        QString full;
+        std::optional<int> prepayment;
+    };
+    Why ProblemText(const loan::Plan &plan);
+    static Why MistakeText(const loan::RequestMistake &mistake, const loan::RequestTexts &typed);
+    void ShowWhy(const Why &why);
     void AddPrepayment();
     void RemovePrepayment();
     void SetColumnWidths();
@@ -117,7 +135,8 @@ private:
     print::PrintStyle PrintStyleOf(std::shared_ptr<const loan::Plan> plan) const;
 
     widgets::WarningFunction warn_;
-    widgets::SaveFolder saveFolder_;
+    widgets::DocumentService documents_;
+    RequestForm *form_;
 
     QLineEdit *amount_;
     QLineEdit *rate_;
@@ -131,7 +150,7 @@ private:
     QLineEdit *prepaymentAmount_;
     QLineEdit *prepaymentInstalment_;
     QPushButton *addPrepayment_;
-    QListWidget *prepaymentList_;
+    QListView *prepaymentList_;
     QPushButton *removePrepayment_;
     QRadioButton *lowerInstalment_;
     QRadioButton *shorterDuration_;
@@ -147,7 +166,6 @@ private:
     widgets::PrintActions *printActions_;
     QTimer *computeTimer_;
 
-    std::vector<loan::Prepayment> prepayments_;
     std::shared_ptr<const loan::Plan> plan_;
     loan::PlanResults previous_;
 };

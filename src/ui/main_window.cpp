@@ -1,7 +1,9 @@
 #include "ui/main_window.h"
 
 #include "calc/plan_texts.h"
+#include "calc/plan_words.h"
 #include "common/program_info.h"
+#include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 #include "simulation/simulation_window.h"
 #include "ui/dialog_font.h"
@@ -59,19 +61,17 @@ constexpr std::array<loan::Frequency, 3> kButtonFrequencies = {
 constexpr std::array<loan::PaymentTiming, 2> kPanelTimings = {loan::PaymentTiming::EndOfPeriod,
                                                               loan::PaymentTiming::StartOfPeriod};
 
-// How a screen reader tells the two panels apart.
-const std::array<QString, 2> kPanelPayment = {QStringLiteral("pagamento a fine periodo"),
-                                              QStringLiteral("pagamento ad inizio periodo")};
+// How a screen reader tells the two panels apart: "pagamento a fine periodo".
+QString PanelPayment(loan::PaymentTiming timing) {
+    return QStringLiteral("pagamento ") + qttext::FromUtf8(loan::WordsOf(timing).choice);
+}
 
-// The schedule buttons' abbreviated captions in full words, by panel and button.
-const std::array<std::array<QString, 3>, 2> kButtonDescriptions = {{
-    {QStringLiteral("Rimborso a fine periodo, rate semestrali"),
-     QStringLiteral("Rimborso a fine periodo, rate annuali"),
-     QStringLiteral("Rimborso a fine periodo, rate mensili")},
-    {QStringLiteral("Rimborso a inizio periodo, rate semestrali"),
-     QStringLiteral("Rimborso a inizio periodo, rate annuali"),
-     QStringLiteral("Rimborso a inizio periodo, rate mensili")},
-}};
+// A schedule button's abbreviated caption in full words: "Rimborso a fine periodo, rate
+// semestrali".
+QString ButtonDescription(loan::PaymentTiming timing, loan::Frequency frequency) {
+    return QStringLiteral("Rimborso ") + qttext::FromUtf8(loan::WordsOf(timing).name) +
+           QStringLiteral(", rate ") + qttext::FromUtf8(loan::WordsOf(frequency).plural);
+}
 
 // The way into the "Simulazioni" window, in every menu that offers it.
 const QString kSimulationItem = QStringLiteral("&Simulazioni…");
@@ -99,14 +99,14 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     , warn_([this](const QString &text, const QString &title) {
         QMessageBox::warning(this, title, text);
     })
+    , documents_(this, [this](const QString &text, const QString &title) { warn_(text, title); })
     , printActions_(new PrintActions(
           this,
           [this](int panel) {
-              return PrintActions::Panel{PlanToPrint(panel), DecimalSeparator(),
+              return PrintActions::Panel{PlanToPrint(panel), print::PrintStyle{RegionalStyle()},
                                          panels_[Index(panel)].grid};
           },
-          [this] { return FocusedPanel(); },
-          [this](const QString &text, const QString &title) { warn_(text, title); }, saveFolder_)) {
+          [this] { return FocusedPanel(); }, documents_)) {
     // Maximising makes the grids taller (resizeEvent).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -142,10 +142,15 @@ void MainWindow::OpenSimulation(int panel) {
             [this](const QString &text, const QString &title) { warn_(text, title); });
     }
     const Panel &controls = panels_[Index(panel)];
+    // The panel's loan; the bank's terms stay as the window has them.
+    loan::RequestTexts request = simulation_->Request();
+    request.amount = controls.inputs[kAmount]->text().toStdString();
+    request.rate = controls.inputs[kRate]->text().toStdString();
+    request.years = controls.inputs[kYears]->text().toStdString();
     // The frequency of the panel's last plan; monthly before its first.
-    simulation_->SetLoan(controls.inputs[kAmount]->text(), controls.inputs[kRate]->text(),
-                         controls.inputs[kYears]->text(), controls.plan->request.frequency,
-                         kPanelTimings[Index(panel)]);
+    request.frequency = controls.plan->request.frequency;
+    request.timing = kPanelTimings[Index(panel)];
+    simulation_->SetRequest(request);
     simulation_->show();
     simulation_->raise();
     simulation_->activateWindow();
@@ -195,6 +200,7 @@ void MainWindow::BuildPanel(int panel) {
         controls.inputs[i] = box;
     }
 
+    const QString payment = PanelPayment(kPanelTimings[p]);
     for (std::size_t i = 0; i < controls.schedules.size(); ++i) {
         const CaptionedDesign &d = kPanelDesign.scheduleButtons[i];
         auto *button = new QPushButton(QString::fromUtf8(d.captions[p]), this);
@@ -204,16 +210,16 @@ void MainWindow::BuildPanel(int panel) {
         connect(button, &QPushButton::clicked, this,
                 [this, panel, frequency] { ComputePlan(panel, frequency); });
         // The abbreviated caption in full words, for a screen reader and under the mouse.
-        button->setAccessibleDescription(kButtonDescriptions[p][i]);
-        button->setToolTip(kButtonDescriptions[p][i]);
+        const QString description = ButtonDescription(kPanelTimings[p], frequency);
+        button->setAccessibleDescription(description);
+        button->setToolTip(description);
         Place(button, name(kScheduleButtonNames[i]), panel, InPanel(d.rect, panel), true);
         controls.schedules[i] = button;
     }
 
     auto *print = new QPushButton(this);
     print->setAutoDefault(true);
-    const QString printName =
-        QStringLiteral("Stampa il piano di restituzione, ") + kPanelPayment[p];
+    const QString printName = QStringLiteral("Stampa il piano di restituzione, ") + payment;
     print->setAccessibleName(printName);
     print->setToolTip(printName);
     connect(print, &QPushButton::clicked, this, [this, panel] { printActions_->Print(panel); });
@@ -229,13 +235,11 @@ void MainWindow::BuildPanel(int panel) {
     }
 
     auto *grid = new ScheduleGrid(this);
-    grid->setAccessibleName(QStringLiteral("Piano di restituzione, ") + kPanelPayment[p]);
+    grid->setAccessibleName(QStringLiteral("Piano di restituzione, ") + payment);
     Place(grid, name("scheduleGrid"), panel, InPanel(kPanelDesign.grid, panel), false);
     controls.grid = grid;
     // Copy and export read the plan the grid shows.
-    auto *gridActions = new GridActions(
-        grid, [this](const QString &text, const QString &title) { warn_(text, title); },
-        saveFolder_);
+    auto *gridActions = new GridActions(grid, documents_);
     gridActions->AddMenuItem(kSimulationItem, [this, panel] { OpenSimulation(panel); });
 
     auto *simulate = new QToolButton(this);
@@ -244,7 +248,7 @@ void MainWindow::BuildPanel(int panel) {
     // Reached by F6 from the keyboard: the panels' tab order stays as drawn.
     simulate->setFocusPolicy(Qt::NoFocus);
     simulate->setToolTip(kSimulationTip);
-    simulate->setAccessibleName(QStringLiteral("Simulazioni, ") + kPanelPayment[p]);
+    simulate->setAccessibleName(QStringLiteral("Simulazioni, ") + payment);
     simulate->setAccessibleDescription(kSimulationTip);
     connect(simulate, &QToolButton::clicked, this, [this, panel] { OpenSimulation(panel); });
     simulate->setObjectName(name("simulationButton"));
@@ -255,7 +259,7 @@ void MainWindow::BuildPanel(int panel) {
         QLineEdit *box = i < controls.inputs.size() ? controls.inputs[i]
                                                     : controls.results[i - controls.inputs.size()];
         controls.labels[i]->setBuddy(box);
-        box->setAccessibleDescription(kPanelPayment[p]);
+        box->setAccessibleDescription(payment);
     }
 }
 
@@ -408,14 +412,14 @@ void MainWindow::ComputePlan(int panel, loan::Frequency frequency) {
 
     controls.plan = std::make_shared<const loan::Plan>(
         loan::ComputePlan(std::move(request), controls.plan->results));
-    const std::string separator = DecimalSeparator();
-    const std::array<std::string, 4> results = loan::ResultTexts(*controls.plan, separator);
+    const loan::TextStyle style = RegionalStyle();
+    const std::array<std::string, 4> results = loan::ResultTexts(*controls.plan, style);
     for (std::size_t i = 0; i < results.size(); ++i) {
         controls.results[i]->setText(FromUtf8(results[i]));
     }
     // No plan: the instalment box says why, in grey, until the panel changes.
     controls.results[0]->setPlaceholderText(FromUtf8(loan::ProblemText(controls.plan->problem)));
-    controls.grid->ShowPlan(controls.plan, separator);
+    controls.grid->ShowPlan(controls.plan, style);
 }
 
 void MainWindow::ClearResults(int panel) {
@@ -427,8 +431,8 @@ void MainWindow::ClearResults(int panel) {
     controls.grid->ClearPlan();
 }
 
-std::string MainWindow::DecimalSeparator() {
-    return QLocale().decimalPoint().toStdString();
+loan::TextStyle MainWindow::RegionalStyle() {
+    return qttext::TextStyleOf(QLocale());
 }
 
 std::shared_ptr<const loan::Plan> MainWindow::PlanToPrint(int panel) const {

@@ -31,7 +31,9 @@
 #pragma once
 
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
 #include "ui/window_design.h"
+#include "widgets/document_service.h"
 #include "widgets/print_actions.h"
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
@@ -124,8 +126,9 @@ private:
     void ComputePlan(int panel, loan::Frequency frequency);
     void ClearResults(int panel);
     std::shared_ptr<const loan::Plan> PlanToPrint(int panel) const;
-    // The decimal separator of the regional settings, for every amount shown.
-    static std::string DecimalSeparator();
+    // The regional style of texts: the one place the window reads it, for every text
+    // shown, printed or saved.
+    static loan::TextStyle RegionalStyle();
     int FocusedPanel() const;
     void ShowHelp();
 
@@ -134,7 +137,7 @@ private:
     double scaleFactor_ = 0;
     int startHeight_ = 0; // pixels, as the start-up made the window
     widgets::WarningFunction warn_;
-    widgets::SaveFolder saveFolder_;
+    widgets::DocumentService documents_;
     widgets::PrintActions *printActions_;
     HelpWindow *help_ = nullptr;                         // made when first asked for
     simulation::SimulationWindow *simulation_ = nullptr; // made when first asked for

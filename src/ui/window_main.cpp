@@ -37,6 +37,9 @@ extern "C" __attribute__((visibility("default"))) int PianoRateWindow(int argc, 
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     ui::LoadItalianTranslations(app);
+    // The settings the program keeps between runs (the folder saved in last) go under
+    // this name.
+    QCoreApplication::setOrganizationName(QStringLiteral("pianorate"));
     // Lets the desktop match the window with its launcher and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pianorate.PianoRate"));
     ui::MainWindow window;

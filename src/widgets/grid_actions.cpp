@@ -2,6 +2,7 @@
 
 #include "calc/plan_texts.h"
 #include "export/table_text.h"
+#include "qttext/utf8_text.h"
 #include "widgets/context_menu_key.h"
 #include "widgets/schedule_grid.h"
 
@@ -24,23 +25,23 @@ namespace widgets {
 namespace {
 
 // The export formats the file dialog offers, in its order, and what each writes.
-constexpr std::array<SaveFormat, 2> kExportFormats = {{
-    {"Cartella di lavoro Excel (*.xlsx)", "xlsx"},
-    {"CSV, valori separati (*.csv)", "csv"},
-}};
 constexpr std::array<exports::FileFormat, 2> kExportFileFormats = {
     exports::FileFormat::ExcelWorkbook, exports::FileFormat::Csv};
+constexpr SaveFormat SaveFormatOf(exports::FileFormat format) {
+    return {exports::WordsOf(format).filter.data(), exports::WordsOf(format).suffix.data()};
+}
+constexpr std::array<SaveFormat, 2> kExportFormats = {SaveFormatOf(kExportFileFormats[0]),
+                                                      SaveFormatOf(kExportFileFormats[1])};
 
 // Selected columns of a row as bits (bit c for column c).
 using ColumnBits = unsigned;
 
 } // namespace
 
-GridActions::GridActions(ScheduleGrid *grid, WarningFunction warn, SaveFolder &folder)
+GridActions::GridActions(ScheduleGrid *grid, DocumentService &documents)
     : QObject(grid)
     , grid_(grid)
-    , warn_(std::move(warn))
-    , folder_(folder)
+    , documents_(documents)
     , chooseFile_(ChooseExportFile) {
     setObjectName(QStringLiteral("GridActions"));
     grid_->installEventFilter(this);
@@ -149,19 +150,22 @@ void GridActions::Export() {
     if (model.InstalmentCount() == 0) {
         return;
     }
-    const std::optional<ExportTarget> target = chooseFile_(
-        grid_->window(), folder_.Proposal(*model.PlanShown(), kExportFormats[0].suffix));
+    const std::optional<ExportTarget> target =
+        chooseFile_(grid_->window(),
+                    documents_.Proposal(qttext::FromUtf8(loan::PlanFileName(*model.PlanShown())),
+                                        kExportFormats[0].suffix));
     if (!target) {
         return;
     }
-    folder_.Remember(target->path);
+    documents_.Remember(target->path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string error =
         exports::WritePlanFile(QFile::encodeName(target->path).toStdString(), target->format,
                                *model.PlanShown(), model.Style(), model.Results());
     QApplication::restoreOverrideCursor();
     if (!error.empty()) {
-        warn_(NotWrittenText(target->path, error), kExportFailedTitle);
+        documents_.WarnNotWritten(QStringLiteral("Il piano"), target->path, error,
+                                  kExportFailedTitle);
     }
 }
 
@@ -210,12 +214,12 @@ QPoint GridActions::KeyboardMenuPosition() const {
 
 void GridActions::ShowMenu(const QPoint &globalPosition) {
     QMenu menu(grid_);
-    QAction *copy = menu.addAction(kCopyActionText);
+    QAction *copy = menu.addAction(kCopyActionText, this, &GridActions::Copy);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     copy->setEnabled(grid_->currentIndex().row() >= 1 || grid_->selectionModel()->hasSelection());
-    QAction *exportPlan = menu.addAction(kExportActionText);
-    exportPlan->setEnabled(grid_->Model().InstalmentCount() > 0);
+    menu.addAction(kExportActionText, this, &GridActions::Export)
+        ->setEnabled(grid_->Model().InstalmentCount() > 0);
 
     if (!extraItems_.empty()) {
         menu.addSeparator();
@@ -224,21 +228,12 @@ void GridActions::ShowMenu(const QPoint &globalPosition) {
         menu.addAction(item.text, this, item.act);
     }
 
-    const QAction *chosen = menu.exec(globalPosition);
-    if (chosen == copy) {
-        Copy();
-    } else if (chosen == exportPlan) {
-        Export();
-    }
+    menu.exec(globalPosition);
 }
 
 std::optional<ExportTarget> ChooseExportFile(QWidget *parent, const QString &proposed) {
-    const std::optional<SaveChoice> choice =
-        AskWhereToSave(parent, QStringLiteral("Esporta piano"), proposed, kExportFormats);
-    if (!choice) {
-        return std::nullopt;
-    }
-    return ExportTarget{choice->path, kExportFileFormats[choice->format]};
+    return AskForTarget<ExportTarget>(parent, QStringLiteral("Esporta piano"), proposed,
+                                      kExportFormats, kExportFileFormats);
 }
 
 } // namespace widgets

@@ -6,7 +6,7 @@
 //   rows come with the header row first. The empty row under the header is never
 //   copied. With nothing selected the current cell is copied.
 // - "Esporta piano…" asks for a file (CSV or Excel workbook), proposing the plan's name
-//   in the folder saved in last (widgets/save_file.h), and writes the plan there.
+//   in the folder saved in last (widgets/document_service.h), and writes the plan there.
 // - The context menu opens with a right click, Shift+F10 or the Menu key; a window may
 //   add items of its own at its end.
 // The file dialog and the message box sit behind replaceable functions, so that tests
@@ -14,6 +14,7 @@
 #pragma once
 
 #include "export/plan_file.h"
+#include "widgets/document_service.h"
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
 
@@ -43,7 +44,6 @@ struct ExportTarget {
 
 inline const QString kCopyActionText = QStringLiteral("&Copia");
 inline const QString kExportActionText = QStringLiteral("&Esporta piano…");
-inline const QString kExportFailedTitle = QStringLiteral("Esportazione non riuscita");
 
 class GridActions : public QObject {
     Q_OBJECT
@@ -54,8 +54,8 @@ public:
         std::function<std::optional<ExportTarget>(QWidget *parent, const QString &proposed)>;
 
     // Serves `grid` for its whole life (the grid owns it), reading the plan it shows.
-    // `folder` outlives it: the window's, shared with its other files.
-    GridActions(ScheduleGrid *grid, WarningFunction warn, SaveFolder &folder);
+    // `documents` outlives it: the window's, shared with its other documents.
+    GridActions(ScheduleGrid *grid, DocumentService &documents);
 
     void SetFileChooser(FileChooser choose) { chooseFile_ = std::move(choose); }
     // An item of the window's own at the end of the context menu, after a separator.
@@ -76,8 +76,7 @@ private:
     QPoint KeyboardMenuPosition() const;
 
     ScheduleGrid *grid_;
-    WarningFunction warn_;
-    SaveFolder &folder_;
+    DocumentService &documents_;
     FileChooser chooseFile_;
     struct MenuItem {
         QString text;

@@ -189,10 +189,6 @@ private:
 };
 
 PlanPreview::PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
-                         std::string_view decimalSeparator, QWidget *parent)
-    : PlanPreview(printer, std::move(plan), print::PlainStyle(decimalSeparator), parent) {}
-
-PlanPreview::PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
                          print::PrintStyle style, QWidget *parent)
     : QDialog(parent)
     , printer_(printer)

@@ -31,10 +31,8 @@ class PlanPreview : public QDialog {
     Q_OBJECT
 
 public:
-    // Pages of the paper set for `printer`, which the dialog's page set-up may change.
-    PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan,
-                std::string_view decimalSeparator, QWidget *parent = nullptr);
-    // The same in any style of the printed plan.
+    // Pages of the paper set for `printer`, which the dialog's page set-up may change,
+    // in the style given.
     PlanPreview(QPrinter &printer, std::shared_ptr<const loan::Plan> plan, print::PrintStyle style,
                 QWidget *parent = nullptr);
     ~PlanPreview() override;

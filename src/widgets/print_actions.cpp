@@ -1,5 +1,7 @@
 #include "widgets/print_actions.h"
 
+#include "calc/plan_texts.h"
+#include "qttext/utf8_text.h"
 #include "widgets/context_menu_key.h"
 #include "widgets/plan_preview.h"
 #include "widgets/schedule_grid.h"
@@ -8,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPrintDialog>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -26,12 +27,11 @@ constexpr std::array<SaveFormat, 1> kPdfFormat = {{{"Documenti PDF (*.pdf)", "pd
 } // namespace
 
 PrintActions::PrintActions(QWidget *window, PanelSource panels, std::function<int()> focusedPanel,
-                           WarningFunction warn, SaveFolder &folder)
+                           DocumentService &documents)
     : QObject(window)
     , window_(window)
     , panels_(std::move(panels))
-    , warn_(std::move(warn))
-    , folder_(folder)
+    , documents_(documents)
     , choosePrinter_([window](QPrinter &printer) {
         QPrintDialog dialog(&printer, window);
         return dialog.exec() == QDialog::Accepted;
@@ -92,37 +92,23 @@ void PrintActions::ShowMenu(QPushButton *button, const QPoint &globalPos) {
 std::optional<PrintActions::Panel> PrintActions::PanelToPrint(int panel) const {
     Panel p = panels_(panel);
     if (!p.plan || p.plan->instalments.empty()) {
-        warn_(kNothingToPrintText, kNothingToPrintTitle);
+        documents_.Warn(kNothingToPrintText, kNothingToPrintTitle);
         return std::nullopt;
     }
     return p;
 }
 
 void PrintActions::Run(const Panel &p, const Job &job, const std::function<void()> &warnFailure) {
-    QProgressDialog progress(window_);
-    progress.setWindowTitle(QStringLiteral("Piano di restituzione"));
-    progress.setLabelText(QStringLiteral("Preparazione del piano di restituzione…"));
-    progress.setCancelButtonText(QStringLiteral("Annulla"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(progressDelayMs_);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setRange(0, 1);
-    progress.setValue(0); // the delay counts from here
-    const auto onPage = [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setLabelText(QStringLiteral("Pagina %1 di %2").arg(done).arg(total));
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    };
-    const print::PrintOutcome outcome = job(*p.plan, p.Style(), onPage);
-    progress.close();
+    const print::PrintOutcome outcome = documents_.RunWithProgress(
+        QStringLiteral("Piano di restituzione"),
+        QStringLiteral("Preparazione del piano di restituzione…"),
+        [&](const print::PageProgress &progress) { return job(*p.plan, p.style, progress); });
 
     // The grid's current cell is the last amount printed (the row's last column), as if
     // the printing had walked the grid's cells. A plain plan prints its instalments, one
     // with the bank's terms every row.
     const int rows = static_cast<int>(p.plan->instalments.size());
-    const int printed = p.style && p.style->results == loan::ResultSet::WithBankTerms
+    const int printed = p.style.results == loan::ResultSet::WithBankTerms
                             ? rows
                             : std::min(static_cast<int>(p.plan->results.instalmentCount), rows);
     if (printed >= 1)
@@ -131,17 +117,17 @@ void PrintActions::Run(const Panel &p, const Job &job, const std::function<void(
         if (warnFailure)
             warnFailure();
         else
-            warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
+            documents_.WarnPrinterNotReady();
     }
 }
 
 void PrintActions::Print(int panel) {
     const std::optional<Panel> p = PanelToPrint(panel);
-    if (!p || !choosePrinter_(printer_))
+    if (!p || !choosePrinter_(documents_.Printer()))
         return; // Cancel prints nothing
     Run(*p, [this](const loan::Plan &plan, const print::PrintStyle &style,
                    const print::PageProgress &progress) {
-        return print::PrintPlanOn(printer_, plan, style, progress);
+        return print::PrintPlanOn(documents_.Printer(), plan, style, progress);
     });
 }
 
@@ -151,7 +137,7 @@ void PrintActions::Preview(int panel) {
         return;
     bool printAsked = false;
     {
-        PlanPreview preview(printer_, p->plan, p->Style(), window_);
+        PlanPreview preview(documents_.Printer(), p->plan, p->style, window_);
         preview.exec();
         printAsked = preview.PrintAsked();
     }
@@ -165,12 +151,13 @@ void PrintActions::SaveAsPdf(int panel) {
     const std::optional<Panel> p = PanelToPrint(panel);
     if (!p)
         return;
-    const QString path = choosePdfFile_(folder_.Proposal(*p->plan, kPdfFormat[0].suffix));
+    const QString path = choosePdfFile_(
+        documents_.Proposal(qttext::FromUtf8(loan::PlanFileName(*p->plan)), kPdfFormat[0].suffix));
     if (path.isEmpty())
         return;
-    folder_.Remember(path);
+    documents_.Remember(path);
     // On the paper of the printer chosen last.
-    const QPageLayout layout = printer_.pageLayout();
+    const QPageLayout layout = documents_.Printer().pageLayout();
     std::string whyNot;
     Run(
         *p,
@@ -178,7 +165,9 @@ void PrintActions::SaveAsPdf(int panel) {
             const print::PageProgress &progress) {
             return print::SavePlanAsPdf(path, layout, plan, style, progress, &whyNot);
         },
-        [&] { warn_(NotWrittenText(path, whyNot), kSaveFailedTitle); });
+        [&] {
+            documents_.WarnNotWritten(QStringLiteral("Il piano"), path, whyNot, kSaveFailedTitle);
+        });
 }
 
 } // namespace widgets

@@ -1,15 +1,17 @@
 // What the window offers for printing a panel's plan: print (the print button, "Stampa…"
 // in its context menu, Ctrl+P for the panel that holds the focus), print preview
-// (widgets/plan_preview.h) and save as PDF, which proposes the plan's name in the folder
-// saved in last (widgets/save_file.h). A plan that takes more than half a second shows a
-// progress dialog whose "Annulla" throws the whole job away. A panel with no plan (none
-// computed yet, none for its inputs, or its grid cut back by an edit) prints nothing: the
-// commands say so, and its menu offers them disabled. The dialogs that ask the user
-// something sit behind replaceable functions, so that tests can answer them instead.
+// (widgets/plan_preview.h) and save as PDF, through the window's document service
+// (widgets/document_service.h): the plan's name in the folder saved in last, the printer
+// chosen last, and a progress dialog whose "Annulla" throws the whole job away. A panel
+// with no plan (none computed yet, none for its inputs, or its grid cut back by an edit)
+// prints nothing: the commands say so, and its menu offers them disabled. The dialogs
+// that ask the user something sit behind replaceable functions, so that tests can answer
+// them instead.
 #pragma once
 
 #include "calc/plan.h"
 #include "print/plan_print.h"
+#include "widgets/document_service.h"
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
 
@@ -30,7 +32,6 @@ namespace widgets {
 
 class ScheduleGrid;
 
-inline const QString kSaveFailedTitle = QStringLiteral("Salvataggio non riuscito");
 // Said instead of printing a panel that has no plan.
 inline const QString kNothingToPrintText =
     QStringLiteral("Nessun piano da stampare: premere prima un pulsante di rimborso.");
@@ -41,18 +42,13 @@ class PrintActions : public QObject {
 
 public:
     // What the window hands over for a panel: the plan to print (null when the panel
-    // has none), the decimal separator its amounts are written with, and the grid that
-    // shows it, whose current cell follows the printing. A window whose plans print with
-    // the bank's terms gives their whole style, which then replaces the separator.
+    // has none), how it prints (the regional style of its texts, and the bank's terms
+    // for a window that shows them), and the grid that shows it, whose current cell
+    // follows the printing.
     struct Panel {
         std::shared_ptr<const loan::Plan> plan;
-        std::string decimalSeparator;
+        print::PrintStyle style;
         ScheduleGrid *grid;
-        std::optional<print::PrintStyle> style = std::nullopt;
-
-        print::PrintStyle Style() const {
-            return style ? *style : print::PlainStyle(decimalSeparator);
-        }
     };
     using PanelSource = std::function<Panel(int panel)>;
     // Lets the user choose and set up the printer; false when the user cancelled.
@@ -61,14 +57,15 @@ public:
     using PdfFileChooser = std::function<QString(const QString &proposed)>;
 
     // The window is the parent of every dialog. focusedPanel tells which panel holds the
-    // focus, for Ctrl+P. `folder` outlives this: the window's, shared with its other files.
+    // focus, for Ctrl+P. `documents` outlives this: the window's, shared with its other
+    // documents.
     PrintActions(QWidget *window, PanelSource panels, std::function<int()> focusedPanel,
-                 WarningFunction warn, SaveFolder &folder);
+                 DocumentService &documents);
 
     void SetPrinterChooser(PrinterChooser choose) { choosePrinter_ = std::move(choose); }
     void SetPdfFileChooser(PdfFileChooser choose) { choosePdfFile_ = std::move(choose); }
     // How long a job runs before its progress shows.
-    void SetProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+    void SetProgressDelay(int milliseconds) { documents_.SetProgressDelay(milliseconds); }
 
     // Gives a panel's print button its context menu (mouse, Shift+F10, the Menu key).
     void AttachMenu(QPushButton *button, int panel);
@@ -99,13 +96,9 @@ private:
 
     QWidget *window_;
     PanelSource panels_;
-    WarningFunction warn_;
-    SaveFolder &folder_;
-    // Kept for the window's life, so the printer and paper chosen last are offered again.
-    QPrinter printer_{QPrinter::HighResolution};
+    DocumentService &documents_;
     PrinterChooser choosePrinter_;
     PdfFileChooser choosePdfFile_;
-    int progressDelayMs_ = 500;
     struct MenuItem {
         QString text;
         std::function<void(int panel)> act;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -19,6 +20,13 @@ namespace {
 
 QString Suffix(const SaveFormat &format) {
     return QString::fromLatin1(format.suffix);
+}
+
+// Where the last folder is kept in the program's settings.
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+
+bool KeptInSettings() {
+    return !QCoreApplication::organizationName().isEmpty();
 }
 
 // An existing file that is not a regular one or a folder: a device, a pipe, a socket.
@@ -130,23 +138,32 @@ std::optional<SaveChoice> AskWhereToSave(QWidget *parent, const QString &title,
     return dialog.Choice();
 }
 
-QString SaveFolder::Proposal(const loan::Plan &plan, const char *suffix) const {
-    QString folder = folder_;
-    if (folder.isEmpty()) {
+QString SaveFolder::Proposal(const QString &name, const char *suffix) const {
+    // Read each time: another window may have saved since.
+    QString folder = KeptInSettings() ? QSettings().value(kFolderKey).toString() : folder_;
+    // A folder remembered from an earlier run may have gone since.
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (!QFileInfo(folder).isDir()) {
             folder = QDir::homePath();
         }
     }
-    return QDir(folder).filePath(qttext::FromUtf8(loan::PlanFileName(plan)) + u'.' +
-                                 QString::fromLatin1(suffix));
+    return QDir(folder).filePath(name + u'.' + QString::fromLatin1(suffix));
+}
+
+QString SaveFolder::Proposal(const loan::Plan &plan, const char *suffix) const {
+    return Proposal(qttext::FromUtf8(loan::PlanFileName(plan)), suffix);
 }
 
 void SaveFolder::Remember(const QString &path) {
     const QFileInfo info(path);
     // A device chosen once (/dev/null, say) is no folder to propose again.
-    if (!IsSpecialFile(info)) {
-        folder_ = info.absolutePath();
+    if (IsSpecialFile(info)) {
+        return;
+    }
+    folder_ = info.absolutePath();
+    if (KeptInSettings()) {
+        QSettings().setValue(kFolderKey, folder_);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -47,10 +48,28 @@ std::optional<SaveChoice> AskWhereToSave(QWidget *parent, const QString &title,
                                          const QString &proposed,
                                          std::span<const SaveFormat> formats);
 
-// The folder the window's files are proposed in: the last one used, else Documents.
+// The same for formats that stand for the values of `values`, one each: the path and the
+// value chosen, as a Target {path, value}.
+template <typename Target, typename Value, std::size_t N>
+std::optional<Target> AskForTarget(QWidget *parent, const QString &title, const QString &proposed,
+                                   const std::array<SaveFormat, N> &formats,
+                                   const std::array<Value, N> &values) {
+    const std::optional<SaveChoice> choice = AskWhereToSave(parent, title, proposed, formats);
+    if (!choice) {
+        return std::nullopt;
+    }
+    return Target{choice->path, values[choice->format]};
+}
+
+// The folder files are proposed in: the last one used, else Documents, else the home
+// folder. Where the application has an organisation name (the program sets one; a test
+// sets none and starts afresh) the folder is kept in its settings, for the next run and
+// every window.
 class SaveFolder {
 public:
-    // The path proposed for a file of the plan with the given suffix.
+    // The path proposed for a file named `name` with the given suffix.
+    QString Proposal(const QString &name, const char *suffix) const;
+    // The same for a file of the plan (loan::PlanFileName).
     QString Proposal(const loan::Plan &plan, const char *suffix) const;
     // Remembers the folder of a path the user chose.
     void Remember(const QString &path);

@@ -64,8 +64,9 @@ int ScheduleGrid::RowCount() const {
     return 1 + model_.rowCount();
 }
 
-void ScheduleGrid::ShowPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator) {
-    model_.SetPlan(std::move(plan), std::move(decimalSeparator));
+void ScheduleGrid::ShowPlan(std::shared_ptr<const loan::Plan> plan, loan::TextStyle style,
+                            loan::ResultSet results) {
+    model_.SetPlan(std::move(plan), std::move(style), results);
     const int count = model_.InstalmentCount();
     if (count > 0) {
         SetCurrentCell(count + 1, LastColumn());

@@ -41,7 +41,8 @@ public:
     // Shows a new plan, its amounts written with the decimal separator given; the
     // current cell is then the last one written: column 4 of the last instalment's row,
     // shown as the current cell, not selected.
-    void ShowPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator);
+    void ShowPlan(std::shared_ptr<const loan::Plan> plan, loan::TextStyle style,
+                  loan::ResultSet results = loan::ResultSet::Four);
     // Drops every instalment row: the header row and the empty row remain.
     void ClearPlan();
     // The text of a cell as shown; no value when the grid has no such row or column.

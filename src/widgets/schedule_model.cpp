@@ -6,27 +6,13 @@
 
 namespace widgets {
 
-namespace {
-
-// The columns of a grid with no plan: those of a plain plan.
-constexpr std::array<loan::ScheduleColumn, kScheduleColumns> kPlainColumns = {
-    loan::ScheduleColumn::Number, loan::ScheduleColumn::Interest, loan::ScheduleColumn::Principal,
-    loan::ScheduleColumn::Repaid, loan::ScheduleColumn::Owed};
-
-} // namespace
-
 QString ColumnTitle(int column) {
-    return qttext::FromUtf8(loan::kColumnTitles[static_cast<std::size_t>(column)]);
+    return qttext::FromUtf8(
+        loan::ColumnTitle(loan::kPlainColumns[static_cast<std::size_t>(column)]));
 }
 
 ScheduleModel::ScheduleModel(QObject *parent)
     : QAbstractTableModel(parent) {}
-
-void ScheduleModel::SetPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator) {
-    loan::TextStyle style;
-    style.decimalSeparator = std::move(decimalSeparator);
-    SetPlan(std::move(plan), std::move(style), loan::ResultSet::Four);
-}
 
 void ScheduleModel::SetPlan(std::shared_ptr<const loan::Plan> plan, loan::TextStyle style,
                             loan::ResultSet results) {
@@ -49,7 +35,7 @@ int ScheduleModel::InstalmentCount() const {
 
 std::span<const loan::ScheduleColumn> ScheduleModel::Columns() const {
     return plan_ ? loan::ScheduleColumns(*plan_)
-                 : std::span<const loan::ScheduleColumn>(kPlainColumns);
+                 : std::span<const loan::ScheduleColumn>(loan::kPlainColumns);
 }
 
 int ScheduleModel::rowCount(const QModelIndex &parent) const {

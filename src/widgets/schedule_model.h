@@ -35,9 +35,6 @@ class ScheduleModel : public QAbstractTableModel {
 public:
     explicit ScheduleModel(QObject *parent = nullptr);
 
-    // Shows every row of the plan, its amounts written with the decimal separator given
-    // and its dates as ISO 8601.
-    void SetPlan(std::shared_ptr<const loan::Plan> plan, std::string decimalSeparator);
     // Shows every row of the plan in the regional style given. `results` is what the
     // plan's files and printed pages carry besides the four results.
     void SetPlan(std::shared_ptr<const loan::Plan> plan, loan::TextStyle style,
@@ -48,7 +45,6 @@ public:
     int InstalmentCount() const;
     // The plan shown; null when none is.
     const std::shared_ptr<const loan::Plan> &PlanShown() const { return plan_; }
-    const std::string &DecimalSeparator() const { return style_.decimalSeparator; }
     const loan::TextStyle &Style() const { return style_; }
     loan::ResultSet Results() const { return results_; }
     // What each column of the grid shows, in order.

@@ -7,6 +7,7 @@ import calendar
 import datetime
 import locale
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -418,6 +419,32 @@ class Formats(unittest.TestCase):
                 sheet = plan_files.openpyxl.load_workbook(out).active
                 self.assertEqual(sheet["E4"].number_format, "0.00 %")
 
+    def test_the_manual_lists_the_helps_options(self):
+        # Every option --help lists is in the manual page's list, with the same values.
+        def entry(line):
+            line = line.replace("\\", "").replace('"', "")
+            line = re.sub(r"^\.[BIR]+ ", "", line)
+            name = re.search(r"--([a-z-]+)", line)
+            return name.group(1), re.sub(r"[\s,]", "", line[name.end():])
+
+        done = run(["--help"])
+        self.assertEqual(done.returncode, 0)
+        # An option's line holds its help from the 28th column, when there is room.
+        listed = dict(entry(line[:27] if line[26:27] == " " else line)
+                      for line in done.stdout.decode("utf-8").split("\n")
+                      if re.match(r"^  -", line))
+        page = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                            "resources", "man", "pianorate.1")
+        with open(page, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        options = lines[lines.index(".SH OPZIONI"):]
+        options = options[:next(i for i, line in enumerate(options[1:], 1)
+                                if line.startswith(".SH "))]
+        documented = dict(entry(options[i + 1]) for i, line in enumerate(options)
+                          if line == ".TP" and "\\-\\-" in options[i + 1])
+        self.assertEqual(len(listed), 18)
+        self.assertEqual(documented, listed)
+
     def test_help_and_version(self):
         done = run(["--help"])
         self.assertEqual((done.returncode, done.stderr), (0, b""))
@@ -692,6 +719,22 @@ class Mistakes(unittest.TestCase):
         for name, (args, *words) in cases.items():
             with self.subTest(name):
                 self.check(args, 2, *words)
+
+    def test_an_option_given_twice(self):
+        # A value the user gave twice is refused, naming the option; --anticipo repeats.
+        cases = {
+            "--importo": WORKED + ["--importo", "5000"],
+            "--frequenza": WORKED + ["--frequenza", "mensile"],
+            "--spese-iniziali": WORKED + ["--spese-iniziali", "1", "--spese-iniziali", "2"],
+            "--output": WORKED + ["--output", "a.csv", "--output=b.csv"],
+            "--confronto-anni": WORKED + ["--confronto-anni", "5", "--confronto-anni", "6"],
+            "--grafico": WORKED + ["--grafico", "a.png", "--grafico", "b.png"],
+        }
+        for name, args in cases.items():
+            with self.subTest(name):
+                self.check(args, 2, f"pianorate: l'opzione {name} si può dare una volta sola\n")
+        done = run(WORKED + ["--anticipo", "1000@2", "--anticipo", "1000@3"])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
 
     def test_comparison_mistakes(self):
         many = ",".join(str(i) for i in range(1, 202))

@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("instalments beyond their limits", request.years);
     if (!r.HasFigures() && (!r.instalments.empty() || loan::ProblemText(r.problem).empty()))
         fail("no plan, but rows or no reason", request.years);
-    for (const auto &text : loan::ResultTexts(r, "."))
+    for (const auto &text : loan::ResultTexts(r, loan::TextStyle{}))
         checkText(text);
     for (const auto &rate : {r.results.tae, r.results.taeg})
         if (rate)
@@ -123,9 +123,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (bool(row.due) != bool(request.firstDueDate) ||
             (row.due && i > 0 && *row.due < *r.instalments[i - 1].due))
             fail("due dates missing or out of order", request.years);
-        for (std::size_t column = 0; column < loan::kColumnTitles.size(); ++column) {
+        for (const loan::ScheduleColumn column : loan::ScheduleColumns(r)) {
             std::string text;
-            loan::AppendScheduleCell(text, r, i, column, loan::NumberStyle::Signed, ".");
+            loan::AppendCell(text, r, i, column, loan::NumberStyle::Signed, loan::TextStyle{});
             checkText(text);
             owedText = std::move(text);
         }
