@@ -117,8 +117,11 @@ PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double y
     PlanRequest cell = request;
     cell.rate = ShortNumberText(ratePercent);
     cell.years = ShortNumberText(years);
-    cell.firstDueDate.reset();
+    if (!cell.disbursement) {
+        cell.firstDueDate.reset();
+    }
     cell.prepayments.clear();
+    cell.rateChanges.clear();
     return cell;
 }
 
@@ -136,6 +139,12 @@ ComparisonCell CompareCell(const PlanRequest &request, double ratePercent, doubl
     // A plan of less than half a period has figures but no instalment to show.
     if (figures.results.instalmentCount == 0) {
         return problem(PlanProblem::NoInstalments);
+    }
+    // A pre-amortisation keeps the first due date, and the plan's dates must be plan dates.
+    if (request.disbursement && request.firstDueDate &&
+        !DueDate(*request.firstDueDate, ConstantsOf(request.frequency).monthsPerPeriod,
+                 figures.results.instalmentCount)) {
+        return problem(PlanProblem::DueDateBeyond9999);
     }
     if (value == ComparedValue::Taeg) {
         return {PlainTaeg(figures, request)};
