@@ -26,6 +26,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,8 +46,10 @@ constexpr std::string_view kHelpBankTerms = "\n"
                                             "Condizioni della banca, facoltative:\n";
 constexpr std::string_view kHelpComparison =
     "Con una di queste opzioni il testo e la cartella di lavoro aggiungono ai\n"
-    "quattro risultati TAE, TAEG, numero di rate e, secondo i casi, rata dopo gli\n"
-    "anticipi, interessi risparmiati e ultima scadenza.\n"
+    "quattro risultati TAE, TAEG, numero di rate e, secondo i casi, TAEG dello\n"
+    "scenario (con anticipi o tassi che cambiano), rata dopo gli anticipi,\n"
+    "interessi risparmiati e ultima scadenza. Il TAEG è quello del contratto:\n"
+    "senza anticipi, al tasso iniziale fino alla fine.\n"
     "\n"
     "Confronto per tasso e durata, invece del piano:\n";
 constexpr std::string_view kHelpEnd =
@@ -69,6 +72,8 @@ constexpr std::string_view kHelpEnd =
     "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile \\\n"
     "            --prima-scadenza 2025-01-31 --spese-iniziali 1500 \\\n"
     "            --anticipo 10000@24 --riduci durata\n"
+    "  pianorate --importo 100000 --tasso 5 --anni 10 --frequenza annuale \\\n"
+    "            --ammortamento italiano --per-anno\n"
     "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile \\\n"
     "            --confronto-tassi 4,4.5,5,5.5,6 --confronto-anni 15,20,25\n"
     "\n"
@@ -83,6 +88,12 @@ std::string_view OptionWord(loan::PaymentTiming value) {
     return loan::WordsOf(value).option;
 }
 std::string_view OptionWord(loan::PrepaymentEffect value) {
+    return loan::WordsOf(value).option;
+}
+std::string_view OptionWord(loan::PlanType value) {
+    return loan::WordsOf(value).option;
+}
+std::string_view OptionWord(loan::DayCount value) {
     return loan::WordsOf(value).option;
 }
 std::string_view OptionWord(loan::ComparedValue value) {
@@ -166,6 +177,8 @@ QString NotAmongText(const QString &option, const QString &text,
 struct Given {
     loan::RequestTexts request;
     QStringList prepayments; // --anticipo as written, to name one in a message
+    QStringList rateChanges; // --tasso-da as written
+    loan::PlanView view = loan::PlanView::Schedule;
     exports::FileFormat format = exports::FileFormat::Text;
     QString output;
     QString chartFile;
@@ -201,7 +214,7 @@ struct OptionSpec {
     bool bankTerm = false;
     // Given this option, the program writes the comparison table instead of the plan.
     bool comparison = false;
-    // A term of one duration, which the comparison cannot take.
+    // A term or an output of one plan (of one duration), which the comparison cannot take.
     bool oneDuration = false;
 };
 
@@ -226,17 +239,37 @@ QString KeepChoice(Value &into, const std::array<Value, N> &choices, const QStri
     return {};
 }
 
+// The two texts of "A@B", or the line that says the value is not in that form.
+std::optional<std::pair<std::string, std::string>>
+KeepPair(const QString &option, const QString &text, const char *form, QString &mistake) {
+    const std::string value = text.toStdString();
+    const auto pair = loan::SplitAtSign(value);
+    if (!pair) {
+        mistake = QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
+                  QStringLiteral(" non è nella forma ") + QLatin1String(form);
+        return std::nullopt;
+    }
+    return std::pair{std::string(pair->first), std::string(pair->second)};
+}
+
 // "IMPORTO@RATA": its two texts, which the calculation reads.
 QString KeepPrepayment(Given &given, const QString &option, const QString &text) {
-    const qsizetype at = text.indexOf(u'@');
-    if (at < 0 || text.indexOf(u'@', at + 1) >= 0) {
-        return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
-               QStringLiteral(" non è nella forma IMPORTO@RATA (per esempio 10000@24)");
+    QString mistake;
+    if (const auto pair = KeepPair(option, text, "IMPORTO@RATA (per esempio 10000@24)", mistake)) {
+        given.request.prepayments.push_back({pair->first, pair->second});
+        given.prepayments << text;
     }
-    given.request.prepayments.push_back(
-        {text.left(at).toStdString(), text.mid(at + 1).toStdString()});
-    given.prepayments << text;
-    return {};
+    return mistake;
+}
+
+// "RATA@TASSO": its two texts, which the calculation reads.
+QString KeepRateChange(Given &given, const QString &option, const QString &text) {
+    QString mistake;
+    if (const auto pair = KeepPair(option, text, "RATA@TASSO (per esempio 25@3.5)", mistake)) {
+        given.request.rateChanges.push_back({pair->first, pair->second});
+        given.rateChanges << text;
+    }
+    return mistake;
 }
 
 QString KeepList(std::vector<double> &into, const QString &option, const QString &text) {
@@ -274,6 +307,13 @@ const std::vector<OptionSpec> &Options() {
          [](Given &g, const QString &o, const QString &v) {
              return KeepChoice(g.request.timing, loan::kAllTimings, o, v);
          }},
+        {QStringLiteral("ammortamento"), ValueKind::Once,
+         ChoiceNames(loan::kAllPlanTypes, QStringLiteral("|")), HelpSection::Plan,
+         QStringLiteral("rata costante (francese, predefinito) o quota\n"
+                        "capitale costante (italiano, solo a fine periodo)"),
+         [](Given &g, const QString &o, const QString &v) {
+             return KeepChoice(g.request.type, loan::kAllPlanTypes, o, v);
+         }},
         {QStringLiteral("formato"), ValueKind::Once,
          ChoiceNames(exports::kAllFileFormats, QStringLiteral("|")), HelpSection::Plan,
          QStringLiteral("testo per il terminale (predefinito), tabella CSV o\n"
@@ -304,6 +344,20 @@ const std::vector<OptionSpec> &Options() {
              g.chartFile = v;
              return QString();
          }},
+        {QStringLiteral("per-anno"),
+         ValueKind::None,
+         {},
+         HelpSection::Plan,
+         QStringLiteral("il piano anno per anno: le righe del primo anno,\n"
+                        "poi una riga per anno e il totale"),
+         [](Given &g, const QString &, const QString &) {
+             g.view = loan::PlanView::ByYear;
+             return QString();
+         },
+         {},
+         false,
+         false,
+         true},
         {QStringLiteral("help"),
          ValueKind::None,
          {},
@@ -375,6 +429,54 @@ const std::vector<OptionSpec> &Options() {
          {},
          true,
          false,
+         true},
+        {QStringLiteral("tasso-da"),
+         ValueKind::Repeated,
+         QStringLiteral("RATA@TASSO"),
+         HelpSection::BankTerms,
+         QStringLiteral("dalla rata numero RATA il tasso nominale annuo è\n"
+                        "TASSO (in percento): le rate restanti sono\n"
+                        "ricalcolate; si può ripetere"),
+         KeepRateChange,
+         {},
+         true,
+         false,
+         true},
+        {QStringLiteral("tetto"),
+         ValueKind::Once,
+         QStringLiteral("TASSO"),
+         HelpSection::BankTerms,
+         QStringLiteral("tasso massimo: ogni tasso del piano al più TASSO\n"
+                        "(in percento)"),
+         [](Given &g, const QString &, const QString &v) {
+             return KeepOptionalText(g.request.rateCap, v);
+         },
+         {},
+         true},
+        {QStringLiteral("erogazione"),
+         ValueKind::Once,
+         QStringLiteral("AAAA-MM-GG"),
+         HelpSection::BankTerms,
+         QStringLiteral("data di erogazione, prima del primo periodo: gli\n"
+                        "interessi fino al suo inizio sono la riga\n"
+                        "preammortamento (con --prima-scadenza)"),
+         [](Given &g, const QString &, const QString &v) {
+             return KeepOptionalText(g.request.disbursement, v);
+         },
+         {},
+         true,
+         false,
+         true},
+        {QStringLiteral("giorni"),
+         ValueKind::Once,
+         ChoiceNames(loan::kAllDayCounts, QStringLiteral("|")),
+         HelpSection::BankTerms,
+         QStringLiteral("interessi di preammortamento su anno civile\n"
+                        "(predefinito) o commerciale"),
+         [](Given &g, const QString &o, const QString &v) {
+             return KeepChoice(g.request.dayCount, loan::kAllDayCounts, o, v);
+         },
+         {},
          true},
 
         {QStringLiteral("confronto-tassi"),
@@ -504,6 +606,20 @@ QString MistakeText(const loan::RequestMistake &mistake, const Given &given) {
                QStringLiteral("anticipo");
         text = given.prepayments.value(static_cast<qsizetype>(mistake.prepayment));
         break;
+    case loan::RequestTerm::RateChangeInstalment:
+    case loan::RequestTerm::RateChangeRate:
+        what =
+            (mistake.term == loan::RequestTerm::RateChangeRate ? QStringLiteral("il tasso di --")
+                                                               : QStringLiteral("la rata di --")) +
+            QStringLiteral("tasso-da");
+        text = given.rateChanges.value(static_cast<qsizetype>(mistake.rateChange));
+        break;
+    case loan::RequestTerm::RateCap:
+        optionValue("tetto", given.request.rateCap.value_or(std::string()));
+        break;
+    case loan::RequestTerm::Disbursement:
+        optionValue("erogazione", given.request.disbursement.value_or(std::string()));
+        break;
     }
     return what + u' ' + Quoted(text) + u' ' +
            qttext::FromUtf8(loan::MistakeReason(mistake.mistake));
@@ -602,7 +718,9 @@ int RunCommandLine(int argc, char *argv[]) {
         if (option.read == nullptr || !parser.isSet(option.name)) {
             continue;
         }
-        const QStringList values = parser.values(option.name);
+        // A flag's reader is called once, with no value.
+        const QStringList values =
+            option.kind == ValueKind::None ? QStringList{QString()} : parser.values(option.name);
         if (option.kind == ValueKind::Once && values.size() > 1) {
             return Fail(kUsageError, QStringLiteral("l'opzione --") + option.name +
                                          QStringLiteral(" si può dare una volta sola"));
@@ -655,12 +773,14 @@ int RunCommandLine(int argc, char *argv[]) {
             : plan.problem;
     if (problem != loan::PlanProblem::None) {
         QString why = qttext::FromUtf8(loan::ProblemText(problem));
-        // Which prepayment, as the user wrote it.
-        if (plan.refusedPrepayment &&
-            *plan.refusedPrepayment < std::size_t(given.prepayments.size())) {
-            why += QStringLiteral(" (--anticipo ") +
-                   Quoted(given.prepayments[static_cast<qsizetype>(*plan.refusedPrepayment)]) +
-                   u')';
+        // Which prepayment or rate change, as the user wrote it.
+        for (const auto &[refused, written, option] :
+             {std::tuple{plan.refusedPrepayment, &given.prepayments, "anticipo"},
+              std::tuple{plan.refusedRateChange, &given.rateChanges, "tasso-da"}}) {
+            if (refused && *refused < std::size_t(written->size())) {
+                why += QStringLiteral(" (--") + QLatin1String(option) + u' ' +
+                       Quoted((*written)[static_cast<qsizetype>(*refused)]) + u')';
+            }
         }
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") + why);
     }
@@ -670,13 +790,14 @@ int RunCommandLine(int argc, char *argv[]) {
                             !parser.isSet(QStringLiteral("formato"));
     if (!chartAlone && toStandardOutput) {
         filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
-        exports::WritePlan(out, given.format, plan, style, results);
+        exports::WritePlan(out, given.format, plan, style, results, given.view);
         if (out.Error() != 0) {
             return FailToWriteStandardOutput(out.Error());
         }
     } else if (!chartAlone) {
-        const std::string error = exports::WritePlanFile(
-            QFile::encodeName(given.output).toStdString(), given.format, plan, style, results);
+        const std::string error =
+            exports::WritePlanFile(QFile::encodeName(given.output).toStdString(), given.format,
+                                   plan, style, results, given.view);
         if (!error.empty()) {
             return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(given.output) +
                                      QStringLiteral(": ") + QString::fromStdString(error));
