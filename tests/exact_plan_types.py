@@ -334,6 +334,15 @@ for name, rate, years, kind, start, italian, first, disbursed, commercial in PRE
         first_date.isoformat(), paid_out.isoformat(), "true" if commercial else "false", days,
         g17(p), g17(offset), pct(x)))
 
+# The scenario's TAEG counts the same time from the disbursement: the first row above
+# with 10000 prepaid with instalment 24.
+days, begin, offset = pre_amortisation(datetime.date(2025, 3, 1), datetime.date(2025, 1, 20),
+                                       "Monthly", False)
+rows = schedule(100000, 5.0, 20.0, "Monthly", prepayments=[(10000.0, 24)])
+print("    // across a month's end, 10000 prepaid with 24: scenario TAEG %s" % pct(
+    taeg(Decimal(98500), flows_of(rows, False, 3.5, Decimal(100000) * 5 / 100 * days / 365), 12,
+         offset)))
+
 print("\n// The command line's plan with 1500 upfront, 2 a month, prepayment 10000 with 24:"
       " contract TAEG %s, scenario TAEG (rata) %s, (durata) %s" % (
           pct(taeg(Decimal(98500), flows_of(schedule(100000, 5.0, 20.0, "Monthly"), False, 2),

@@ -588,7 +588,8 @@ void TestPlanTypes::preAmortisationRow() {
     const Plan prepaid = ComputePlan(withCosts(r));
     QCOMPARE(prepaid.instalments.front().kind, RowKind::PreAmortisation);
     QCOMPARE(prepaid.results.taeg, contract.results.taeg);
-    QVERIFY(*prepaid.results.scenarioTaeg > *prepaid.results.taeg);
+    QVERIFY2(std::fabs(*prepaid.results.scenarioTaeg - 5.39541919961375) < 1e-8,
+             g17(*prepaid.results.scenarioTaeg));
 }
 
 void TestPlanTypes::contractAndScenario() {

@@ -417,7 +417,9 @@ PreAmortisation PreAmortisationOf(const PlanRequest &request) {
     pre.start = start;
     pre.days = static_cast<int>((sys_days(*start) - sys_days(paidOut)).count());
     // The earliest date of the plan's calendar on or after the disbursement, `whole`
-    // periods before the start: a first guess from the months between, then put right.
+    // periods before the start. A date more periods back than the months between allow
+    // falls in an earlier month than the disbursement: that count is the most there can
+    // be, and one less when the day of the month falls short.
     const auto monthOf = [](Date d) {
         return static_cast<int>(d.year()) * 12 + static_cast<int>(unsigned(d.month()));
     };
@@ -431,10 +433,6 @@ PreAmortisation PreAmortisationOf(const PlanRequest &request) {
             break;
         }
         --whole;
-    }
-    for (std::optional<Date> date = periodStart(whole + 1); date && *date >= paidOut;
-         date = periodStart(whole + 1)) {
-        ++whole;
     }
     const Date from = *periodStart(whole);
     const auto leftover = static_cast<double>((sys_days(from) - sys_days(paidOut)).count());
