@@ -134,8 +134,8 @@ struct PlanRequest {
 // The plan's figures. All zero (and no values) before the first calculation and for a
 // plan that cannot be computed.
 struct PlanResults {
-    // Paid every period (before any prepayment or change of rate); for an Italian plan,
-    // the first instalment.
+    // The instalment the plan starts with, paid every period until a prepayment or a
+    // change of rate; for an Italian plan, the first instalment.
     double instalment = 0;
     double monthlyEquivalent = 0;     // the instalment spread over its months
     double total = 0;                 // repaid in all, prepayments included

@@ -997,6 +997,8 @@ class PlanTypes(unittest.TestCase):
                                         "0.00", "10000.00", f"{100000 - 10000 * k}.00"])
         self.assertEqual(table[11], ["Totale", "127500.00", "27500.00", "0.00", "100000.00",
                                      "0.00"])
+        done = run(ITALIAN + ["--per-anno", "--formato", "csv"])
+        self.assertEqual(plan_files.read_csv_text(done.stdout, "."), table)
         description, results, rows = self.shown(ITALIAN + ["--per-anno"])
         self.assertEqual([line.split() for line in rows],
                          [row[0].split() + row[1:] for row in table[1:]])
