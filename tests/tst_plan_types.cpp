@@ -886,6 +886,7 @@ void TestPlanTypes::requestRefused_data() {
     QTest::addColumn<TextMistake>("mistake");
     QTest::addColumn<int>("rateChange");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("text"); // as typed, where the mistake is
     const auto with = [](auto change) {
         RequestTexts typed;
         typed.amount = "100000";
@@ -899,22 +900,27 @@ void TestPlanTypes::requestRefused_data() {
     using M = TextMistake;
     QTest::newRow("a change's instalment with a point")
         << with([](RequestTexts &t) { t.rateChanges[1].instalment = "60.5"; })
-        << T::RateChangeInstalment << M::NotAnInstalment << 1 << "non è un numero di rata (cifre)";
+        << T::RateChangeInstalment << M::NotAnInstalment << 1 << "non è un numero di rata (cifre)"
+        << "60.5";
     QTest::newRow("a change's rate in words")
         << with([](RequestTexts &t) { t.rateChanges[0].rate = "tre"; }) << T::RateChangeRate
-        << M::NotANumber << 0 << "non è un numero (cifre, con il punto come separatore decimale)";
+        << M::NotANumber << 0 << "non è un numero (cifre, con il punto come separatore decimale)"
+        << "tre";
     QTest::newRow("a change's rate beyond the doubles")
         << with([](RequestTexts &t) { t.rateChanges[1].rate = std::string(400, '9'); })
-        << T::RateChangeRate << M::TooLarge << 1 << "è troppo grande";
+        << T::RateChangeRate << M::TooLarge << 1 << "è troppo grande" << QString(400, u'9');
     QTest::newRow("a cap below zero") << with([](RequestTexts &t) { t.rateCap = "-0.5"; })
-                                      << T::RateCap << M::Negative << 0 << "è negativo";
+                                      << T::RateCap << M::Negative << 0 << "è negativo"
+                                      << "-0.5";
     QTest::newRow("a cap with a comma")
         << with([](RequestTexts &t) { t.rateCap = "5,5"; }) << T::RateCap << M::NotANumber << 0
         << "non è un numero (cifre, con il punto come separatore "
-           "decimale)";
+           "decimale)"
+        << "5,5";
     QTest::newRow("a disbursement in the regional style")
         << with([](RequestTexts &t) { t.disbursement = "20/01/2025"; }) << T::Disbursement
-        << M::NotADate << 0 << "non è una data AAAA-MM-GG";
+        << M::NotADate << 0 << "non è una data AAAA-MM-GG"
+        << "20/01/2025";
 }
 
 void TestPlanTypes::requestRefused() {
@@ -923,12 +929,14 @@ void TestPlanTypes::requestRefused() {
     QFETCH(TextMistake, mistake);
     QFETCH(int, rateChange);
     QFETCH(QString, reason);
+    QFETCH(QString, text);
     const ReadRequestResult read = ReadRequest(typed, NumberRule::Whole);
     QVERIFY(read.mistake.has_value());
     QCOMPARE(read.mistake->term, term);
     QCOMPARE(read.mistake->mistake, mistake);
     QCOMPARE(read.mistake->rateChange, std::size_t(rateChange));
     QCOMPARE(q(MistakeReason(mistake)), reason);
+    QCOMPARE(q(TypedText(typed, *read.mistake)), text);
 }
 
 void TestPlanTypes::everyNewChoiceHasWords() {

@@ -180,55 +180,141 @@ Refusal prepaymentRows(Plan &plan, double amount, const std::vector<std::size_t>
     return {};
 }
 
-// The rows of a French plan with prepayments or rate changes, appended to `plan`, whose
-// results hold those of the plain plan at the first rate. Between prepayments and
-// changes the instalments are those of one annuity: the plain plan's first, then each
-// recomputed on the balance left.
-Refusal frenchRows(Plan &plan, double amount, const RateSchedule &rates) {
+// The fewest whole periods, at least one, that `periods` (which repay a balance) make.
+int wholePeriods(double periods) {
+    return std::max(1, static_cast<int>(std::ceil(periods - kWholePeriodSlack)));
+}
+
+// The instalments of a French plan with prepayments or rate changes: those of one
+// annuity between them, the plain plan's first, then each recomputed on the balance
+// left. The annuity's instalment k is instalment k + offset of the plan; once a
+// prepayment has shortened the plan, its last instalment pays what remains.
+class FrenchInstalments {
+public:
+    FrenchInstalments(const PlanResults &r, double amount, double rate, PaymentTiming timing)
+        : rate_(rate)
+        , annuity_(rate, r.instalmentCount, amount, 0, timing)
+        , payment_(r.instalment)
+        , last_(r.instalmentCount) {}
+
+    int Last() const { return last_; }
+    double Rate() const { return rate_; }
+
+    // Instalment k's interest and principal, `balance` owed before it.
+    PlanInterest::Parts Of(int k, double balance) const {
+        if (lastPaysRest_ && k == last_) {
+            return {rate_ * balance, balance};
+        }
+        return annuity_.split(k - offset_, payment_);
+    }
+
+    // The rate from instalment k on: a new annuity of the instalments left, from the
+    // balance before instalment k.
+    void NewRate(int k, double rate, double balance) {
+        rate_ = rate;
+        Annuity(k - 1, last_ - k + 1, balance);
+        lastPaysRest_ = false;
+    }
+
+    // After the prepayments with instalment k, before the last, left `balance`: as many
+    // instalments, lower, or the same instalment, fewer. The instalment left to pay.
+    double AfterPrepayment(int k, double balance, bool shorter) {
+        const int remaining = last_ - k;
+        if (!shorter) {
+            Annuity(k, remaining, balance);
+            return payment_;
+        }
+        double periods = AnnuityPeriods(rate_, -payment_, balance);
+        if (!(periods <= remaining)) {
+            periods = remaining; // only rounding can ask for more than were left
+        }
+        offset_ = k;
+        last_ = k + wholePeriods(periods);
+        lastPaysRest_ = true;
+        annuity_ = PlanInterest(rate_, periods, balance, 0, PaymentTiming::EndOfPeriod);
+        return payment_;
+    }
+
+private:
+    // The annuity paid at the end of each period that repays `balance` in `periods`
+    // after instalment `offset`.
+    void Annuity(int offset, int periods, double balance) {
+        offset_ = offset;
+        annuity_ = PlanInterest(rate_, periods, balance, 0, PaymentTiming::EndOfPeriod);
+        payment_ = -AnnuityPayment(rate_, periods, balance, 0, PaymentTiming::EndOfPeriod);
+    }
+
+    double rate_;
+    PlanInterest annuity_;
+    double payment_;
+    int offset_ = 0;
+    int last_;
+    bool lastPaysRest_ = false;
+};
+
+// The instalments of an Italian plan: each repays the principal share (amount / n, then
+// the balance's even share after a prepayment that lowers the instalment) plus the
+// interest of the balance before it at the rate in force; the last repays what remains.
+class ItalianInstalments {
+public:
+    ItalianInstalments(const PlanResults &r, double amount, double rate, PaymentTiming)
+        : rate_(rate)
+        , share_(amount / r.instalmentCount)
+        , last_(r.instalmentCount) {}
+
+    int Last() const { return last_; }
+    double Rate() const { return rate_; }
+
+    PlanInterest::Parts Of(int k, double balance) const {
+        return {rate_ * balance, k == last_ ? balance : share_};
+    }
+
+    void NewRate(int, double rate, double) { rate_ = rate; }
+
+    double AfterPrepayment(int k, double balance, bool shorter) {
+        const int remaining = last_ - k;
+        if (shorter) {
+            last_ = k + wholePeriods(std::min<double>(balance / share_, remaining));
+        } else {
+            share_ = balance / remaining;
+        }
+        const PlanInterest::Parts next = Of(k + 1, balance);
+        return next.interest + next.principal;
+    }
+
+private:
+    double rate_;
+    double share_;
+    int last_;
+};
+
+// The rows of a plan with prepayments or rate changes, appended to `plan`, whose results
+// hold those of the plain plan at the first rate; `Instalments` makes them French or
+// Italian.
+template <class Instalments>
+Refusal scenarioRows(Plan &plan, double amount, const RateSchedule &rates) {
     const PlanRequest &request = plan.request;
     PlanResults &r = plan.results;
     const bool shorter = request.prepaymentEffect == PrepaymentEffect::ShorterDuration;
     const std::vector<std::size_t> order = byInstalment(request.prepayments);
-
-    // The annuity now being paid: its instalments k are instalments k + offset of the
-    // plan. Once a prepayment has shortened the plan, its last instalment pays what
-    // remains.
-    double rate = rates.first.rate;
-    PlanInterest annuity(rate, r.instalmentCount, amount, 0, request.timing);
-    double payment = r.instalment;
-    int offset = 0;
-    int last = r.instalmentCount;
-    bool lastPaysRest = false;
+    Instalments instalments(r, amount, rates.first.rate, request.timing);
     bool settled = false;
     std::size_t next = 0;       // in `order`
     std::size_t nextChange = 0; // in rates.changes
-    std::int16_t instalments = 0;
-    for (int k = 1; k <= last && !settled; ++k) {
+    std::int16_t count = 0;
+    for (int k = 1; k <= instalments.Last() && !settled; ++k) {
         if (nextChange < rates.changes.size() && rates.changes[nextChange].instalment == k) {
             const ScheduledRate &change = rates.changes[nextChange++];
-            if (change.rate != rate) {
-                // A new annuity of the instalments left, from the balance after k - 1.
-                rate = change.rate;
-                const double balance = amount - r.principalRepaid;
-                const int remaining = last - k + 1;
-                annuity = PlanInterest(rate, remaining, balance, 0, PaymentTiming::EndOfPeriod);
-                payment = -AnnuityPayment(rate, remaining, balance, 0, PaymentTiming::EndOfPeriod);
-                offset = k - 1;
-                lastPaysRest = false;
+            if (change.rate != instalments.Rate()) {
+                instalments.NewRate(k, change.rate, amount - r.principalRepaid);
                 plan.rateSteps.push_back({static_cast<std::int16_t>(k), change.percent});
             }
         }
-        PlanInterest::Parts parts;
-        if (lastPaysRest && k == last) {
-            const double balance = amount - r.principalRepaid;
-            parts = {rate * balance, balance};
-        } else {
-            parts = annuity.split(k - offset, payment);
-        }
+        const PlanInterest::Parts parts = instalments.Of(k, amount - r.principalRepaid);
         r.lastInterest = parts.interest;
         r.interest += parts.interest;
         r.lastInstalment = parts.interest + parts.principal;
-        ++instalments;
+        ++count;
         if (!appendRow(plan, amount, RowKind::Instalment, k, parts.interest, parts.principal)) {
             return {PlanProblem::NotFinite};
         }
@@ -239,97 +325,15 @@ Refusal frenchRows(Plan &plan, double amount, const RateSchedule &rates) {
             refusal.problem != PlanProblem::None) {
             return refusal;
         }
-        const double balance = amount - r.principalRepaid;
-        const int remaining = last - k;
-        offset = k;
-        if (settled || remaining == 0) {
-            payment = 0;
-        } else if (shorter) {
-            double periods = AnnuityPeriods(rate, -payment, balance);
-            if (!(periods <= remaining)) {
-                periods = remaining; // only rounding can ask for more than were left
-            }
-            last = k + std::max(1, static_cast<int>(std::ceil(periods - kWholePeriodSlack)));
-            lastPaysRest = true;
-            annuity = PlanInterest(rate, periods, balance, 0, PaymentTiming::EndOfPeriod);
-        } else {
-            annuity = PlanInterest(rate, remaining, balance, 0, PaymentTiming::EndOfPeriod);
-            payment = -AnnuityPayment(rate, remaining, balance, 0, PaymentTiming::EndOfPeriod);
-        }
-        r.instalmentAfterPrepayments = payment;
+        r.instalmentAfterPrepayments =
+            settled || k == instalments.Last()
+                ? 0
+                : instalments.AfterPrepayment(k, amount - r.principalRepaid, shorter);
     }
     if (next < order.size()) {
         return {PlanProblem::PrepaymentOutsidePlan, order[next]};
     }
-    r.instalmentCount = instalments;
-    return {};
-}
-
-// The rows of an Italian plan, appended to `plan`: each instalment repays the principal
-// share (amount / n, then the balance's even share after a prepayment that lowers the
-// instalment) plus the interest of the balance before it at the rate in force; the last
-// repays what remains.
-Refusal italianRows(Plan &plan, double amount, const RateSchedule &rates) {
-    const PlanRequest &request = plan.request;
-    PlanResults &r = plan.results;
-    const bool shorter = request.prepaymentEffect == PrepaymentEffect::ShorterDuration;
-    const std::vector<std::size_t> order = byInstalment(request.prepayments);
-
-    double rate = rates.first.rate;
-    double share = amount / r.instalmentCount;
-    int last = r.instalmentCount;
-    bool settled = false;
-    bool prepaid = false; // the instalment after a prepayment is yet to come
-    std::size_t next = 0;
-    std::size_t nextChange = 0;
-    std::int16_t instalments = 0;
-    for (int k = 1; k <= last && !settled; ++k) {
-        if (nextChange < rates.changes.size() && rates.changes[nextChange].instalment == k) {
-            const ScheduledRate &change = rates.changes[nextChange++];
-            if (change.rate != rate) {
-                rate = change.rate;
-                plan.rateSteps.push_back({static_cast<std::int16_t>(k), change.percent});
-            }
-        }
-        const double balance = amount - r.principalRepaid;
-        const double principal = k == last ? balance : share;
-        const double interest = rate * balance;
-        r.lastInterest = interest;
-        r.interest += interest;
-        r.lastInstalment = interest + principal;
-        if (prepaid) {
-            r.instalmentAfterPrepayments = r.lastInstalment;
-            prepaid = false;
-        }
-        ++instalments;
-        if (!appendRow(plan, amount, RowKind::Instalment, k, interest, principal)) {
-            return {PlanProblem::NotFinite};
-        }
-        if (next == order.size() || request.prepayments[order[next]].instalment != k) {
-            continue;
-        }
-        if (const Refusal refusal = prepaymentRows(plan, amount, order, next, k, settled);
-            refusal.problem != PlanProblem::None) {
-            return refusal;
-        }
-        const double left = amount - r.principalRepaid;
-        const int remaining = last - k;
-        if (settled || remaining == 0) {
-            r.instalmentAfterPrepayments = 0;
-            continue;
-        }
-        prepaid = true;
-        if (shorter) {
-            const double periods = std::min<double>(left / share, remaining);
-            last = k + std::max(1, static_cast<int>(std::ceil(periods - kWholePeriodSlack)));
-        } else {
-            share = left / remaining;
-        }
-    }
-    if (next < order.size()) {
-        return {PlanProblem::PrepaymentOutsidePlan, order[next]};
-    }
-    r.instalmentCount = instalments;
+    r.instalmentCount = count;
     return {};
 }
 
@@ -599,8 +603,9 @@ Plan ComputePlan(PlanRequest request, const PlanResults &previous) {
     } else {
         const PlanResults contract = r;
         r.interest = r.preAmortisationInterest;
-        const Refusal refusal = terms.type == PlanType::Italian ? italianRows(plan, amount, rates)
-                                                                : frenchRows(plan, amount, rates);
+        const Refusal refusal = terms.type == PlanType::Italian
+                                    ? scenarioRows<ItalianInstalments>(plan, amount, rates)
+                                    : scenarioRows<FrenchInstalments>(plan, amount, rates);
         if (refusal.problem != PlanProblem::None) {
             return refuse(refusal);
         }

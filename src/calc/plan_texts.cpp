@@ -344,6 +344,13 @@ constexpr std::array<YearColumn, 7> kDatedYearColumns = {
     YearColumn::Period, YearColumn::DueDate,   YearColumn::Paid, YearColumn::Interest,
     YearColumn::Costs,  YearColumn::Principal, YearColumn::Owed};
 
+// The amount each column shows, by YearColumn: none for the period and the date.
+constexpr std::array<double YearRow::*, kYearColumnCount> kYearAmounts = {
+    nullptr,         nullptr,
+    &YearRow::paid,  &YearRow::interest,
+    &YearRow::costs, &YearRow::principal,
+    &YearRow::owed};
+
 // One row of the plan added to a row of the view.
 void AddRow(YearRow &into, const Instalment &row, double costsPerInstalment) {
     into.interest += row.interest;
@@ -397,65 +404,37 @@ std::vector<YearRow> PlanByYear(const Plan &plan) {
 }
 
 std::span<const YearColumn> YearColumns(const Plan &plan) {
-    if (plan.request.firstDueDate) {
-        return kDatedYearColumns;
-    }
-    return kPlainYearColumns;
+    return plan.request.firstDueDate ? std::span<const YearColumn>(kDatedYearColumns)
+                                     : std::span<const YearColumn>(kPlainYearColumns);
 }
 
 std::optional<double> YearColumnAmount(const YearRow &row, YearColumn column) {
-    switch (column) {
-    case YearColumn::Paid:
-        return row.paid;
-    case YearColumn::Interest:
-        return row.interest;
-    case YearColumn::Costs:
-        return row.costs;
-    case YearColumn::Principal:
-        return row.principal;
-    case YearColumn::Owed:
-        return row.owed;
-    case YearColumn::Period:
-    case YearColumn::DueDate:
-        break;
+    if (double YearRow::*const amount = kYearAmounts[static_cast<std::size_t>(column)]) {
+        return row.*amount;
     }
     return std::nullopt;
 }
 
 void AppendYearCell(std::string &out, const Plan &plan, const YearRow &row, YearColumn column,
                     const TextStyle &style) {
-    switch (column) {
-    case YearColumn::Period:
-        switch (row.kind) {
-        case YearRowKind::PlanRow: {
-            const Instalment &planRow = plan.instalments[row.planRow];
-            if (planRow.kind == RowKind::Instalment) {
-                out += "rata ";
-            }
-            AppendRowCell(out, planRow, ScheduleColumn::Number, NumberStyle::Plain, style);
-            return;
-        }
-        case YearRowKind::Year:
-            out += "anno ";
-            AppendDigits(out, static_cast<unsigned>(row.year), 1);
-            return;
-        case YearRowKind::Total:
-            out += "Totale";
-            return;
-        }
-        return;
-    case YearColumn::DueDate:
+    if (const std::optional<double> amount = YearColumnAmount(row, column)) {
+        AppendAmount(out, *amount, style.decimalSeparator);
+    } else if (column == YearColumn::DueDate) {
         if (row.due) {
             AppendDate(out, *row.due, style.dates);
         }
-        return;
-    case YearColumn::Paid:
-    case YearColumn::Interest:
-    case YearColumn::Costs:
-    case YearColumn::Principal:
-    case YearColumn::Owed:
-        AppendAmount(out, YearColumnAmount(row, column).value_or(0), style.decimalSeparator);
-        return;
+    } else if (row.kind == YearRowKind::PlanRow) {
+        // "rata 1", or the schedule's own word for a row that is no instalment.
+        const Instalment &planRow = plan.instalments[row.planRow];
+        if (planRow.kind == RowKind::Instalment) {
+            out += "rata ";
+        }
+        AppendRowCell(out, planRow, ScheduleColumn::Number, NumberStyle::Plain, style);
+    } else if (row.kind == YearRowKind::Year) {
+        out += "anno ";
+        AppendDigits(out, static_cast<unsigned>(row.year), 1);
+    } else {
+        out += "Totale";
     }
 }
 

@@ -93,6 +93,45 @@ std::string_view MistakeReason(TextMistake mistake) {
     return {};
 }
 
+std::string_view TypedText(const RequestTexts &typed, const RequestMistake &mistake) {
+    const auto optional = [](const std::optional<std::string> &text) {
+        return text ? std::string_view(*text) : std::string_view();
+    };
+    const PrepaymentTexts *prepayment = mistake.prepayment < typed.prepayments.size()
+                                            ? &typed.prepayments[mistake.prepayment]
+                                            : nullptr;
+    const RateChangeTexts *change = mistake.rateChange < typed.rateChanges.size()
+                                        ? &typed.rateChanges[mistake.rateChange]
+                                        : nullptr;
+    switch (mistake.term) {
+    case RequestTerm::Amount:
+        return typed.amount;
+    case RequestTerm::Rate:
+        return typed.rate;
+    case RequestTerm::Years:
+        return typed.years;
+    case RequestTerm::FirstDueDate:
+        return optional(typed.firstDueDate);
+    case RequestTerm::UpfrontCosts:
+        return optional(typed.upfrontCosts);
+    case RequestTerm::CostsPerInstalment:
+        return optional(typed.costsPerInstalment);
+    case RequestTerm::PrepaymentAmount:
+        return prepayment ? std::string_view(prepayment->amount) : std::string_view();
+    case RequestTerm::PrepaymentInstalment:
+        return prepayment ? std::string_view(prepayment->instalment) : std::string_view();
+    case RequestTerm::RateChangeInstalment:
+        return change ? std::string_view(change->instalment) : std::string_view();
+    case RequestTerm::RateChangeRate:
+        return change ? std::string_view(change->rate) : std::string_view();
+    case RequestTerm::RateCap:
+        return optional(typed.rateCap);
+    case RequestTerm::Disbursement:
+        return optional(typed.disbursement);
+    }
+    return {};
+}
+
 ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule) {
     ReadRequestResult read;
     const auto refuse = [&](RequestTerm term, TextMistake mistake, std::size_t prepayment = 0,

@@ -94,6 +94,8 @@ enum class RequestTerm : std::uint8_t {
     RateCap,
     Disbursement,
 };
+inline constexpr std::size_t kRequestTermCount =
+    static_cast<std::size_t>(RequestTerm::Disbursement) + 1;
 
 enum class TextMistake : std::uint8_t {
     NotANumber,      // not a number by the front end's rule
@@ -115,6 +117,10 @@ struct RequestMistake {
 // Why a term is refused, as a phrase that follows the term's name and its text:
 // "è negativo", "non è una data AAAA-MM-GG".
 std::string_view MistakeReason(TextMistake mistake);
+
+// The text a mistake is in, as typed: the term's own, or the part at fault of the
+// prepayment or the rate change it names.
+std::string_view TypedText(const RequestTexts &typed, const RequestMistake &mistake);
 
 // The request read, or the first mistake in the order of RequestTerm (prepayments and
 // rate changes in the order given).

@@ -239,37 +239,41 @@ QString KeepChoice(Value &into, const std::array<Value, N> &choices, const QStri
     return {};
 }
 
-// The two texts of "A@B", or the line that says the value is not in that form.
-std::optional<std::pair<std::string, std::string>>
-KeepPair(const QString &option, const QString &text, const char *form, QString &mistake) {
+// The readers of the request's terms, one instance a term, for the table below.
+template <std::optional<std::string> loan::RequestTexts::*Term>
+QString KeepTermText(Given &given, const QString &, const QString &value) {
+    return KeepOptionalText(given.request.*Term, value);
+}
+template <auto Term, const auto &Choices>
+QString KeepTermChoice(Given &given, const QString &option, const QString &value) {
+    return KeepChoice(given.request.*Term, Choices, option, value);
+}
+
+// "A@B" as its two texts into a list of the request's, which the calculation reads, and
+// as written into `written`, to name it in a message; or the line that says the value is
+// not in that form.
+template <typename Texts>
+QString KeepPair(std::vector<Texts> &into, QStringList &written, const QString &option,
+                 const QString &text, const char *form) {
     const std::string value = text.toStdString();
     const auto pair = loan::SplitAtSign(value);
     if (!pair) {
-        mistake = QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
-                  QStringLiteral(" non è nella forma ") + QLatin1String(form);
-        return std::nullopt;
+        return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
+               QStringLiteral(" non è nella forma ") + QLatin1String(form);
     }
-    return std::pair{std::string(pair->first), std::string(pair->second)};
+    into.push_back({std::string(pair->first), std::string(pair->second)});
+    written << text;
+    return {};
 }
 
-// "IMPORTO@RATA": its two texts, which the calculation reads.
 QString KeepPrepayment(Given &given, const QString &option, const QString &text) {
-    QString mistake;
-    if (const auto pair = KeepPair(option, text, "IMPORTO@RATA (per esempio 10000@24)", mistake)) {
-        given.request.prepayments.push_back({pair->first, pair->second});
-        given.prepayments << text;
-    }
-    return mistake;
+    return KeepPair(given.request.prepayments, given.prepayments, option, text,
+                    "IMPORTO@RATA (per esempio 10000@24)");
 }
 
-// "RATA@TASSO": its two texts, which the calculation reads.
 QString KeepRateChange(Given &given, const QString &option, const QString &text) {
-    QString mistake;
-    if (const auto pair = KeepPair(option, text, "RATA@TASSO (per esempio 25@3.5)", mistake)) {
-        given.request.rateChanges.push_back({pair->first, pair->second});
-        given.rateChanges << text;
-    }
-    return mistake;
+    return KeepPair(given.request.rateChanges, given.rateChanges, option, text,
+                    "RATA@TASSO (per esempio 25@3.5)");
 }
 
 QString KeepList(std::vector<double> &into, const QString &option, const QString &text) {
@@ -298,22 +302,16 @@ const std::vector<OptionSpec> &Options() {
         {QStringLiteral("frequenza"), ValueKind::Once,
          ChoiceNames(loan::kAllFrequencies, QStringLiteral("|")), HelpSection::Plan,
          QStringLiteral("frequenza delle rate"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.frequency, loan::kAllFrequencies, o, v);
-         }},
+         KeepTermChoice<&loan::RequestTexts::frequency, loan::kAllFrequencies>},
         {QStringLiteral("pagamento"), ValueKind::Once,
          ChoiceNames(loan::kAllTimings, QStringLiteral("|")), HelpSection::Plan,
          QStringLiteral("rate a fine o a inizio periodo (predefinito: fine)"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.timing, loan::kAllTimings, o, v);
-         }},
+         KeepTermChoice<&loan::RequestTexts::timing, loan::kAllTimings>},
         {QStringLiteral("ammortamento"), ValueKind::Once,
          ChoiceNames(loan::kAllPlanTypes, QStringLiteral("|")), HelpSection::Plan,
          QStringLiteral("rata costante (francese, predefinito) o quota\n"
                         "capitale costante (italiano, solo a fine periodo)"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.type, loan::kAllPlanTypes, o, v);
-         }},
+         KeepTermChoice<&loan::RequestTexts::type, loan::kAllPlanTypes>},
         {QStringLiteral("formato"), ValueKind::Once,
          ChoiceNames(exports::kAllFileFormats, QStringLiteral("|")), HelpSection::Plan,
          QStringLiteral("testo per il terminale (predefinito), tabella CSV o\n"
@@ -377,9 +375,7 @@ const std::vector<OptionSpec> &Options() {
          HelpSection::BankTerms,
          QStringLiteral("scadenza della prima rata: aggiunge la colonna\n"
                         "Scadenza dopo Rata n°"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.firstDueDate, v);
-         },
+         KeepTermText<&loan::RequestTexts::firstDueDate>,
          {},
          true,
          false,
@@ -390,9 +386,7 @@ const std::vector<OptionSpec> &Options() {
          HelpSection::BankTerms,
          QStringLiteral("spese all'erogazione (istruttoria, perizia, imposta\n"
                         "sostitutiva), per il TAEG"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.upfrontCosts, v);
-         },
+         KeepTermText<&loan::RequestTexts::upfrontCosts>,
          {},
          true},
         {QStringLiteral("spese-rata"),
@@ -401,9 +395,7 @@ const std::vector<OptionSpec> &Options() {
          HelpSection::BankTerms,
          QStringLiteral("spese a ogni rata (incasso, assicurazione), per il\n"
                         "TAEG"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.costsPerInstalment, v);
-         },
+         KeepTermText<&loan::RequestTexts::costsPerInstalment>,
          {},
          true},
         {QStringLiteral("anticipo"),
@@ -423,9 +415,7 @@ const std::vector<OptionSpec> &Options() {
          HelpSection::BankTerms,
          QStringLiteral("dopo un anticipo riduce la rata (predefinito) o la\n"
                         "durata"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.prepaymentEffect, loan::kAllEffects, o, v);
-         },
+         KeepTermChoice<&loan::RequestTexts::prepaymentEffect, loan::kAllEffects>,
          {},
          true,
          false,
@@ -448,9 +438,7 @@ const std::vector<OptionSpec> &Options() {
          HelpSection::BankTerms,
          QStringLiteral("tasso massimo: ogni tasso del piano al più TASSO\n"
                         "(in percento)"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.rateCap, v);
-         },
+         KeepTermText<&loan::RequestTexts::rateCap>,
          {},
          true},
         {QStringLiteral("erogazione"),
@@ -460,9 +448,7 @@ const std::vector<OptionSpec> &Options() {
          QStringLiteral("data di erogazione, prima del primo periodo: gli\n"
                         "interessi fino al suo inizio sono la riga\n"
                         "preammortamento (con --prima-scadenza)"),
-         [](Given &g, const QString &, const QString &v) {
-             return KeepOptionalText(g.request.disbursement, v);
-         },
+         KeepTermText<&loan::RequestTexts::disbursement>,
          {},
          true,
          false,
@@ -473,9 +459,7 @@ const std::vector<OptionSpec> &Options() {
          HelpSection::BankTerms,
          QStringLiteral("interessi di preammortamento su anno civile\n"
                         "(predefinito) o commerciale"),
-         [](Given &g, const QString &o, const QString &v) {
-             return KeepChoice(g.request.dayCount, loan::kAllDayCounts, o, v);
-         },
+         KeepTermChoice<&loan::RequestTexts::dayCount, loan::kAllDayCounts>,
          {},
          true},
 
@@ -570,59 +554,42 @@ QString ParseErrorText(const QCommandLineParser &parser, const QStringList &argu
     return parser.errorText();
 }
 
-// The name a mistake of the request gives its term, as the options name it: "il valore
-// di --spese-iniziali", then the text at fault as given.
+// How a mistake of the request names its term, by loan::RequestTerm: the words before the
+// option, and the option: "il valore di --spese-iniziali", "la rata di --anticipo".
+struct TermWords {
+    const char *before;
+    const char *option;
+};
+constexpr std::array<TermWords, loan::kRequestTermCount> kTermWords = {{
+    /* Amount               */ {"il valore di", "importo"},
+    /* Rate                 */ {"il valore di", "tasso"},
+    /* Years                */ {"il valore di", "anni"},
+    /* FirstDueDate         */ {"il valore di", "prima-scadenza"},
+    /* UpfrontCosts         */ {"il valore di", "spese-iniziali"},
+    /* CostsPerInstalment   */ {"il valore di", "spese-rata"},
+    /* PrepaymentAmount     */ {"l'importo di", "anticipo"},
+    /* PrepaymentInstalment */ {"la rata di", "anticipo"},
+    /* RateChangeInstalment */ {"la rata di", "tasso-da"},
+    /* RateChangeRate       */ {"il tasso di", "tasso-da"},
+    /* RateCap              */ {"il valore di", "tetto"},
+    /* Disbursement         */ {"il valore di", "erogazione"},
+}};
+static_assert(std::all_of(kTermWords.begin(), kTermWords.end(),
+                          [](const TermWords &words) { return words.option != nullptr; }));
+
+// The mistake's line: its term as the options name it, then the text at fault as given
+// (a prepayment or a rate change whole, "10000@24"), then the reason.
 QString MistakeText(const loan::RequestMistake &mistake, const Given &given) {
-    QString what;
-    QString text;
-    const auto optionValue = [&](const char *name, const std::string &value) {
-        what = QStringLiteral("il valore di --") + QLatin1String(name);
-        text = QString::fromStdString(value);
-    };
-    switch (mistake.term) {
-    case loan::RequestTerm::Amount:
-        optionValue("importo", given.request.amount);
-        break;
-    case loan::RequestTerm::Rate:
-        optionValue("tasso", given.request.rate);
-        break;
-    case loan::RequestTerm::Years:
-        optionValue("anni", given.request.years);
-        break;
-    case loan::RequestTerm::FirstDueDate:
-        optionValue("prima-scadenza", given.request.firstDueDate.value_or(std::string()));
-        break;
-    case loan::RequestTerm::UpfrontCosts:
-        optionValue("spese-iniziali", given.request.upfrontCosts.value_or(std::string()));
-        break;
-    case loan::RequestTerm::CostsPerInstalment:
-        optionValue("spese-rata", given.request.costsPerInstalment.value_or(std::string()));
-        break;
-    case loan::RequestTerm::PrepaymentAmount:
-    case loan::RequestTerm::PrepaymentInstalment:
-        what = (mistake.term == loan::RequestTerm::PrepaymentAmount
-                    ? QStringLiteral("l'importo di --")
-                    : QStringLiteral("la rata di --")) +
-               QStringLiteral("anticipo");
+    using T = loan::RequestTerm;
+    const TermWords &words = kTermWords[static_cast<std::size_t>(mistake.term)];
+    QString text = qttext::FromUtf8(loan::TypedText(given.request, mistake));
+    if (mistake.term == T::PrepaymentAmount || mistake.term == T::PrepaymentInstalment) {
         text = given.prepayments.value(static_cast<qsizetype>(mistake.prepayment));
-        break;
-    case loan::RequestTerm::RateChangeInstalment:
-    case loan::RequestTerm::RateChangeRate:
-        what =
-            (mistake.term == loan::RequestTerm::RateChangeRate ? QStringLiteral("il tasso di --")
-                                                               : QStringLiteral("la rata di --")) +
-            QStringLiteral("tasso-da");
+    } else if (mistake.term == T::RateChangeInstalment || mistake.term == T::RateChangeRate) {
         text = given.rateChanges.value(static_cast<qsizetype>(mistake.rateChange));
-        break;
-    case loan::RequestTerm::RateCap:
-        optionValue("tetto", given.request.rateCap.value_or(std::string()));
-        break;
-    case loan::RequestTerm::Disbursement:
-        optionValue("erogazione", given.request.disbursement.value_or(std::string()));
-        break;
     }
-    return what + u' ' + Quoted(text) + u' ' +
-           qttext::FromUtf8(loan::MistakeReason(mistake.mistake));
+    return QString::fromUtf8(words.before) + QStringLiteral(" --") + QLatin1String(words.option) +
+           u' ' + Quoted(text) + u' ' + qttext::FromUtf8(loan::MistakeReason(mistake.mistake));
 }
 
 // Whether any option of a kind was given.

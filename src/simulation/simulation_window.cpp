@@ -579,24 +579,13 @@ SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &
         text = amount ? prepayment.amount : prepayment.instalment;
         break;
     }
-    // Terms the window does not collect yet: named as their inputs will be.
     case loan::RequestTerm::RateChangeInstalment:
-    case loan::RequestTerm::RateChangeRate: {
-        const loan::RateChangeTexts &change = typed.rateChanges[mistake.rateChange];
-        const bool rate = mistake.term == loan::RequestTerm::RateChangeRate;
-        term = QStringLiteral("%1 della variazione %2")
-                   .arg(rate ? QStringLiteral("Tasso") : QStringLiteral("Rata"))
-                   .arg(mistake.rateChange + 1);
-        text = rate ? change.rate : change.instalment;
-        break;
-    }
+    case loan::RequestTerm::RateChangeRate:
     case loan::RequestTerm::RateCap:
-        term = QStringLiteral("Tetto %");
-        text = typed.rateCap.value_or(std::string());
-        break;
     case loan::RequestTerm::Disbursement:
-        term = QStringLiteral("Erogazione");
-        text = typed.disbursement.value_or(std::string());
+        // Terms the window does not collect yet.
+        term = QStringLiteral("Condizioni");
+        text = loan::TypedText(typed, mistake);
         break;
     }
     Why why;
