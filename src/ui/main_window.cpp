@@ -117,8 +117,8 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     setWindowTitle(FromUtf8(loan::kProgramName) + u' ' + FromUtf8(loan::kAuthorCredit) +
                    QStringLiteral("   ") + FromUtf8(loan::kWebAddress));
     InstallWindowAccessibility();
-    QIcon icon = PixelArtIcon(QImage(QStringLiteral(":/pianorate.xpm")));
-    icon.addPixmap(QPixmap(QStringLiteral(":/pianorate-16.xpm")));
+    QIcon icon = PixelArtIcon(PixelArt(QStringLiteral(":/pianorate.xpm")));
+    icon.addPixmap(QPixmap::fromImage(PixelArt(QStringLiteral(":/pianorate-16.xpm"))));
     setWindowIcon(icon);
 
     BuildPanel(1);
@@ -177,7 +177,8 @@ void MainWindow::ShowHelp() {
 void MainWindow::Place(QWidget *widget, const QString &name, int panel, TwipsRect design,
                        bool bold) {
     widget->setObjectName(name);
-    widget->setFont(FormFont(kDesignFontSize, bold));
+    // Its font comes with its place, scaled to the screen (FitToScreen): set at the
+    // design size first, every text in it would be laid out once more for nothing.
     placed_.push_back({widget, design, kDesignFontSize, bold, panel});
 }
 
@@ -347,7 +348,7 @@ void MainWindow::FitToScreen() {
     // pixels stay square blocks.
     const int pictureFactor = WholeFactor(scaleFactor_);
     const QIcon printer(
-        QPixmap::fromImage(Enlarged(QImage(QStringLiteral(":/printer.xpm")), pictureFactor)));
+        QPixmap::fromImage(Enlarged(PixelArt(QStringLiteral(":/printer.xpm")), pictureFactor)));
     for (const Panel &panel : panels_) {
         panel.print->setIcon(printer);
         panel.print->setIconSize(kPrinterPictureSize * pictureFactor);

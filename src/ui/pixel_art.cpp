@@ -1,11 +1,20 @@
 #include "ui/pixel_art.h"
 
+#include <QImageReader>
 #include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
 
 namespace ui {
+
+QImage PixelArt(const QString &path) {
+    // Read as XPM outright: left to guess the format, Qt would first load every image
+    // plugin it has (SVG, JPEG, GIF...) to ask each whether it reads the file.
+    QImageReader reader(path, "xpm");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 int WholeFactor(double scaleFactor) {
     if (!std::isfinite(scaleFactor) || scaleFactor < 1) {
