@@ -1,7 +1,8 @@
 # Installs the build into an empty folder and checks that a Linux desktop finds the
 # program there: the binary, its desktop entry (valid, starting the binary, naming the
-# icon), its metainfo, its manual page and the icon at each of the theme's sizes; and
-# that it finds the chart's module where it was installed.
+# icon), its metainfo, its manual page and the icon at each of the theme's sizes; that
+# the "Simulazioni" window's module lies beside the window's; and that it finds the
+# chart's module where it was installed.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P install_layout.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -25,6 +26,16 @@ foreach(path ${paths})
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
+
+# The "Simulazioni" window's module lies beside the window's, where the window loads it.
+file(GLOB_RECURSE window_module "${PREFIX}/*/pianorate-window.so")
+if(NOT window_module)
+    message(FATAL_ERROR "not installed: pianorate-window.so")
+endif()
+get_filename_component(module_dir "${window_module}" DIRECTORY)
+if(NOT EXISTS "${module_dir}/pianorate-simulation.so")
+    message(FATAL_ERROR "pianorate-simulation.so is not beside ${window_module}")
+endif()
 
 # The installed program finds the chart's module in its own library folder.
 execute_process(COMMAND "${PREFIX}/bin/pianorate" --importo 1000 --tasso 12 --anni 1

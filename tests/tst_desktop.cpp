@@ -118,6 +118,8 @@ private slots:
     void gridShowsItsFocusAndItsCurrentCell();
     void wholeFactors_data();
     void wholeFactors();
+    void pictureReadAsQtReadsIt_data();
+    void pictureReadAsQtReadsIt();
     void printerPictureKeepsItsPixelsAndTheButtonFace();
     void windowIconIsCrispAtEverySize();
     void screenReaderIsToldWhatEachControlIs();
@@ -355,6 +357,22 @@ void TestDesktop::wholeFactors() {
     QFETCH(double, scaleFactor);
     QFETCH(int, whole);
     QCOMPARE(ui::WholeFactor(scaleFactor), whole);
+}
+
+void TestDesktop::pictureReadAsQtReadsIt_data() {
+    QTest::addColumn<QString>("path");
+    for (const char *path : {":/printer.xpm", ":/pianorate.xpm", ":/pianorate-16.xpm"}) {
+        QTest::newRow(path) << QString::fromLatin1(path);
+    }
+}
+
+void TestDesktop::pictureReadAsQtReadsIt() {
+    QFETCH(QString, path);
+    const QImage ours = ui::PixelArt(path);
+    const QImage qts(path);
+    QVERIFY(!qts.isNull());
+    QCOMPARE(ours.convertToFormat(QImage::Format_ARGB32),
+             qts.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestDesktop::printerPictureKeepsItsPixelsAndTheButtonFace() {

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <utility>
 #include <vector>
@@ -56,12 +57,23 @@ std::vector<Option> JobOptions(const QPrinter &printer) {
     return options;
 }
 
+// The printing system's library, loaded with the first job: a window starts without it
+// and the score of libraries it pulls in (encryption, Kerberos, service discovery),
+// which cost more to load than the window itself. Null when it is not installed.
+using PrintFileFunction = decltype(&cupsPrintFile);
+PrintFileFunction CupsPrintFile() {
+    void *library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr ? reinterpret_cast<PrintFileFunction>(dlsym(library, "cupsPrintFile"))
+                              : nullptr;
+}
+
 } // namespace
 
 bool SubmitToQueue(const QPrinter &printer, const QString &pdfPath, const QString &title) {
     // "queue/instance" names a set of saved options; the job goes to the queue.
     const QByteArray queue = printer.printerName().section(u'/', 0, 0).toLocal8Bit();
-    if (queue.isEmpty())
+    const PrintFileFunction printFile = CupsPrintFile();
+    if (queue.isEmpty() || printFile == nullptr)
         return false;
     std::vector<Option> options = JobOptions(printer);
     std::vector<cups_option_t> cupsOptions;
@@ -70,9 +82,9 @@ bool SubmitToQueue(const QPrinter &printer, const QString &pdfPath, const QStrin
         cupsOptions.push_back({option.first.data(), option.second.data()});
     // One request creates the job and sends the document; when any part of it fails,
     // libcups cancels the job it created, so nothing half-sent is printed.
-    const int job = cupsPrintFile(queue.constData(), pdfPath.toLocal8Bit().constData(),
-                                  title.toLocal8Bit().constData(),
-                                  static_cast<int>(cupsOptions.size()), cupsOptions.data());
+    const int job = printFile(queue.constData(), pdfPath.toLocal8Bit().constData(),
+                              title.toLocal8Bit().constData(), static_cast<int>(cupsOptions.size()),
+                              cupsOptions.data());
     return job > 0;
 }
 

@@ -5,10 +5,10 @@
 #include "common/program_info.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
-#include "simulation/simulation_window.h"
 #include "ui/dialog_font.h"
 #include "ui/help_window.h"
 #include "ui/pixel_art.h"
+#include "ui/simulation_maker.h"
 #include "ui/startup_scaling.h"
 #include "ui/window_accessibility.h"
 #include "widgets/grid_actions.h"
@@ -77,6 +77,9 @@ QString ButtonDescription(loan::PaymentTiming timing, loan::Frequency frequency)
 const QString kSimulationItem = QStringLiteral("&Simulazioni…");
 const QString kSimulationTip =
     QStringLiteral("Simulazioni: scadenze, spese, TAEG e anticipi, con questi dati (F6)");
+// When the window's module is missing from the installation (%1: why).
+const QString kSimulationMissingText = QStringLiteral("La finestra Simulazioni non si apre: %1");
+const QString kSimulationMissingTitle = QStringLiteral("Simulazioni");
 
 // The printer picture at design size, in pixels.
 constexpr QSize kPrinterPictureSize(16, 15);
@@ -114,8 +117,8 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     setWindowTitle(FromUtf8(loan::kProgramName) + u' ' + FromUtf8(loan::kAuthorCredit) +
                    QStringLiteral("   ") + FromUtf8(loan::kWebAddress));
     InstallWindowAccessibility();
-    QIcon icon = PixelArtIcon(QImage(QStringLiteral(":/pianorate.xpm")));
-    icon.addPixmap(QPixmap(QStringLiteral(":/pianorate-16.xpm")));
+    QIcon icon = PixelArtIcon(PixelArt(QStringLiteral(":/pianorate.xpm")));
+    icon.addPixmap(QPixmap::fromImage(PixelArt(QStringLiteral(":/pianorate-16.xpm"))));
     setWindowIcon(icon);
 
     BuildPanel(1);
@@ -137,9 +140,14 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
 
 void MainWindow::OpenSimulation(int panel) {
     if (simulation_ == nullptr) {
-        simulation_ = new simulation::SimulationWindow(this);
-        simulation_->SetWarningFunction(
-            [this](const QString &text, const QString &title) { warn_(text, title); });
+        QString why;
+        const simulation::MakeWindowFunction make = SimulationMaker(why);
+        if (make == nullptr) {
+            warn_(kSimulationMissingText.arg(why), kSimulationMissingTitle);
+            return;
+        }
+        simulation_.reset(
+            make(this, [this](const QString &text, const QString &title) { warn_(text, title); }));
     }
     const Panel &controls = panels_[Index(panel)];
     // The panel's loan; the bank's terms stay as the window has them.
@@ -151,9 +159,10 @@ void MainWindow::OpenSimulation(int panel) {
     request.frequency = controls.plan->request.frequency;
     request.timing = kPanelTimings[Index(panel)];
     simulation_->SetRequest(request);
-    simulation_->show();
-    simulation_->raise();
-    simulation_->activateWindow();
+    QWidget *window = simulation_->Widget();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MainWindow::ShowHelp() {
@@ -168,7 +177,8 @@ void MainWindow::ShowHelp() {
 void MainWindow::Place(QWidget *widget, const QString &name, int panel, TwipsRect design,
                        bool bold) {
     widget->setObjectName(name);
-    widget->setFont(FormFont(kDesignFontSize, bold));
+    // Its font comes with its place, scaled to the screen (FitToScreen): set at the
+    // design size first, every text in it would be laid out once more for nothing.
     placed_.push_back({widget, design, kDesignFontSize, bold, panel});
 }
 
@@ -338,7 +348,7 @@ void MainWindow::FitToScreen() {
     // pixels stay square blocks.
     const int pictureFactor = WholeFactor(scaleFactor_);
     const QIcon printer(
-        QPixmap::fromImage(Enlarged(QImage(QStringLiteral(":/printer.xpm")), pictureFactor)));
+        QPixmap::fromImage(Enlarged(PixelArt(QStringLiteral(":/printer.xpm")), pictureFactor)));
     for (const Panel &panel : panels_) {
         panel.print->setIcon(printer);
         panel.print->setIconSize(kPrinterPictureSize * pictureFactor);

@@ -24,7 +24,8 @@
 // - F1 opens a short guide (ui/help_window.h).
 // - F6, "Simulazioni…" in a grid's or a print button's menu, and the small "Simula…"
 //   button right of each panel's "Rata" open the "Simulazioni" window
-//   (simulation/simulation_window.h) with that panel's inputs copied in.
+//   (simulation/simulation_window.h) with that panel's inputs copied in. The window
+//   comes from its own module, loaded the first time (ui/simulation_maker.h).
 // The regional decimal separator is read here, and only here, and handed to every
 // reader of a plan. The two message boxes and the printer dialog sit behind replaceable functions,
 // so that tests can record them instead of blocking.
@@ -32,6 +33,7 @@
 
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "simulation/simulation_module.h"
 #include "ui/window_design.h"
 #include "widgets/document_service.h"
 #include "widgets/print_actions.h"
@@ -50,10 +52,6 @@ class QLineEdit;
 class QPushButton;
 class QScreen;
 class QToolButton;
-
-namespace simulation {
-class SimulationWindow;
-}
 
 namespace widgets {
 class ScheduleGrid;
@@ -87,7 +85,9 @@ public:
     // Opens the "Simulazioni" window with a panel's (1 or 2) inputs copied in.
     void OpenSimulation(int panel);
     // The "Simulazioni" window; null until first opened.
-    simulation::SimulationWindow *Simulation() const { return simulation_; }
+    simulation::SimulationWindow *Simulation() const {
+        return simulation_ ? simulation_->Window() : nullptr;
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -139,8 +139,8 @@ private:
     widgets::WarningFunction warn_;
     widgets::DocumentService documents_;
     widgets::PrintActions *printActions_;
-    HelpWindow *help_ = nullptr;                         // made when first asked for
-    simulation::SimulationWindow *simulation_ = nullptr; // made when first asked for
+    HelpWindow *help_ = nullptr;                            // made when first asked for
+    std::unique_ptr<simulation::WindowControl> simulation_; // made when first asked for
 };
 
 } // namespace ui

@@ -1,11 +1,39 @@
 #include "ui/pixel_art.h"
 
+#include <QFile>
 #include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ui {
+
+QImage PixelArt(const QString &path) {
+    // The file is C text: its quoted strings are the picture's rows. Read from them, the
+    // picture costs no look through Qt's image plugins, which reading the file as an image
+    // would make, whatever format it is said to be in.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray text = file.readAll();
+    std::vector<QByteArray> rows;
+    for (qsizetype open = text.indexOf('"'); open >= 0; open = text.indexOf('"', open + 1)) {
+        const qsizetype close = text.indexOf('"', open + 1);
+        if (close < 0) {
+            return {};
+        }
+        rows.push_back(text.mid(open + 1, close - open - 1));
+        open = close;
+    }
+    std::vector<const char *> lines;
+    for (const QByteArray &row : rows) {
+        lines.push_back(row.constData());
+    }
+    lines.push_back(nullptr);
+    return rows.empty() ? QImage() : QImage(lines.data());
+}
 
 int WholeFactor(double scaleFactor) {
     if (!std::isfinite(scaleFactor) || scaleFactor < 1) {

@@ -7,6 +7,9 @@
 
 namespace ui {
 
+// A picture of the program's own, an XPM file (in the resources: ":/printer.xpm").
+QImage PixelArt(const QString &path);
+
 // The whole factor nearest to the window's scale factor, at least 1.
 int WholeFactor(double scaleFactor);
 

@@ -8,6 +8,13 @@ DocumentService::DocumentService(QWidget *window, WarningFunction warn)
     : window_(window)
     , warn_(std::move(warn)) {}
 
+QPrinter &DocumentService::Printer() {
+    if (printer_ == nullptr) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    }
+    return *printer_;
+}
+
 void DocumentService::WarnNotWritten(const QString &document, const QString &path,
                                      const std::string &why, const QString &title) const {
     warn_(NotWrittenText(document, path, why), title);

@@ -22,6 +22,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QWidget;
@@ -46,8 +47,10 @@ public:
                         const QString &title) const;
     void WarnPrinterNotReady() const;
 
-    // The printer and paper chosen last, for every document.
-    QPrinter &Printer() { return printer_; }
+    // The printer and paper chosen last, for every document. Made when first asked for:
+    // a printer asks the printing system for its queues, which a window that never
+    // prints need not wait for at its start.
+    QPrinter &Printer();
 
     // Runs a job of pages, whose progress it is told page by page, with a progress
     // dialog titled `title` shown once it has taken the delay, saying `preparing` until
@@ -62,7 +65,7 @@ private:
     QWidget *window_;
     WarningFunction warn_;
     SaveFolder folder_;
-    QPrinter printer_{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> printer_;
     int progressDelayMs_ = 500;
 };
 

@@ -37,8 +37,9 @@ for path in "${paths[@]}"; do
     grep -qF " $path" <<<"$contents" || fail "the package lacks $path"
 done
 
-# The modules the program loads: the window, and the chart for --grafico.
-for module in pianorate-window.so pianorate-chart.so; do
+# The modules the program loads: the window, the "Simulazioni" window (which the window
+# loads from its own folder), and the chart for --grafico.
+for module in pianorate-window.so pianorate-simulation.so pianorate-chart.so; do
     grep -qE " \./usr/lib/[^/]+/pianorate/$module\$" <<<"$contents" ||
         fail "the package lacks $module in the program's library folder"
 done

@@ -1,0 +1,34 @@
+// The "Simulazioni" window's module (simulation/simulation_module.h).
+#include "simulation/simulation_module.h"
+
+#include "simulation/simulation_window.h"
+
+#include <type_traits>
+
+namespace {
+
+class SimulationControl final : public simulation::WindowControl {
+public:
+    explicit SimulationControl(simulation::SimulationWindow *window)
+        : window_(window) {}
+
+    QWidget *Widget() const override { return window_; }
+    simulation::SimulationWindow *Window() const override { return window_; }
+    loan::RequestTexts Request() const override { return window_->Request(); }
+    void SetRequest(const loan::RequestTexts &request) override { window_->SetRequest(request); }
+
+private:
+    simulation::SimulationWindow *window_;
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) simulation::WindowControl *
+PianoRateSimulationWindow(QWidget *parent, const widgets::WarningFunction &warn) {
+    auto *window = new simulation::SimulationWindow(parent);
+    window->SetWarningFunction(warn);
+    return new SimulationControl(window);
+}
+
+// The type the main window looks the function up as.
+static_assert(std::is_same_v<decltype(&PianoRateSimulationWindow), simulation::MakeWindowFunction>);
