@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <unistd.h>
 
@@ -454,6 +455,23 @@ QString ParseErrorText(const QCommandLineParser &parser, const QStringList &argu
         return QStringLiteral("opzione sconosciuta ") +
                Quoted((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name) +
                QStringLiteral(" (pianorate --help elenca le opzioni)");
+    }
+    // A flag given a value, as "--help=x": the parser's own words would be English.
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name =
+            argument.left(equals).remove(QRegularExpression(QStringLiteral("^--?")));
+        for (const OptionSpec &option : Options()) {
+            if (equals > 0 && option.kind == ValueKind::None &&
+                (name == option.name ||
+                 (!option.shortName.isEmpty() && name == option.shortName))) {
+                return QStringLiteral("l'opzione --") + option.name +
+                       QStringLiteral(" non prende valori");
+            }
+        }
     }
     // The only other refusal of these options: a value option given last, with no value.
     const QString last = arguments.size() > 1 ? arguments.constLast() : QString();

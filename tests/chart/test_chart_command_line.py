@@ -24,8 +24,8 @@ WIDTH, HEIGHT = 1200, 750
 def run(args, settings=None):
     """Runs the program with no display under C settings (or exactly `settings`)."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
-           and not k.startswith("LC_")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE",
+                        "XDG_RUNTIME_DIR", "TMPDIR") and not k.startswith("LC_")}
     env.update(settings if settings is not None else {"LC_ALL": "C"})
     return subprocess.run([PROGRAM] + args, env=env, capture_output=True, timeout=60)
 
@@ -244,6 +244,23 @@ class Chart(unittest.TestCase):
                 done = run(SMALL + ["--grafico", self.path("piano.png")],
                            settings={"LC_ALL": "C", **named})
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+    def test_no_runtime_folder_made_or_left(self):
+        # The session's runtime folder unset, naming a folder that is not there, or one
+        # others may read: the chart is drawn, no line is written, and no folder is made
+        # there or in the temporary folder.
+        temporary, missing, open_to_all = (self.path(name) for name in ("tmp", "gone", "open"))
+        os.mkdir(temporary)
+        os.mkdir(open_to_all, 0o755)
+        for runtime in ({}, {"XDG_RUNTIME_DIR": missing}, {"XDG_RUNTIME_DIR": open_to_all}):
+            with self.subTest(runtime=runtime):
+                done = run(SMALL + ["--grafico", self.path("piano.png")],
+                           settings={"LC_ALL": "C", "TMPDIR": temporary, **runtime})
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(os.listdir(temporary), [])
+                self.assertEqual(sorted(os.listdir(self.dir.name)),
+                                 ["open", "piano.png", "tmp"])
+                self.assertEqual(os.listdir(open_to_all), [])
 
     def test_without_the_module(self):
         """A program whose chart module is missing still writes plans, and says why it

@@ -718,6 +718,13 @@ class Mistakes(unittest.TestCase):
                                    "manca il valore dell'opzione --anticipo"),
             "unknown effect": (WORKED + ["--riduci", "tempo"],
                                'il valore di --riduci "tempo" non è tra rata, durata'),
+            "--help given a value": (["--help=x"], "pianorate: l'opzione --help non prende "
+                                                   "valori\n"),
+            "--version given a value": (["--version=1"], "pianorate: l'opzione --version non "
+                                                         "prende valori\n"),
+            "-h given a value": (["-h=1"], "pianorate: l'opzione --help non prende valori\n"),
+            "a flag of the plan given a value": (WORKED + ["--per-anno=si"],
+                                                 "l'opzione --per-anno non prende valori"),
         }
         for name, (args, *words) in cases.items():
             with self.subTest(name):
