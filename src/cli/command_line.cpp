@@ -260,7 +260,9 @@ QString ReadList(Given &given, const QString &option, const QString &text) {
     if (!read.mistake.empty()) {
         return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
                QStringLiteral(" non è una lista di numeri separati da virgole: ") +
-               QString::fromStdString(read.mistake);
+               (read.entry.empty() ? QString::fromStdString(read.mistake)
+                                   : Quoted(QString::fromStdString(read.entry)) + u' ' +
+                                         QString::fromStdString(read.entryReason));
     }
     given.*List = read.numbers;
     return {};

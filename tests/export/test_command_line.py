@@ -765,6 +765,13 @@ class Mistakes(unittest.TestCase):
             "with a first due date": (["--confronto-anni", "5", "--prima-scadenza",
                                        "2025-01-31"], "--prima-scadenza"),
             "missing list": (["--confronto-tassi"], "--confronto-tassi"),
+            "control characters in a rate": (
+                ["--confronto-tassi", "4,\x1b[2J"],
+                '--confronto-tassi "4,\\x1b[2J" non è una lista di numeri separati da virgole: '
+                '"\\x1b[2J" non è un numero\n'),
+            "control characters in a duration": (
+                ["--confronto-anni", "\u200f1\x07"],
+                '"\\u200f1\\x07" non è un numero\n'),
         }
         for name, (more, *words) in cases.items():
             with self.subTest(name):
