@@ -225,6 +225,50 @@ class Chart(unittest.TestCase):
         self.assertIn("nessun piano", done.stderr.decode())
         self.assertEqual(os.listdir(self.dir.name), [])
 
+    def test_never_dropped_or_written_over_the_plan(self):
+        # A chart the program would not draw, or draw over the plan's own file (by its
+        # name, another path, a link, or standard output redirected to it), is refused
+        # before anything is written.
+        old = b"the plan written before\n"
+        plan = self.path("piano.png")
+        with open(plan, "wb") as f:
+            f.write(old)
+        os.link(plan, self.path("hard.png"))
+        os.symlink("piano.png", self.path("link.png"))
+        os.mkdir(self.path("sub"))
+        same = '" è lo stesso file di --output "'
+        cases = {
+            "a comparison": (["--confronto-anni", "15,20", "--grafico", plan], None,
+                             "pianorate: --grafico non si usa con il confronto per tasso e "
+                             "durata (--confronto-tassi, --confronto-anni, --confronto-valore)\n"),
+            "the same name": (["--output", plan, "--grafico", plan], None,
+                              f'pianorate: --grafico "{plan}{same}{plan}"\n'),
+            "another path": (["--output", plan, "--grafico", os.path.join(self.path("sub"), "..", "piano.png")],
+                             None, same),
+            "a symbolic link": (["--output", plan, "--grafico", self.path("link.png")], None,
+                                same),
+            "a hard link": (["--output", self.path("hard.png"), "--grafico", plan], None, same),
+            "standard output": (["--formato", "csv", "--grafico", plan], plan,
+                                f'pianorate: --grafico "{plan}" è il file dello standard '
+                                f'output, dove va il piano\n'),
+        }
+        for name, (extra, stdout, said) in cases.items():
+            with self.subTest(name):
+                if stdout:
+                    with open(stdout, "ab") as out:
+                        done = subprocess.run([PROGRAM] + SMALL + extra, stdout=out,
+                                              stderr=subprocess.PIPE, timeout=60,
+                                              env={"LC_ALL": "C"})
+                else:
+                    done = run(SMALL + extra)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(said, done.stderr.decode())
+                self.assertEqual(done.stderr.count(b"\n"), 1)
+                with open(plan, "rb") as f:
+                    self.assertEqual(f.read(), old)
+                self.assertEqual(sorted(os.listdir(self.dir.name)),
+                                 ["hard.png", "link.png", "piano.png", "sub"])
+
     def test_an_existing_file_is_replaced_whole(self):
         target = self.path("piano.png")
         with open(target, "wb") as f:

@@ -797,6 +797,19 @@ class Mistakes(unittest.TestCase):
                                 "--frequenza", frequency] + output, 1,
                                f"pianorate: nessun piano per questi valori: {why}\n")
 
+    def test_a_comparison_with_no_plan_in_any_cell(self):
+        # The reason every cell gives; nothing written, to the terminal or a file.
+        cases = {
+            "no instalments": (["--confronto-anni", "0,0.01"], "nessuna rata"),
+            "rates of -100 % a period": (["--confronto-tassi", "-1200,-1300"],
+                                         "tasso di -100 % a periodo o meno"),
+        }
+        for name, (args, why) in cases.items():
+            for output in (["--output", "confronto.csv", "--formato", "csv"], []):
+                with self.subTest(name, output=output):
+                    self.check(WORKED + args + output, 1,
+                               f"pianorate: nessun piano nel confronto per questi valori: {why}\n")
+
     def test_bank_terms_the_calculation_refuses(self):
         # The calculation's reason, and the prepayment refused as the user wrote it.
         cases = {
