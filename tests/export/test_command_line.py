@@ -718,6 +718,15 @@ class Mistakes(unittest.TestCase):
                                    "manca il valore dell'opzione --anticipo"),
             "unknown effect": (WORKED + ["--riduci", "tempo"],
                                'il valore di --riduci "tempo" non è tra rata, durata'),
+            **{f"{option} beyond the doubles": (
+                [a if a != value else "9" * 400 for a in WORKED + extra],
+                f'il valore di --{option} "{"9" * 400}" è troppo grande\n')
+               for option, value, extra in (("importo", "100000", []), ("tasso", "5", []),
+                                            ("anni", "20", []),
+                                            ("tasso", "5", ["--confronto-anni", "10"]))},
+            "a prepayment beyond the doubles": (
+                WORKED + ["--anticipo", "9" * 400 + "@3"],
+                f'l\'importo di --anticipo "{"9" * 400}@3" è troppo grande\n'),
             "--help given a value": (["--help=x"], "pianorate: l'opzione --help non prende "
                                                    "valori\n"),
             "--version given a value": (["--version=1"], "pianorate: l'opzione --version non "
