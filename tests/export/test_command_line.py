@@ -718,7 +718,7 @@ class Mistakes(unittest.TestCase):
                                    "manca il valore dell'opzione --anticipo"),
             "unknown effect": (WORKED + ["--riduci", "tempo"],
                                'il valore di --riduci "tempo" non è tra rata, durata'),
-            **{f"{option} beyond the doubles": (
+            **{f"{option}{' in a comparison' if extra else ''} beyond the doubles": (
                 [a if a != value else "9" * 400 for a in WORKED + extra],
                 f'il valore di --{option} "{"9" * 400}" è troppo grande\n')
                for option, value, extra in (("importo", "100000", []), ("tasso", "5", []),
