@@ -105,7 +105,8 @@ std::string_view CellReason(const ComparisonCell &cell) {
     if (cell.problem != PlanProblem::None) {
         return ProblemText(cell.problem);
     }
-    return "nessun TAEG: le spese iniziali non lasciano nulla da prestare";
+    static const std::string noTaeg = "nessun TAEG: " + std::string(CostsTakeAllText());
+    return noTaeg;
 }
 
 PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double years) {

@@ -441,8 +441,12 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
                                         rate));
             break;
         case loan::BankResult::Taeg:
-            call(worksheet_write_number(sheet, kResultValueRow, column, r.taeg.value_or(0) / 100,
-                                        rate));
+            if (r.taeg) {
+                call(worksheet_write_number(sheet, kResultValueRow, column, *r.taeg / 100, rate));
+            } else {
+                call(worksheet_write_string(sheet, kResultValueRow, column,
+                                            std::string(loan::NoTaegText(plan)).c_str(), nullptr));
+            }
             break;
         case loan::BankResult::ScenarioTaeg:
             call(worksheet_write_number(sheet, kResultValueRow, column,

@@ -422,6 +422,29 @@ class Formats(unittest.TestCase):
                 sheet = plan_files.openpyxl.load_workbook(out).active
                 self.assertEqual(sheet["E4"].number_format, "0.00 %")
 
+    def test_a_taeg_that_cannot_be_computed_says_why(self):
+        # Costs that leave nothing lent, or nothing lent: the TAEG's place says why, in
+        # the text and in the workbook.
+        cases = {
+            "costs take all": (["--importo", "100000", "--spese-iniziali", "100000"],
+                               "le spese iniziali non lasciano nulla da prestare"),
+            "nothing lent": (["--importo", "0", "--spese-rata", "1"], "nessun importo prestato"),
+        }
+        for name, (args, why) in cases.items():
+            with self.subTest(name):
+                request = args + WORKED[2:]
+                done = run(request)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                results = terminal_parts(done.stdout)[1]
+                self.assertEqual(results[4:6], ["TAE: 5.12 %", f"TAEG: non calcolabile: {why}"])
+                path = self.path("piano.xlsx")
+                done = run(request + ["--formato", "xlsx", "--output", path])
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                sheet = plan_files.openpyxl.load_workbook(path).active
+                names = [cell.value for cell in sheet[3]]
+                self.assertEqual(sheet.cell(4, names.index("TAEG") + 1).value,
+                                 f"non calcolabile: {why}")
+
     def test_the_manual_lists_the_helps_options(self):
         # Every option --help lists is in the manual page's list, with the same values.
         def entry(line):
