@@ -397,9 +397,11 @@ class Formats(unittest.TestCase):
                                  "--frequenza", "mensile", "--pagamento", "inizio",
                                  "--spese-iniziali", "500", "--spese-rata", "1"], "C",
                                 ["TAE: -4.89 %", "TAEG: -4.81 %", "Numero di rate: 240"]),
-            "costs that eat up the amount: no TAEG": (
+            "costs that eat up the amount: no TAEG, and why": (
                 WORKED + ["--spese-iniziali", "100000"], "C",
-                ["TAE: 5.12 %", "Numero di rate: 240"]),
+                ["TAE: 5.12 %",
+                 "TAEG: non calcolabile: le spese iniziali non lasciano nulla da prestare",
+                 "Numero di rate: 240"]),
         }
         for name, (args, locale, more) in cases.items():
             with self.subTest(name):
@@ -423,12 +425,12 @@ class Formats(unittest.TestCase):
                 self.assertEqual(sheet["E4"].number_format, "0.00 %")
 
     def test_a_taeg_that_cannot_be_computed_says_why(self):
-        # Costs that leave nothing lent, or nothing lent: the TAEG's place says why, in
-        # the text and in the workbook.
+        # Nothing lent (costs that eat up the amount are among the rates' cases above):
+        # the TAEG's place says why, in the text and in the workbook.
         cases = {
-            "costs take all": (["--importo", "100000", "--spese-iniziali", "100000"],
-                               "le spese iniziali non lasciano nulla da prestare"),
             "nothing lent": (["--importo", "0", "--spese-rata", "1"], "nessun importo prestato"),
+            "nothing lent, no costs": (["--importo", "0", "--riduci", "durata"],
+                                       "nessun importo prestato"),
         }
         for name, (args, why) in cases.items():
             with self.subTest(name):
