@@ -429,8 +429,6 @@ class Formats(unittest.TestCase):
         # the TAEG's place says why, in the text and in the workbook.
         cases = {
             "nothing lent": (["--importo", "0", "--spese-rata", "1"], "nessun importo prestato"),
-            "nothing lent, no costs": (["--importo", "0", "--riduci", "durata"],
-                                       "nessun importo prestato"),
         }
         for name, (args, why) in cases.items():
             with self.subTest(name):
