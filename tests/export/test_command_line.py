@@ -370,7 +370,7 @@ class Formats(unittest.TestCase):
                 done = run(bank + args + ["--formato", "xlsx", "--output", out])
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 plan_files.check_workbook(out, description, results, table, ".",
-                                          [tuple(line.split(": ")) for line in more])
+                                          [tuple(line.split(": ", 1)) for line in more])
                 done = run(bank + args + ["--formato", "csv"])
                 self.same_table(plan_files.read_csv_text(done.stdout, "."), table, "CSV")
 
@@ -420,7 +420,7 @@ class Formats(unittest.TestCase):
                 description, _, _, _ = terminal_parts(done.stdout)
                 plan_files.check_workbook(out, description,
                                           [line.split()[-1] for line in shown[:4]], table, sep,
-                                          [tuple(line.split(": ")) for line in more])
+                                          [tuple(line.split(": ", 1)) for line in more])
                 sheet = plan_files.openpyxl.load_workbook(out).active
                 self.assertEqual(sheet["E4"].number_format, "0.00 %")
 
