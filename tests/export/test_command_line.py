@@ -445,6 +445,38 @@ class Formats(unittest.TestCase):
                 self.assertEqual(sheet.cell(4, names.index("TAEG") + 1).value,
                                  f"non calcolabile: {why}")
 
+    def test_a_terminal_of_80_columns(self):
+        # Every line fits; a table too wide for one block is written in blocks of columns,
+        # each starting with the rows' labels again, every column once and in order.
+        durations = ",".join(str(y) for y in range(1, 21))
+        cases = {
+            "the largest amount of the window, with due dates": (
+                ["--importo", "999999999999"] + DATED[2:6] +
+                ["--frequenza", "annuale", "--prima-scadenza", "2025-01-31"], "  n°", 1),
+            "a comparison of 20 durations": (WORKED + ["--confronto-anni", durations],
+                                             "Tasso %", 3),
+            "an amount of 50 digits": (["--importo", "1" + "0" * 49] + WORKED[2:4] +
+                                       ["--anni", "1", "--frequenza", "semestrale"], "  n°", 4),
+        }
+        for name, (args, label, count) in cases.items():
+            with self.subTest(name):
+                done = run(args)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                lines = done.stdout.decode().split("\n")
+                self.assertLessEqual(max(len(line) for line in lines), 80,
+                                     max(lines, key=len))
+                starts = [i for i, line in enumerate(lines) if line.startswith(label)]
+                self.assertEqual(len(starts), count)
+                tsv = run(args + ["--formato", "tsv"])
+                rows = text_table(tsv.stdout)
+                if count > 1:  # each block: the labels, then its own columns
+                    blocks = [lines[i:j] for i, j in zip(starts, starts[1:] + [len(lines)])]
+                    titles = [word for block in blocks for word in
+                              re.split(r"\s{2,}", block[0].strip())[1:]]
+                    self.assertEqual(len(titles), len(rows[0]) - 1, titles)
+                    labels = [line.split()[0] for line in blocks[-1][1:] if line]
+                    self.assertEqual(labels[-1], rows[-1][0])
+
     def test_the_manual_lists_the_helps_options(self):
         # Every option --help lists is in the manual page's list, with the same values.
         def entry(line):
