@@ -50,7 +50,8 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
 // Qt asks for the user's runtime folder as it starts, and makes one (in the temporary
 // folder, or where XDG_RUNTIME_DIR names a folder that is not there) when the session
 // gave none it can use. A picture needs none: then Qt is given a private folder of the
-// program's own for its life, removed at the end, so nothing is left behind.
+// program's own, removed once Qt has started (so that even a kill while drawing leaves
+// nothing), and again at the end, should Qt have made it anew.
 class PrivateRuntimeFolder {
 public:
     PrivateRuntimeFolder() {
@@ -69,14 +70,17 @@ public:
             ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
         }
     }
-    ~PrivateRuntimeFolder() {
+    ~PrivateRuntimeFolder() { Remove(); }
+    PrivateRuntimeFolder(const PrivateRuntimeFolder &) = delete;
+    PrivateRuntimeFolder &operator=(const PrivateRuntimeFolder &) = delete;
+
+protected:
+    void Remove() const {
         if (!folder_.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(folder_, ignored);
         }
     }
-    PrivateRuntimeFolder(const PrivateRuntimeFolder &) = delete;
-    PrivateRuntimeFolder &operator=(const PrivateRuntimeFolder &) = delete;
 
 private:
     std::string folder_;
@@ -88,7 +92,9 @@ class DrawingApplication : private DrawingArguments,
 public:
     explicit DrawingApplication(const char *program)
         : DrawingArguments(program)
-        , QApplication(DrawingArguments::argc, DrawingArguments::argv.data()) {}
+        , QApplication(DrawingArguments::argc, DrawingArguments::argv.data()) {
+        Remove();
+    }
 };
 
 } // namespace
