@@ -121,6 +121,7 @@ private slots:
     void requestRead();
     void requestRefused_data();
     void requestRefused();
+    void windowReadsAnyNumber();
 };
 
 void TestBankTerms::dueDates_data() {
@@ -787,6 +788,9 @@ void TestBankTerms::requestRefused_data() {
         QTest::addRow("%s: negative costs beyond the doubles", by)
             << with([](RequestTexts &t) { t.upfrontCosts = "-" + std::string(400, '9'); }) << rule
             << T::UpfrontCosts << M::Negative << 0 << negative;
+        QTest::addRow("%s: a prepayment beyond the doubles", by)
+            << with([](RequestTexts &t) { t.prepayments[1].amount = std::string(400, '9'); })
+            << rule << T::PrepaymentAmount << M::TooLarge << 1 << "è troppo grande";
         QTest::addRow("%s: an impossible date", by)
             << with([](RequestTexts &t) { t.firstDueDate = "2025-02-30"; }) << rule
             << T::FirstDueDate << M::NotADate << 0 << "non è una data AAAA-MM-GG";
@@ -794,6 +798,17 @@ void TestBankTerms::requestRefused_data() {
     QTest::addRow("command line: an amount with a comma")
         << with([](RequestTexts &t) { t.amount = "100000,5"; }) << NumberRule::Whole << T::Amount
         << M::NotANumber << 0 << notANumber;
+    for (const auto &[name, term, text] :
+         {std::tuple{"an amount", T::Amount, std::string(400, '9')},
+          std::tuple{"a rate", T::Rate, std::string(400, '9')},
+          std::tuple{"a rate below", T::Rate, "-" + std::string(400, '9')},
+          std::tuple{"years", T::Years, std::string(400, '9') + ".5"}}) {
+        QTest::addRow("command line: %s beyond the doubles", name)
+            << with([term = term, text = text](RequestTexts &t) {
+                   (term == T::Amount ? t.amount : term == T::Rate ? t.rate : t.years) = text;
+               })
+            << NumberRule::Whole << term << M::TooLarge << 0 << "è troppo grande";
+    }
     QTest::addRow("command line: years in words")
         << with([](RequestTexts &t) { t.years = "venti"; }) << NumberRule::Whole << T::Years
         << M::NotANumber << 0 << notANumber;
@@ -815,6 +830,14 @@ void TestBankTerms::requestRefused_data() {
     QTest::addRow("command line: no instalment")
         << with([](RequestTexts &t) { t.prepayments[0].instalment = ""; }) << NumberRule::Whole
         << T::PrepaymentInstalment << M::NotAnInstalment << 0 << "non è un numero di rata (cifre)";
+}
+
+// What the window shows as the user types: an amount, a rate or years beyond the doubles
+// read, for the plan to say what they give.
+void TestBankTerms::windowReadsAnyNumber() {
+    RequestTexts typed = typedRequest();
+    typed.amount = typed.rate = typed.years = std::string(400, '9');
+    QVERIFY(!ReadRequest(typed, NumberRule::Leading).mistake);
 }
 
 void TestBankTerms::requestRefused() {

@@ -1,8 +1,8 @@
 // The "Simulazioni" window, driven through the main window as a user does: opened by
 // its key, its menus and its button with a panel's inputs, typed into, and read back
 // from its result boxes, its grid, the clipboard, the exported file and the printed PDF.
-#include "chart/plan_chart.h"
 #include "calc/request.h"
+#include "chart/plan_chart.h"
 #include "chart/plan_chart_view.h"
 #include "comparison/comparison_view.h"
 #include "pdf_words.h"
@@ -27,7 +27,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QClipboard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +34,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(loan::RequestTexts)
 
@@ -280,6 +280,22 @@ void TestSimulation::costsRaiseTheTaegOnly() {
     QCOMPARE(Result("taeBox"), QStringLiteral("5.12 %"));
     QCOMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
     QCOMPARE(Result("interestBox"), QStringLiteral("58389.38"));
+
+    // Costs that leave nothing lent, then nothing lent at all: a plan with no TAEG, whose
+    // box says why in grey; a TAEG again clears the reason.
+    const QString noTaeg = QStringLiteral("non calcolabile: ");
+    for (const auto &[amount, costs, why] :
+         {std::tuple{"100000", "100000", "le spese iniziali non lasciano nulla da prestare"},
+          std::tuple{"0", "0", "nessun importo prestato"}}) {
+        TypeInto("amountBox", amount);
+        TypeInto("upfrontCostsBox", costs);
+        QTRY_COMPARE(Sim<QLineEdit>("taegBox")->placeholderText(), noTaeg + why);
+        QCOMPARE(Result("taegBox"), QString());
+        QCOMPARE(Result("taeBox"), QStringLiteral("5.12 %"));
+    }
+    TypeInto("amountBox", "100000");
+    QTRY_VERIFY(!Result("taegBox").isEmpty());
+    QCOMPARE(Sim<QLineEdit>("taegBox")->placeholderText(), QString());
 }
 
 void TestSimulation::prepaymentsInBothModes_data() {
@@ -721,8 +737,8 @@ void TestSimulation::requestComesBackWhole() {
     check->setFocus();
     QTest::keyClick(check, Qt::Key_Space);
     QTest::keyClick(check, Qt::Key_Space);
-    for (const char *box : {"amountBox", "rateBox", "yearsBox", "upfrontCostsBox",
-                            "instalmentCostsBox"})
+    for (const char *box :
+         {"amountBox", "rateBox", "yearsBox", "upfrontCostsBox", "instalmentCostsBox"})
         TypeInto(box, Sim<QLineEdit>(box)->text());
     QVERIFY(sim_->Request() == request);
 }
@@ -748,8 +764,10 @@ void TestSimulation::pastedNegativeCostsAreRefused() {
     QCOMPARE(sim_->Grid().RowCount(), 2);
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes[0][0].value<std::shared_ptr<const loan::Plan>>(), nullptr);
-    QVERIFY(Sim<QLabel>("problemLabel")->text().contains(
-        QString::fromUtf8(loan::MistakeReason(loan::TextMistake::Negative).data())));
+    QVERIFY(
+        Sim<QLabel>("problemLabel")
+            ->text()
+            .contains(QString::fromUtf8(loan::MistakeReason(loan::TextMistake::Negative).data())));
 
     // Typed over with a cost, the plan is back, its TAEG above the TAE.
     TypeInto("upfrontCostsBox", "500");

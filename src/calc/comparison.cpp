@@ -105,7 +105,8 @@ std::string_view CellReason(const ComparisonCell &cell) {
     if (cell.problem != PlanProblem::None) {
         return ProblemText(cell.problem);
     }
-    return "nessun TAEG: le spese iniziali non lasciano nulla da prestare";
+    static const std::string noTaeg = "nessun TAEG: " + std::string(CostsTakeAllText());
+    return noTaeg;
 }
 
 PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double years) {
@@ -201,17 +202,24 @@ NumberList ParseNumberList(std::string_view text, bool regionalComma) {
         if (commaDecimals) {
             std::replace(entry.begin(), entry.end(), ',', '.');
         }
-        if (!IsNumberText(entry)) {
+        const auto refuseEntry = [&](std::string_view reason) {
             list.numbers.clear();
-            list.mistake = entry.empty() ? "il valore n. " + std::to_string(position) + " è vuoto"
-                                         : "\"" + entry + "\" non è un numero";
+            list.mistake = "\"" + entry + "\" " + std::string(reason);
+            list.entry = entry;
+            list.entryReason = reason;
             return list;
+        };
+        if (entry.empty()) {
+            list.numbers.clear();
+            list.mistake = "il valore n. " + std::to_string(position) + " è vuoto";
+            return list;
+        }
+        if (!IsNumberText(entry)) {
+            return refuseEntry("non è un numero");
         }
         const double number = ParseNumber(entry);
         if (!std::isfinite(number)) {
-            list.numbers.clear();
-            list.mistake = "\"" + entry + "\" è troppo grande";
-            return list;
+            return refuseEntry("è troppo grande");
         }
         if (list.numbers.size() == kMostComparedEntries) {
             list.numbers.clear();

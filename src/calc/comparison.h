@@ -105,6 +105,10 @@ Comparison Compare(const PlanRequest &request, std::vector<double> rates, std::v
 struct NumberList {
     std::vector<double> numbers;
     std::string mistake; // empty when the list was read
+    // For a mistake in one entry: the entry as written, and the phrase that follows it in
+    // `mistake` ("non è un numero"), for a front end that shows the entry its own way.
+    std::string entry;
+    std::string entryReason;
 };
 
 // Numbers written with a point as the decimal separator (ParseNumber's digits, an

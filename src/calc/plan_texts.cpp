@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <string>
 
 namespace loan {
 
@@ -58,6 +59,11 @@ constexpr std::array<std::string_view, kPlanProblemCount> kProblemTexts = {
 };
 static_assert(std::all_of(kProblemTexts.begin() + 1, kProblemTexts.end(),
                           [](std::string_view text) { return !text.empty(); }));
+
+// Why a plan with figures has no TAEG, after "non calcolabile: ".
+constexpr std::string_view kNothingLentText = "nessun importo prestato";
+constexpr std::string_view kCostsTakeAllText = "le spese iniziali non lasciano nulla da prestare";
+constexpr std::string_view kNoSolutionText = "nessun tasso risolve l'equazione";
 
 // The results' names, by BankResult.
 constexpr std::array<std::string_view, kBankResultCount> kBankResultTitles = {
@@ -229,6 +235,22 @@ void AppendCell(std::string &out, const Plan &plan, std::size_t index, ScheduleC
     AppendRowCell(out, plan.instalments[index], column, numberStyle, style);
 }
 
+std::string_view CostsTakeAllText() {
+    return kCostsTakeAllText;
+}
+
+std::string_view NoTaegText(const Plan &plan) {
+    if (!plan.HasFigures() || plan.results.taeg) {
+        return {};
+    }
+    static const std::array<std::string, 3> texts = {
+        "non calcolabile: " + std::string(kNothingLentText),
+        "non calcolabile: " + std::string(kCostsTakeAllText),
+        "non calcolabile: " + std::string(kNoSolutionText)};
+    const double amount = ParseNumber(plan.request.amount);
+    return !(amount > 0) ? texts[0] : plan.request.upfrontCosts >= amount ? texts[1] : texts[2];
+}
+
 std::vector<BankResult> BankResults(const Plan &plan) {
     std::vector<BankResult> shown;
     if (!plan.HasFigures()) {
@@ -239,7 +261,7 @@ std::vector<BankResult> BankResults(const Plan &plan) {
     if (r.tae) {
         shown.push_back(BankResult::Tae);
     }
-    if (r.taeg) {
+    if (r.taeg || !NoTaegText(plan).empty()) {
         shown.push_back(BankResult::Taeg);
     }
     if (r.scenarioTaeg) {
@@ -273,6 +295,8 @@ void AppendBankResult(std::string &out, const Plan &plan, BankResult result,
                                                : result == BankResult::Taeg ? r.taeg
                                                                             : r.scenarioTaeg) {
             out += RateText(*rate, style.decimalSeparator);
+        } else if (result == BankResult::Taeg) {
+            out += NoTaegText(plan);
         }
         return;
     case BankResult::InstalmentAfterPrepayments:

@@ -85,6 +85,15 @@ std::array<std::string, 4> ResultTexts(const Plan &plan, const TextStyle &style)
 // empty for PlanProblem::None.
 std::string_view ProblemText(PlanProblem problem);
 
+// Why a plan with figures has no TAEG, as a short Italian phrase shown in the TAEG's
+// place: nothing lent, upfront costs that leave nothing lent, or no rate that solves its
+// equation. Empty when the plan has a TAEG, or no figures.
+std::string_view NoTaegText(const Plan &plan);
+
+// Why upfront costs leave no TAEG: the phrase NoTaegText ends with then, for a reader
+// that says it its own way (a comparison's cell).
+std::string_view CostsTakeAllText();
+
 // How the instalment number is written in the schedule's first column.
 enum class NumberStyle {
     Signed, // with a blank for its sign, as in the window's grid and the printed plan

@@ -142,8 +142,12 @@ ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule) {
     for (const auto &[term, text] :
          {std::pair{RequestTerm::Amount, &typed.amount}, std::pair{RequestTerm::Rate, &typed.rate},
           std::pair{RequestTerm::Years, &typed.years}}) {
-        if (!IsNumber(*text, rule)) {
-            return refuse(term, TextMistake::NotANumber);
+        // The window shows what such a number gives (a plan or its problem) as the user
+        // types; the command line refuses one beyond the doubles as it refuses a cost.
+        double value = 0;
+        const std::optional<TextMistake> mistake = ReadFinite(*text, rule, true, value);
+        if (mistake && (rule == NumberRule::Whole || mistake == TextMistake::NotANumber)) {
+            return refuse(term, *mistake);
         }
     }
     PlanRequest &request = read.request;
@@ -172,15 +176,18 @@ ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule) {
     request.prepayments.reserve(typed.prepayments.size());
     for (std::size_t i = 0; i < typed.prepayments.size(); ++i) {
         const PrepaymentTexts &prepayment = typed.prepayments[i];
-        if (!IsNumber(prepayment.amount, rule)) {
-            return refuse(RequestTerm::PrepaymentAmount, TextMistake::NotANumber, i);
+        // A negative amount is the plan's to refuse, with 0, as not positive.
+        double amount = 0;
+        if (const std::optional<TextMistake> mistake =
+                ReadFinite(prepayment.amount, rule, true, amount)) {
+            return refuse(RequestTerm::PrepaymentAmount, *mistake, i);
         }
         const std::optional<std::int32_t> instalment =
             ReadInstalmentNumber(prepayment.instalment, rule);
         if (!instalment) {
             return refuse(RequestTerm::PrepaymentInstalment, TextMistake::NotAnInstalment, i);
         }
-        request.prepayments.push_back({ParseNumber(prepayment.amount), *instalment});
+        request.prepayments.push_back({amount, *instalment});
     }
     request.rateChanges.reserve(typed.rateChanges.size());
     for (std::size_t i = 0; i < typed.rateChanges.size(); ++i) {

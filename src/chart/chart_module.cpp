@@ -8,10 +8,16 @@
 #include <QFile>
 #include <QLocale>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <type_traits>
 
 namespace {
@@ -41,11 +47,54 @@ void QuietMessages(QtMsgType type, const QMessageLogContext &context, const QStr
     }
 }
 
-class DrawingApplication : private DrawingArguments, public QApplication {
+// Qt asks for the user's runtime folder as it starts, and makes one (in the temporary
+// folder, or where XDG_RUNTIME_DIR names a folder that is not there) when the session
+// gave none it can use. A picture needs none: then Qt is given a private folder of the
+// program's own, removed once Qt has started (so that even a kill while drawing leaves
+// nothing), and again at the end, should Qt have made it anew.
+class PrivateRuntimeFolder {
+public:
+    PrivateRuntimeFolder() {
+        const char *given = std::getenv("XDG_RUNTIME_DIR");
+        struct stat status {};
+        if (given != nullptr && *given != '\0' && ::lstat(given, &status) == 0 &&
+            S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
+            (status.st_mode & 0777) == 0700) {
+            return; // the session's own, as Qt takes it
+        }
+        const char *temporary = std::getenv("TMPDIR");
+        std::string name = (temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+                           std::string("/pianorate-XXXXXX");
+        if (::mkdtemp(name.data()) != nullptr) {
+            folder_ = name;
+            ::setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+        }
+    }
+    ~PrivateRuntimeFolder() { Remove(); }
+    PrivateRuntimeFolder(const PrivateRuntimeFolder &) = delete;
+    PrivateRuntimeFolder &operator=(const PrivateRuntimeFolder &) = delete;
+
+protected:
+    void Remove() const {
+        if (!folder_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+
+private:
+    std::string folder_;
+};
+
+class DrawingApplication : private DrawingArguments,
+                           private PrivateRuntimeFolder,
+                           public QApplication {
 public:
     explicit DrawingApplication(const char *program)
         : DrawingArguments(program)
-        , QApplication(DrawingArguments::argc, DrawingArguments::argv.data()) {}
+        , QApplication(DrawingArguments::argc, DrawingArguments::argv.data()) {
+        Remove();
+    }
 };
 
 } // namespace

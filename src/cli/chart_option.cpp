@@ -1,12 +1,14 @@
 #include "cli/chart_option.h"
 
 #include "chart/chart_module.h"
+#include "filewrite/careful_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,6 +36,11 @@ void *OpenChartModule(QString &why) {
     why = QStringLiteral("manca il modulo " PIANORATE_CHART_MODULE);
     return nullptr;
 }
+
+// The descriptors the drawing application needs free as it starts and writes the
+// picture: Qt's platform, its fonts and its event loop, and the file's own; with some
+// room to spare (it starts with five).
+constexpr int kDescriptorsToDraw = 10;
 
 } // namespace
 
@@ -72,6 +79,14 @@ CommandLineApplication::CommandLineApplication(int &argc, char *argv[]) {
     // for itself); the command line reads them here, as Qt would decode them.
     for (int i = 0; i < argc; ++i) {
         arguments_ << QString::fromLocal8Bit(argv[i]);
+    }
+    // Qt and the libraries it starts stop the program when they cannot open a file;
+    // without room for them the chart is not drawn, and the user is told why, in words
+    // read once the application has set the user's language.
+    if (!filewrite::DescriptorsFree(kDescriptorsToDraw)) {
+        app_ = std::make_unique<QCoreApplication>(argc, argv);
+        notLoaded_ = QString::fromStdString(filewrite::SystemMessage(EMFILE));
+        return;
     }
     void *module = OpenChartModule(notLoaded_);
     const auto make = module != nullptr ? reinterpret_cast<chart::MakeApplicationFunction>(

@@ -15,8 +15,11 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -259,7 +262,9 @@ QString ReadList(Given &given, const QString &option, const QString &text) {
     if (!read.mistake.empty()) {
         return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
                QStringLiteral(" non è una lista di numeri separati da virgole: ") +
-               QString::fromStdString(read.mistake);
+               (read.entry.empty() ? QString::fromStdString(read.mistake)
+                                   : Quoted(QString::fromStdString(read.entry)) + u' ' +
+                                         QString::fromStdString(read.entryReason));
     }
     given.*List = read.numbers;
     return {};
@@ -353,7 +358,7 @@ const std::vector<OptionSpec> &Options() {
          "cartella di lavoro Excel"},
         {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan, ReadOutput,
          "scrive nel file invece che sullo standard output\n(\"-\"); necessario per xlsx"},
-        {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan, R::Plan,
+        {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan, R::OneDurationView,
          ReadChartFile,
          "scrive il grafico del piano (interessi e capitale\nper rata, capitale da restituire) "
          "in PNG o SVG;\nil piano si scrive solo se si danno anche --output\no --formato"},
@@ -455,6 +460,23 @@ QString ParseErrorText(const QCommandLineParser &parser, const QStringList &argu
                Quoted((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name) +
                QStringLiteral(" (pianorate --help elenca le opzioni)");
     }
+    // A flag given a value, as "--help=x": the parser's own words would be English.
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QStringLiteral("--")) {
+            break;
+        }
+        const qsizetype equals = argument.indexOf(u'=');
+        const QString name =
+            argument.left(equals).remove(QRegularExpression(QStringLiteral("^--?")));
+        for (const OptionSpec &option : Options()) {
+            if (equals > 0 && option.kind == ValueKind::None &&
+                (name == option.name ||
+                 (!option.shortName.isEmpty() && name == option.shortName))) {
+                return QStringLiteral("l'opzione --") + option.name +
+                       QStringLiteral(" non prende valori");
+            }
+        }
+    }
     // The only other refusal of these options: a value option given last, with no value.
     const QString last = arguments.size() > 1 ? arguments.constLast() : QString();
     for (const OptionSpec &option : Options()) {
@@ -525,6 +547,54 @@ QString ComparisonMistake(const QCommandLineParser &parser, const Given &given,
         }
     }
     return {};
+}
+
+// A file name with its symbolic links followed, even to a file not there yet, and its
+// folder's own links resolved: the file a write to the name would replace.
+QString FileBehind(const QString &name) {
+    QFileInfo file(name);
+    for (int links = 0; file.isSymLink() && links < 40; ++links) {
+        file.setFile(file.symLinkTarget());
+    }
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? file.absolutePath() : folder) + u'/' + file.fileName();
+}
+
+// Whether the chart would land on the plan: the same file by name, by another name
+// (a link, another path), or the file standard output is, when the plan goes there.
+QString SameFileMistake(const Given &given, bool planToStandardOutput) {
+    const QByteArray chart = QFile::encodeName(given.chartFile);
+    struct stat chartFile {};
+    const bool chartThere = ::stat(chart.constData(), &chartFile) == 0;
+    struct stat planFile {};
+    const bool planThere =
+        planToStandardOutput ? ::fstat(STDOUT_FILENO, &planFile) == 0
+                             : ::stat(QFile::encodeName(given.output).constData(), &planFile) == 0;
+    const bool sameFile = chartThere && planThere && chartFile.st_dev == planFile.st_dev &&
+                          chartFile.st_ino == planFile.st_ino;
+    if (planToStandardOutput) {
+        return sameFile && S_ISREG(planFile.st_mode)
+                   ? QStringLiteral("--") + kChartOption + u' ' + Quoted(given.chartFile) +
+                         QStringLiteral(" è il file dello standard output, dove va il piano")
+                   : QString();
+    }
+    if (sameFile || FileBehind(given.chartFile) == FileBehind(given.output)) {
+        return QStringLiteral("--") + kChartOption + u' ' + Quoted(given.chartFile) +
+               QStringLiteral(" è lo stesso file di --output ") + Quoted(given.output);
+    }
+    return {};
+}
+
+// Why a comparison has nothing to show, when no cell has a figure: the reason of its
+// first cell, as every cell gives one. Empty when some cell has a figure.
+QString EmptyComparisonText(const loan::Comparison &table) {
+    const bool anyFigure = std::any_of(table.cells.begin(), table.cells.end(),
+                                       [](const loan::ComparisonCell &cell) { return cell.value; });
+    if (anyFigure || table.cells.empty()) {
+        return {};
+    }
+    return QStringLiteral("nessun piano nel confronto per questi valori: ") +
+           qttext::FromUtf8(loan::CellReason(table.cells.front()));
 }
 
 // Writes the table where --output says; the program's exit status.
@@ -618,7 +688,23 @@ int RunCommandLine(int argc, char *argv[]) {
         return Fail(kUsageError, QStringLiteral("il formato xlsx va scritto in un file: "
                                                 "aggiungere --output FILE"));
     }
+    const bool comparison = AnyGiven(parser, {OptionRole::Comparison});
+    if (comparison) {
+        const QString mistake = ComparisonMistake(parser, given, request);
+        if (!mistake.isEmpty()) {
+            return Fail(kUsageError, mistake);
+        }
+    }
     const bool chart = parser.isSet(kChartOption);
+    // Asked for the chart alone, the plan is not written.
+    const bool chartAlone = chart && !parser.isSet(QStringLiteral("output")) &&
+                            !parser.isSet(QStringLiteral("formato"));
+    if (chart && !chartAlone) {
+        const QString clash = SameFileMistake(given, toStandardOutput);
+        if (!clash.isEmpty()) {
+            return Fail(kUsageError, clash);
+        }
+    }
     if (chart && !app.CanDraw()) {
         return Fail(kNoPlan, QStringLiteral("il grafico non si disegna: ") + app.WhyNotDrawn());
     }
@@ -629,15 +715,15 @@ int RunCommandLine(int argc, char *argv[]) {
         AnyGiven(parser, {OptionRole::BankTerm, OptionRole::OneDurationTerm})
             ? loan::ResultSet::WithBankTerms
             : loan::ResultSet::Four;
-    if (AnyGiven(parser, {OptionRole::Comparison})) {
-        const QString mistake = ComparisonMistake(parser, given, request);
-        if (!mistake.isEmpty()) {
-            return Fail(kUsageError, mistake);
-        }
-        const loan::Comparison comparison = loan::Compare(
+    if (comparison) {
+        const loan::Comparison table = loan::Compare(
             request, given.rates.empty() ? loan::DefaultRates(request) : given.rates,
             given.years.empty() ? loan::DefaultYears(request) : given.years, given.value);
-        return WriteComparisonTable(comparison, given.format, given.output, toStandardOutput,
+        const QString empty = EmptyComparisonText(table);
+        if (!empty.isEmpty()) {
+            return Fail(kNoPlan, empty);
+        }
+        return WriteComparisonTable(table, given.format, given.output, toStandardOutput,
                                     style.decimalSeparator);
     }
     const loan::Plan plan = loan::ComputePlan(std::move(request));
@@ -660,9 +746,6 @@ int RunCommandLine(int argc, char *argv[]) {
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") + why);
     }
 
-    // Asked for the chart alone, the plan is not written.
-    const bool chartAlone = chart && !parser.isSet(QStringLiteral("output")) &&
-                            !parser.isSet(QStringLiteral("formato"));
     if (!chartAlone && toStandardOutput) {
         filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
         exports::WritePlan(out, given.format, plan, style, results, given.view);

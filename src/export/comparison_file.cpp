@@ -8,44 +8,6 @@
 
 namespace exports {
 
-namespace {
-
-// Characters as a terminal counts them: UTF-8 continuation bytes take no column.
-std::size_t Columns(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
-
-// Right-aligned columns two blanks apart, each as wide as its widest text.
-std::string AlignedText(const TextTable &table) {
-    std::vector<std::size_t> widths(table.columns, 0);
-    std::vector<std::string> texts(table.rows * table.columns);
-    for (std::size_t r = 0; r < table.rows; ++r) {
-        for (std::size_t c = 0; c < table.columns; ++c) {
-            std::string scratch;
-            std::string &text = texts[r * table.columns + c];
-            text = table.cell(r, c, scratch);
-            widths[c] = std::max(widths[c], Columns(text));
-        }
-    }
-    std::string out;
-    for (std::size_t r = 0; r < table.rows; ++r) {
-        for (std::size_t c = 0; c < table.columns; ++c) {
-            const std::string &text = texts[r * table.columns + c];
-            if (c > 0) {
-                out += "  ";
-            }
-            out.append(widths[c] - Columns(text), ' ');
-            out += text;
-        }
-        out += '\n';
-    }
-    return out;
-}
-
-} // namespace
-
 TextTable ComparisonTable(const loan::Comparison &comparison, std::string_view decimalSeparator) {
     return {comparison.rates.size() + 1, comparison.years.size() + 1,
             [&comparison, separator = std::string(decimalSeparator)](
@@ -77,7 +39,7 @@ std::string ComparisonText(const loan::Comparison &comparison, FileFormat format
     case FileFormat::ExcelWorkbook:
         break;
     }
-    return AlignedText(table);
+    return TerminalColumns(table, 1);
 }
 
 std::string WriteComparison(filewrite::CarefulFile &file, FileFormat format,

@@ -248,40 +248,87 @@ std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
     // "restituire"), so that the table fits a terminal of 80 columns.
     const TextTable table = ViewTable(plan, style, view);
     std::vector<std::pair<std::string_view, std::string_view>> titles;
-    std::vector<std::size_t> widths;
     std::string titleScratch; // the titles are constants: none is written here
     for (std::size_t c = 0; c < table.columns; ++c) {
         const std::string_view title = table.cell(0, c, titleScratch);
         const std::size_t blank = title.rfind(' ');
-        const auto &lines = titles.emplace_back(
-            blank == std::string_view::npos ? std::string_view() : title.substr(0, blank),
-            blank == std::string_view::npos ? title : title.substr(blank + 1));
-        widths.push_back(std::max(Columns(lines.first), Columns(lines.second)));
+        titles.emplace_back(blank == std::string_view::npos ? std::string_view()
+                                                            : title.substr(0, blank),
+                            blank == std::string_view::npos ? title : title.substr(blank + 1));
     }
+    const TextTable twoTitleLines = {
+        table.rows + 1, table.columns,
+        [&](std::size_t row, std::size_t column, std::string &scratch) -> std::string_view {
+            if (row < 2) {
+                return row == 0 ? titles[column].first : titles[column].second;
+            }
+            return table.cell(row - 1, column, scratch);
+        }};
+    out += TerminalColumns(twoTitleLines, 1);
+    return out;
+}
+
+std::string TerminalColumns(const TextTable &table, std::size_t labelColumns) {
+    std::vector<std::size_t> widths(table.columns, 0);
     std::string scratch;
-    for (std::size_t r = 1; r < table.rows; ++r) {
+    for (std::size_t r = 0; r < table.rows; ++r) {
         for (std::size_t c = 0; c < table.columns; ++c) {
             scratch.clear();
             widths[c] = std::max(widths[c], Columns(table.cell(r, c, scratch)));
         }
     }
-    out.reserve(out.size() + table.rows * 60);
-    const auto appendRow = [&out, &widths](auto cellText) {
-        for (std::size_t c = 0; c < widths.size(); ++c) {
-            if (c > 0) {
-                out += "  ";
-            }
-            AppendPadded(out, cellText(c), widths[c]);
+    labelColumns = std::min(labelColumns, table.columns);
+    const auto width = [&widths](std::size_t first, std::size_t last, std::size_t gap) {
+        std::size_t sum = 0;
+        for (std::size_t c = first; c < last; ++c) {
+            sum += widths[c] + (c > first ? gap : 0);
         }
-        out += '\n';
+        return sum;
     };
-    appendRow([&titles](std::size_t c) { return titles[c].first; });
-    appendRow([&titles](std::size_t c) { return titles[c].second; });
-    for (std::size_t r = 1; r < table.rows; ++r) {
-        appendRow([&](std::size_t c) {
-            scratch.clear();
-            return table.cell(r, c, scratch);
-        });
+    // Two blanks between columns, one where that is what makes the whole table fit.
+    const std::size_t gap = width(0, table.columns, 2) > kTerminalColumns &&
+                                    width(0, table.columns, 1) <= kTerminalColumns
+                                ? 1
+                                : 2;
+    // The blocks: the columns after the labels, as many as fit beside them (one at
+    // least).
+    std::vector<std::pair<std::size_t, std::size_t>> blocks;
+    const std::size_t labels = width(0, labelColumns, gap);
+    for (std::size_t first = labelColumns; first < table.columns || blocks.empty();) {
+        std::size_t last = first;
+        std::size_t used = labels;
+        while (last < table.columns &&
+               (last == first || used + gap + widths[last] <= kTerminalColumns)) {
+            used += (used > 0 ? gap : 0) + widths[last];
+            ++last;
+        }
+        blocks.emplace_back(first, last);
+        first = last;
+    }
+    std::string out;
+    out.reserve(table.rows * (std::min(width(0, table.columns, gap), kTerminalColumns) + 1));
+    for (const auto &[first, last] : blocks) {
+        if (first != blocks.front().first) {
+            out += '\n';
+        }
+        for (std::size_t r = 0; r < table.rows; ++r) {
+            bool start = true;
+            const auto append = [&](std::size_t c) {
+                if (!start) {
+                    out.append(gap, ' ');
+                }
+                start = false;
+                scratch.clear();
+                AppendPadded(out, table.cell(r, c, scratch), widths[c]);
+            };
+            for (std::size_t c = 0; c < labelColumns; ++c) {
+                append(c);
+            }
+            for (std::size_t c = first; c < last; ++c) {
+                append(c);
+            }
+            out += '\n';
+        }
     }
     return out;
 }

@@ -50,6 +50,12 @@ std::string TabSeparatedText(const TextTable &table);
 // column headings. Texts are escaped.
 std::string HtmlTable(const TextTable &table, bool headerRow);
 
+// A table for a terminal of 80 columns: right-aligned columns, each as wide as its
+// widest text, two blanks apart, or one where that makes the table fit. A table wider
+// still is written in blocks of columns that fit, one under the other with a blank line
+// between, each starting with the first `labelColumns` columns (the rows' labels) again.
+std::string TerminalColumns(const TextTable &table, std::size_t labelColumns);
+
 // The plan for a terminal of 80 columns: the description broken at blanks into lines
 // that fit, the four results, with WithBankTerms a line "TAE: 5.12 %" for each result of
 // the bank's terms (loan::BankResults), and the view's table (the schedule, or the plan

@@ -441,8 +441,12 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
                                         rate));
             break;
         case loan::BankResult::Taeg:
-            call(worksheet_write_number(sheet, kResultValueRow, column, r.taeg.value_or(0) / 100,
-                                        rate));
+            if (r.taeg) {
+                call(worksheet_write_number(sheet, kResultValueRow, column, *r.taeg / 100, rate));
+            } else {
+                call(worksheet_write_string(sheet, kResultValueRow, column,
+                                            std::string(loan::NoTaegText(plan)).c_str(), nullptr));
+            }
             break;
         case loan::BankResult::ScenarioTaeg:
             call(worksheet_write_number(sheet, kResultValueRow, column,
@@ -659,6 +663,10 @@ std::string RefusalText(lxw_error error, int systemError) {
     }
 }
 
+// The descriptors the library takes at once, standard error's quieting included, with
+// room to spare (it needs four).
+constexpr int kDescriptorsForTheLibrary = 6;
+
 // Writes a workbook that `compose` makes, given the file's name and a folder for the
 // library's own temporary files, into `file`, and checks it whole up to `lastRow`;
 // `rows` tells WhyWritingFails how much was to be written. Empty, or why it failed.
@@ -668,6 +676,12 @@ std::string WriteComposed(filewrite::CarefulFile &file, std::size_t lastRow, std
     const int descriptor = file.RegularDescriptor();
     if (descriptor < 0) {
         return filewrite::SystemMessage(file.Error());
+    }
+    // The library opens a file for each part without checking, and says so in English:
+    // without room for them it is not started.
+    if (!filewrite::DescriptorsFree(kDescriptorsForTheLibrary)) {
+        file.Fail(EMFILE);
+        return filewrite::SystemMessage(EMFILE);
     }
     lxw_error error = LXW_NO_ERROR;
     {

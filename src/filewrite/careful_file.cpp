@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace filewrite {
 
@@ -662,6 +663,23 @@ bool CarefulFile::OverwriteInPlace() {
         return false;
     }
     return true;
+}
+
+bool DescriptorsFree(int count) {
+    std::vector<int> opened;
+    opened.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    while (std::ssize(opened) < count) {
+        const int descriptor = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (descriptor < 0) {
+            break;
+        }
+        opened.push_back(descriptor);
+    }
+    const bool free = std::ssize(opened) == count;
+    for (const int descriptor : opened) {
+        ::close(descriptor);
+    }
+    return free;
 }
 
 std::string SystemMessage(int error) {

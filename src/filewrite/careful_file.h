@@ -127,6 +127,11 @@ private:
 // libraries that take a name; no one else can swap another file in under it.
 std::string DescriptorName(int descriptor);
 
+// Whether `count` more file descriptors can be opened now. A library that opens files
+// without checking each one, or stops the program when one fails (Qt and its libraries
+// as they start, the workbook library's parts), is not started without them.
+bool DescriptorsFree(int count);
+
 // The message for a failure: the system's for an errno value, in the user's language
 // (LC_MESSAGES); for what an old file had that its new content could not be given, the
 // program's own, followed by the system's reason.

@@ -526,7 +526,13 @@ void SimulationWindow::ShowResults(const loan::Plan *plan, const loan::TextStyle
         if (std::find(shown.begin(), shown.end(), kBankResultOrder[i]) != shown.end()) {
             loan::AppendBankResult(text, *plan, kBankResultOrder[i], style);
         }
-        results_[four.size() + i]->setText(FromUtf8(text));
+        // A TAEG that cannot be computed: the box says why in grey, as a box with no
+        // plan does.
+        const bool noTaeg = kBankResultOrder[i] == loan::BankResult::Taeg && plan != nullptr &&
+                            !loan::NoTaegText(*plan).empty();
+        QLineEdit *box = results_[four.size() + i];
+        box->setPlaceholderText(noTaeg ? FromUtf8(loan::NoTaegText(*plan)) : QString());
+        box->setText(noTaeg ? QString() : FromUtf8(text));
     }
 }
 

@@ -24,8 +24,8 @@ WIDTH, HEIGHT = 1200, 750
 def run(args, settings=None):
     """Runs the program with no display under C settings (or exactly `settings`)."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
-           and not k.startswith("LC_")}
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE",
+                        "XDG_RUNTIME_DIR", "TMPDIR") and not k.startswith("LC_")}
     env.update(settings if settings is not None else {"LC_ALL": "C"})
     return subprocess.run([PROGRAM] + args, env=env, capture_output=True, timeout=60)
 
@@ -225,6 +225,50 @@ class Chart(unittest.TestCase):
         self.assertIn("nessun piano", done.stderr.decode())
         self.assertEqual(os.listdir(self.dir.name), [])
 
+    def test_never_dropped_or_written_over_the_plan(self):
+        # A chart the program would not draw, or draw over the plan's own file (by its
+        # name, another path, a link, or standard output redirected to it), is refused
+        # before anything is written.
+        old = b"the plan written before\n"
+        plan = self.path("piano.png")
+        with open(plan, "wb") as f:
+            f.write(old)
+        os.link(plan, self.path("hard.png"))
+        os.symlink("piano.png", self.path("link.png"))
+        os.mkdir(self.path("sub"))
+        same = '" è lo stesso file di --output "'
+        cases = {
+            "a comparison": (["--confronto-anni", "15,20", "--grafico", plan], None,
+                             "pianorate: --grafico non si usa con il confronto per tasso e "
+                             "durata (--confronto-tassi, --confronto-anni, --confronto-valore)\n"),
+            "the same name": (["--output", plan, "--grafico", plan], None,
+                              f'pianorate: --grafico "{plan}{same}{plan}"\n'),
+            "another path": (["--output", plan, "--grafico", os.path.join(self.path("sub"), "..", "piano.png")],
+                             None, same),
+            "a symbolic link": (["--output", plan, "--grafico", self.path("link.png")], None,
+                                same),
+            "a hard link": (["--output", self.path("hard.png"), "--grafico", plan], None, same),
+            "standard output": (["--formato", "csv", "--grafico", plan], plan,
+                                f'pianorate: --grafico "{plan}" è il file dello standard '
+                                f'output, dove va il piano\n'),
+        }
+        for name, (extra, stdout, said) in cases.items():
+            with self.subTest(name):
+                if stdout:
+                    with open(stdout, "ab") as out:
+                        done = subprocess.run([PROGRAM] + SMALL + extra, stdout=out,
+                                              stderr=subprocess.PIPE, timeout=60,
+                                              env={"LC_ALL": "C"})
+                else:
+                    done = run(SMALL + extra)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(said, done.stderr.decode())
+                self.assertEqual(done.stderr.count(b"\n"), 1)
+                with open(plan, "rb") as f:
+                    self.assertEqual(f.read(), old)
+                self.assertEqual(sorted(os.listdir(self.dir.name)),
+                                 ["hard.png", "link.png", "piano.png", "sub"])
+
     def test_an_existing_file_is_replaced_whole(self):
         target = self.path("piano.png")
         with open(target, "wb") as f:
@@ -244,6 +288,23 @@ class Chart(unittest.TestCase):
                 done = run(SMALL + ["--grafico", self.path("piano.png")],
                            settings={"LC_ALL": "C", **named})
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
+
+    def test_no_runtime_folder_made_or_left(self):
+        # The session's runtime folder unset, naming a folder that is not there, or one
+        # others may read: the chart is drawn, no line is written, and no folder is made
+        # there or in the temporary folder.
+        temporary, missing, open_to_all = (self.path(name) for name in ("tmp", "gone", "open"))
+        os.mkdir(temporary)
+        os.mkdir(open_to_all, 0o755)
+        for runtime in ({}, {"XDG_RUNTIME_DIR": missing}, {"XDG_RUNTIME_DIR": open_to_all}):
+            with self.subTest(runtime=runtime):
+                done = run(SMALL + ["--grafico", self.path("piano.png")],
+                           settings={"LC_ALL": "C", "TMPDIR": temporary, **runtime})
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertEqual(os.listdir(temporary), [])
+                self.assertEqual(sorted(os.listdir(self.dir.name)),
+                                 ["open", "piano.png", "tmp"])
+                self.assertEqual(os.listdir(open_to_all), [])
 
     def test_without_the_module(self):
         """A program whose chart module is missing still writes plans, and says why it

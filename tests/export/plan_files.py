@@ -93,7 +93,9 @@ def date_text(value, number_format):
 
 def shown_text(cell, sep):
     """A result's cell as the spreadsheet shows it: an amount, a rate in percent, a
-    count or a date."""
+    count, a date, or the text that says why a result has no value."""
+    if isinstance(cell.value, str):
+        return cell.value
     if cell.number_format == "0.00":
         return amount_text(cell.value, sep)
     if cell.number_format == "0.00 %":

@@ -265,6 +265,32 @@ class AnyUser(Writing):
             self.fail("not written with 31 descriptors")
         self.assertEqual(failed, not_written(path, "Troppi file aperti"))
 
+    def test_few_descriptors_for_the_chart_and_the_workbook(self):
+        # The chart's drawing and the workbook's library open files of their own: from
+        # six descriptors up, one Italian line and the old file, or the new file; never
+        # a crash, the libraries' English, or a file left.
+        cases = {"chart": ("grafico.png", ["--grafico"]),
+                 "workbook": ("piano.xlsx", ["--formato", "xlsx", "--output"])}
+        for name, (file, options) in cases.items():
+            path = self.old_file(file)
+            for limit in range(6, 40):
+                with self.subTest(name, limit=limit):
+                    done = run(WORKED + options + [path], "it_IT.UTF-8",
+                               preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_NOFILE,
+                                                                     (limit, limit)))
+                    self.assertEqual(self.listing(), [file])
+                    if done.returncode == 0:
+                        self.assertEqual(done.stderr, b"")
+                        self.assertNotEqual(self.content(path), OLD)
+                        break
+                    said = without_blind_type_checks(done.stderr).decode()
+                    self.assertEqual(done.returncode, 1, said)
+                    self.assertRegex(said, r'^pianorate: [^\n]*: Troppi file aperti\n\Z')
+                    self.assertEqual(self.content(path), OLD)
+            else:
+                self.fail(f"{name} not written with 39 descriptors")
+            os.remove(path)
+
     def test_links_are_followed_and_kept(self):
         csv = self.expected("csv")
         os.mkdir(self.path("sub"))

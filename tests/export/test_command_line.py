@@ -370,7 +370,7 @@ class Formats(unittest.TestCase):
                 done = run(bank + args + ["--formato", "xlsx", "--output", out])
                 self.assertEqual((done.returncode, done.stderr), (0, b""))
                 plan_files.check_workbook(out, description, results, table, ".",
-                                          [tuple(line.split(": ")) for line in more])
+                                          [tuple(line.split(": ", 1)) for line in more])
                 done = run(bank + args + ["--formato", "csv"])
                 self.same_table(plan_files.read_csv_text(done.stdout, "."), table, "CSV")
 
@@ -397,9 +397,11 @@ class Formats(unittest.TestCase):
                                  "--frequenza", "mensile", "--pagamento", "inizio",
                                  "--spese-iniziali", "500", "--spese-rata", "1"], "C",
                                 ["TAE: -4.89 %", "TAEG: -4.81 %", "Numero di rate: 240"]),
-            "costs that eat up the amount: no TAEG": (
+            "costs that eat up the amount: no TAEG, and why": (
                 WORKED + ["--spese-iniziali", "100000"], "C",
-                ["TAE: 5.12 %", "Numero di rate: 240"]),
+                ["TAE: 5.12 %",
+                 "TAEG: non calcolabile: le spese iniziali non lasciano nulla da prestare",
+                 "Numero di rate: 240"]),
         }
         for name, (args, locale, more) in cases.items():
             with self.subTest(name):
@@ -418,9 +420,62 @@ class Formats(unittest.TestCase):
                 description, _, _, _ = terminal_parts(done.stdout)
                 plan_files.check_workbook(out, description,
                                           [line.split()[-1] for line in shown[:4]], table, sep,
-                                          [tuple(line.split(": ")) for line in more])
+                                          [tuple(line.split(": ", 1)) for line in more])
                 sheet = plan_files.openpyxl.load_workbook(out).active
                 self.assertEqual(sheet["E4"].number_format, "0.00 %")
+
+    def test_a_taeg_that_cannot_be_computed_says_why(self):
+        # Nothing lent (costs that eat up the amount are among the rates' cases above):
+        # the TAEG's place says why, in the text and in the workbook.
+        cases = {
+            "nothing lent": (["--importo", "0", "--spese-rata", "1"], "nessun importo prestato"),
+        }
+        for name, (args, why) in cases.items():
+            with self.subTest(name):
+                request = args + WORKED[2:]
+                done = run(request)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                results = terminal_parts(done.stdout)[1]
+                self.assertEqual(results[4:6], ["TAE: 5.12 %", f"TAEG: non calcolabile: {why}"])
+                path = self.path("piano.xlsx")
+                done = run(request + ["--formato", "xlsx", "--output", path])
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                sheet = plan_files.openpyxl.load_workbook(path).active
+                names = [cell.value for cell in sheet[3]]
+                self.assertEqual(sheet.cell(4, names.index("TAEG") + 1).value,
+                                 f"non calcolabile: {why}")
+
+    def test_a_terminal_of_80_columns(self):
+        # Every line fits; a table too wide for one block is written in blocks of columns,
+        # each starting with the rows' labels again, every column once and in order.
+        durations = ",".join(str(y) for y in range(1, 21))
+        cases = {
+            "the largest amount of the window, with due dates": (
+                ["--importo", "999999999999"] + DATED[2:6] +
+                ["--frequenza", "annuale", "--prima-scadenza", "2025-01-31"], "  n°", 1),
+            "a comparison of 20 durations": (WORKED + ["--confronto-anni", durations],
+                                             "Tasso %", 3),
+            "an amount of 50 digits": (["--importo", "1" + "0" * 49] + WORKED[2:4] +
+                                       ["--anni", "1", "--frequenza", "semestrale"], "  n°", 4),
+        }
+        for name, (args, label, count) in cases.items():
+            with self.subTest(name):
+                done = run(args)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                lines = done.stdout.decode().split("\n")
+                self.assertLessEqual(max(len(line) for line in lines), 80,
+                                     max(lines, key=len))
+                starts = [i for i, line in enumerate(lines) if line.startswith(label)]
+                self.assertEqual(len(starts), count)
+                tsv = run(args + ["--formato", "tsv"])
+                rows = text_table(tsv.stdout)
+                if count > 1:  # each block: the labels, then its own columns
+                    blocks = [lines[i:j] for i, j in zip(starts, starts[1:] + [len(lines)])]
+                    titles = [word for block in blocks for word in
+                              re.split(r"\s{2,}", block[0].strip())[1:]]
+                    self.assertEqual(len(titles), len(rows[0]) - 1, titles)
+                    labels = [line.split()[0] for line in blocks[-1][1:] if line]
+                    self.assertEqual(labels[-1], rows[-1][0])
 
     def test_the_manual_lists_the_helps_options(self):
         # Every option --help lists is in the manual page's list, with the same values.
@@ -718,6 +773,22 @@ class Mistakes(unittest.TestCase):
                                    "manca il valore dell'opzione --anticipo"),
             "unknown effect": (WORKED + ["--riduci", "tempo"],
                                'il valore di --riduci "tempo" non è tra rata, durata'),
+            **{f"{option}{' in a comparison' if extra else ''} beyond the doubles": (
+                [a if a != value else "9" * 400 for a in WORKED + extra],
+                f'il valore di --{option} "{"9" * 400}" è troppo grande\n')
+               for option, value, extra in (("importo", "100000", []), ("tasso", "5", []),
+                                            ("anni", "20", []),
+                                            ("tasso", "5", ["--confronto-anni", "10"]))},
+            "a prepayment beyond the doubles": (
+                WORKED + ["--anticipo", "9" * 400 + "@3"],
+                f'l\'importo di --anticipo "{"9" * 400}@3" è troppo grande\n'),
+            "--help given a value": (["--help=x"], "pianorate: l'opzione --help non prende "
+                                                   "valori\n"),
+            "--version given a value": (["--version=1"], "pianorate: l'opzione --version non "
+                                                         "prende valori\n"),
+            "-h given a value": (["-h=1"], "pianorate: l'opzione --help non prende valori\n"),
+            "a flag of the plan given a value": (WORKED + ["--per-anno=si"],
+                                                 "l'opzione --per-anno non prende valori"),
         }
         for name, (args, *words) in cases.items():
             with self.subTest(name):
@@ -758,6 +829,13 @@ class Mistakes(unittest.TestCase):
             "with a first due date": (["--confronto-anni", "5", "--prima-scadenza",
                                        "2025-01-31"], "--prima-scadenza"),
             "missing list": (["--confronto-tassi"], "--confronto-tassi"),
+            "control characters in a rate": (
+                ["--confronto-tassi", "4,\x1b[2J"],
+                '--confronto-tassi "4,\\x1b[2J" non è una lista di numeri separati da virgole: '
+                '"\\x1b[2J" non è un numero\n'),
+            "control characters in a duration": (
+                ["--confronto-anni", "\u200f1\x07"],
+                '"\\u200f1\\x07" non è un numero\n'),
         }
         for name, (more, *words) in cases.items():
             with self.subTest(name):
@@ -782,6 +860,19 @@ class Mistakes(unittest.TestCase):
                     self.check(["--importo", "100000", "--tasso", rate, "--anni", years,
                                 "--frequenza", frequency] + output, 1,
                                f"pianorate: nessun piano per questi valori: {why}\n")
+
+    def test_a_comparison_with_no_plan_in_any_cell(self):
+        # The reason every cell gives; nothing written, to the terminal or a file.
+        cases = {
+            "no instalments": (["--confronto-anni", "0,0.01"], "nessuna rata"),
+            "rates of -100 % a period": (["--confronto-tassi", "-1200,-1300"],
+                                         "tasso di -100 % a periodo o meno"),
+        }
+        for name, (args, why) in cases.items():
+            for output in (["--output", "confronto.csv", "--formato", "csv"], []):
+                with self.subTest(name, output=output):
+                    self.check(WORKED + args + output, 1,
+                               f"pianorate: nessun piano nel confronto per questi valori: {why}\n")
 
     def test_bank_terms_the_calculation_refuses(self):
         # The calculation's reason, and the prepayment refused as the user wrote it.
