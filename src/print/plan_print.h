@@ -25,10 +25,14 @@ class PrintSurface;
 // bank's terms (TAE, TAEG, ...), and each page's columns are the plan's own: the due
 // dates after the instalment number when the plan has them, and the prepayments' rows.
 // An extra page, when given, follows the plan on a page of its own.
+// The plan year by year (loan::PlanByYear) prints as the plan with the bank's terms
+// does, its own columns in place of the schedule's and its total row last; with the
+// four results alone, its first page lists no results of the bank's terms.
 struct PrintStyle {
     loan::TextStyle text = {};
     loan::ResultSet results = loan::ResultSet::Four;
     PageDrawing extraPage = {};
+    loan::PlanView view = loan::PlanView::Schedule;
 };
 
 enum class PrintOutcome {
