@@ -1,5 +1,6 @@
 #include "comparison/comparison_model.h"
 
+#include "calc/plan_texts.h"
 #include "common/number_text.h"
 #include "qttext/utf8_text.h"
 
@@ -8,6 +9,12 @@
 #include <QFont>
 
 namespace comparison {
+
+QString ValueTitle(const loan::PlanRequest &request, loan::ComparedValue value) {
+    return qttext::FromUtf8(value == loan::ComparedValue::Instalment
+                                ? loan::ResultTitles(request.type)[0]
+                                : loan::ComparedValueTitle(value));
+}
 
 namespace {
 

@@ -16,6 +16,10 @@
 
 namespace comparison {
 
+// What the cells of a request's table are called: "Rata", "Interessi", "Totale", "TAEG";
+// for an Italian plan, whose instalments fall, its instalment is the first, "Prima rata".
+QString ValueTitle(const loan::PlanRequest &request, loan::ComparedValue value);
+
 // Said after the current plan's cell by a screen reader, and as its tooltip.
 inline const QString kCurrentPlanText = QStringLiteral("piano attuale");
 
