@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -18,6 +20,8 @@ class TestScheduleGrid : public QObject {
 private slots:
     void rowsOfEveryKind_data();
     void rowsOfEveryKind();
+    void yearViewCopied_data();
+    void yearViewCopied();
 };
 
 void TestScheduleGrid::rowsOfEveryKind_data() {
@@ -69,6 +73,53 @@ void TestScheduleGrid::rowsOfEveryKind() {
         QGuiApplication::clipboard()->mimeData()->text().split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(copied.size(), static_cast<qsizetype>(plan->instalments.size()) + 1);
     QCOMPARE(copied.value(1), copiedFirstRow);
+}
+
+void TestScheduleGrid::yearViewCopied_data() {
+    QTest::addColumn<bool>("wholeRows"); // or the current cell alone
+    QTest::addColumn<QStringList>("lines");
+    QTest::addRow("every row, under the titles")
+        << true
+        << QStringList{"Periodo\tImporto pagato\tQuota interessi\tSpese\tQuota capitale\t"
+                       "Capitale da restituire",
+                       "rata 1\t15000.00\t5000.00\t0.00\t10000.00\t90000.00",
+                       "anno 2\t14500.00\t4500.00\t0.00\t10000.00\t80000.00",
+                       "anno 10\t10500.00\t500.00\t0.00\t10000.00\t0.00",
+                       "Totale\t127500.00\t27500.00\t0.00\t100000.00\t0.00"};
+    QTest::addRow("the current cell") << false << QStringList{"127500.00"};
+}
+
+// A grid of the plan year by year (rows as the schedule's grid lays them out: the empty
+// row, then one row a year) copies its texts as the schedule's grid does.
+void TestScheduleGrid::yearViewCopied() {
+    QFETCH(bool, wholeRows);
+    QFETCH(QStringList, lines);
+    loan::PlanRequest request{"100000", "5", "10", loan::Frequency::Annual};
+    request.type = loan::PlanType::Italian;
+    const loan::Plan plan = loan::ComputePlan(request);
+    const std::vector<loan::YearRow> years = loan::PlanByYear(plan);
+    QCOMPARE(years.size(), 11U);
+
+    QStandardItemModel model(static_cast<int>(years.size()) + 1,
+                             static_cast<int>(loan::YearColumns(plan).size()));
+    QTableView grid;
+    grid.setModel(&model);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    if (wholeRows) {
+        QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+    } else {
+        grid.setCurrentIndex(model.index(11, 1)); // the total's amount paid
+        grid.selectionModel()->clearSelection();
+    }
+    const std::unique_ptr<QMimeData> data =
+        widgets::PlanViewSelectionData(grid, plan, loan::TextStyle{}, loan::PlanView::ByYear);
+    QVERIFY(data != nullptr);
+    QCOMPARE(data->text().split(u'\n', Qt::SkipEmptyParts).size(), wholeRows ? 12 : 1);
+    for (const QString &line : lines)
+        QVERIFY2(data->text().split(u'\n').contains(line), qPrintable(line));
+    QCOMPARE(data->html().contains(QStringLiteral("<th>Periodo</th>")), wholeRows);
 }
 
 QTEST_MAIN(TestScheduleGrid)
