@@ -222,6 +222,8 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
     if (!series_.rates.empty()) {
         Range rates;
         rates.Take(series_.rates);
+        // A point of room above the highest rate, so that its step is not the plot's edge.
+        rates.high += 1;
         SetAmountRange(rateAxis_, rates);
         // A few points, drawn as they are.
         rate_->replace(PointsOf(series_.rates, byDate));
