@@ -187,9 +187,19 @@ void ComparisonViewTest::italianPlanByItsFirstInstalment() {
     QCOMPARE(view_->Model().index(4, 2).data().toString(), Amount(plan.results.instalment));
     QVERIFY(view_->Model().index(4, 2).data().toString() !=
             Amount(loan::ComputePlan(Worked()).results.instalment));
+    // And the last as its tooltip.
+    QCOMPARE(view_->Model().index(4, 2).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Ultima rata: ") + Amount(plan.results.lastInstalment) +
+                 QStringLiteral(", piano attuale"));
+    request.years = "10";
+    QCOMPARE(view_->Model().index(4, 0).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Ultima rata: ") +
+                 Amount(loan::ComputePlan(request).results.lastInstalment));
+    request.years = "20";
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down);
     QCOMPARE(view_->Model().index(4, 2).data().toString(), Amount(plan.results.interest));
+    QCOMPARE(view_->Model().index(4, 0).data(Qt::ToolTipRole), QVariant());
     // Not offered at the start of each period: every cell says so.
     request.timing = loan::PaymentTiming::StartOfPeriod;
     view_->setRequest(request);

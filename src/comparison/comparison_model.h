@@ -32,8 +32,11 @@ public:
 
     explicit ComparisonModel(QObject *parent = nullptr);
 
-    // Shows a new table, its numbers written with the decimal separator given.
-    void SetComparison(loan::Comparison comparison, std::string decimalSeparator);
+    // Shows a new table, its numbers written with the decimal separator given. The
+    // request the table compares gives, for an Italian plan whose first instalments
+    // the cells show, each cell's last instalment as its tooltip.
+    void SetComparison(loan::Comparison comparison, std::string decimalSeparator,
+                       loan::PlanRequest request = {});
     const loan::Comparison &Comparison() const { return comparison_; }
     const std::string &DecimalSeparator() const { return decimalSeparator_; }
 
@@ -50,9 +53,13 @@ public:
 
 private:
     bool IsCurrent(int row, int column) const;
+    // "Ultima rata: 10500,00" for a cell of an Italian plan's first instalments; empty
+    // otherwise.
+    QString LastInstalmentText(int row, int column) const;
 
     loan::Comparison comparison_;
     std::string decimalSeparator_ = ".";
+    loan::PlanRequest request_;
 };
 
 } // namespace comparison

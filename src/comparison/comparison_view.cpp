@@ -256,7 +256,8 @@ void ComparisonView::TakeList(bool rates) {
 
 void ComparisonView::Recompute() {
     const auto value = static_cast<loan::ComparedValue>(valueBox_->currentData().toInt());
-    model_.SetComparison(loan::Compare(request_, rates_, years_, value), DecimalSeparator());
+    model_.SetComparison(loan::Compare(request_, rates_, years_, value), DecimalSeparator(),
+                         request_);
     const loan::Comparison &table = model_.Comparison();
 
     // The boxes show the lists taken, unless the user's text was refused or is being
