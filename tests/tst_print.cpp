@@ -791,11 +791,15 @@ void TestPrint::plansOfEveryKindOnPaper_data() {
         << QStringList{"Prima rata: 15000.00 Euro", "Ultima rata: 10500.00 Euro", rowTen};
     QTest::addRow("pre-amortisation, civil year")
         << false << "2025-01-20" << false << false << false
-        << QStringList{"preammortamento 2025-02-01 164.38 0.00 0.00 100000.00",
+        << QStringList{"Erogazione il 2025-01-20, preammortamento di 12 giorni, anno civile "
+                       "(365 giorni).",
+                       "preammortamento 2025-02-01 164.38 0.00 0.00 100000.00",
                        "1 2025-03-01 416.67 243.29 243.29 99756.71"};
     QTest::addRow("pre-amortisation, commercial year")
         << false << "2025-01-20" << true << false << false
-        << QStringList{"preammortamento 2025-02-01 166.67 0.00 0.00 100000.00"};
+        << QStringList{"Erogazione il 2025-01-20, preammortamento di 12 giorni, anno "
+                       "commerciale (360 giorni).",
+                       "preammortamento 2025-02-01 166.67 0.00 0.00 100000.00"};
     QTest::addRow("prepayment: the contract's TAEG and the scenario's")
         << false << QString() << false << true << false
         << QStringList{"TAEG: 5.31 %", "TAEG dello scenario: 5.32 %"};

@@ -217,6 +217,17 @@ std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyl
         loan::AppendDate(line, *request.firstDueDate, style.dates);
     }
     lines.push_back(line + '.');
+    // When the amount is paid out, and the days its pre-amortisation counts.
+    if (request.disbursement) {
+        const loan::PreAmortisation pre = loan::PreAmortisationOf(request);
+        std::string text = "Erogazione il ";
+        loan::AppendDate(text, *request.disbursement, style.dates);
+        if (pre.start && pre.problem == loan::PlanProblem::None) {
+            text += ", preammortamento di " + std::to_string(pre.days) + " giorni, ";
+            text += loan::WordsOf(request.dayCount).choice;
+        }
+        lines.push_back(text + '.');
+    }
     const auto amountLine = [&](std::string_view title, double amount) {
         std::string text(title);
         text += ": ";
