@@ -205,7 +205,9 @@ bool PrintColumns(PrintSurface &surface, const PrintedTable &table, TextOf textO
 }
 
 // What a clerk checks before the rows: how often the instalments fall due and from when,
-// the costs, the prepayments, and the results of the bank's terms.
+// the disbursement, an Italian plan's first and last instalments, the costs, the
+// prepayments, and (unless the four results alone are asked for) the results of the
+// bank's terms.
 std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyle &style,
                                     loan::ResultSet results) {
     const loan::PlanRequest &request = plan.request;
