@@ -158,6 +158,7 @@ private slots:
     void xAxisFromFirstToLastOnRoundTicks_data();
     void xAxisFromFirstToLastOnRoundTicks();
     void everyLegendEntryNamed();
+    void rateStepsOnAnAxisOfTheirOwn();
     void largestPlanReducedToThePixels();
     void hoverShowsTheFigures();
     void hoverShowsThePrepayment();
@@ -400,6 +401,38 @@ void ChartTest::everyLegendEntryNamed() {
         if (!prepayments.empty()) {
             QVERIFY(eachInItsPlace());
         }
+    }
+}
+
+void ChartTest::rateStepsOnAnAxisOfTheirOwn() {
+    ShownView shown;
+    QVERIFY(QTest::qWaitForWindowExposed(shown.view.get()));
+    const chart::PlanChart &chart = *shown.view->Chart();
+    const QString rateName = chart::kRateName + QStringLiteral(" (%)");
+    loan::PlanRequest request{"100000", "5", "20"};
+    request.rateChanges = {{25, 6}};
+    const auto changing = std::make_shared<const loan::Plan>(loan::ComputePlan(request));
+    for (int pass = 0; pass < 2; ++pass) {
+        shown.view->setPlan(changing);
+        auto *rate = Named<QLineSeries>(chart, rateName);
+        QVERIFY(rate != nullptr);
+        QCOMPARE(rate->points(), (QList<QPointF>{{1, 5}, {25, 5}, {25, 6}, {240, 6}}));
+        auto *rateAxis = AxisOf<QValueAxis>(rate, Qt::Vertical);
+        auto *owedAxis =
+            AxisOf<QValueAxis>(Named<QLineSeries>(chart, chart::kOwedName), Qt::Vertical);
+        QVERIFY(rateAxis != nullptr && rateAxis != owedAxis);
+        QCOMPARE(rateAxis->alignment(), Qt::AlignRight);
+        QVERIFY(rateAxis->titleText().endsWith(QStringLiteral("(%)")));
+        QVERIFY(rateAxis->min() <= 5 && rateAxis->max() >= 6);
+        QCOMPARE(AxisOf<QValueAxis>(rate, Qt::Horizontal),
+                 AxisOf<QValueAxis>(Named<QLineSeries>(chart, chart::kOwedName), Qt::Horizontal));
+        QTRY_VERIFY(TextsShown(chart.legend()).contains(rateName));
+
+        // A plan at one rate has neither the line nor its axis.
+        shown.view->setPlan(SmallPlan());
+        QCOMPARE(Named<QLineSeries>(chart, rateName), nullptr);
+        QCOMPARE(chart.axes(Qt::Vertical).size(), 2);
+        QTRY_VERIFY(!TextsShown(chart.legend()).contains(rateName));
     }
 }
 

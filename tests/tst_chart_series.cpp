@@ -16,6 +16,7 @@
 using chart::Point;
 
 Q_DECLARE_METATYPE(std::vector<chart::Point>)
+Q_DECLARE_METATYPE(std::vector<loan::RateChange>)
 
 namespace {
 
@@ -61,6 +62,9 @@ private slots:
     void prepaymentStepsTheBalanceDown();
     void dueDatesAsDays();
     void noPlanNoSeries();
+    void rateAsSteps_data();
+    void rateAsSteps();
+    void preAmortisationIsNoInstalment();
     void nearestInstalment();
     void reduction_data();
     void reduction();
@@ -160,6 +164,54 @@ void ChartSeriesTest::noPlanNoSeries() {
     const chart::PlanSeries series = chart::SeriesOf(loan::ComputePlan(request));
     QVERIFY(series.principal.empty() && series.instalment.empty() && series.owed.empty());
     QVERIFY(!chart::NearestInstalmentRow(series, 1));
+}
+
+void ChartSeriesTest::rateAsSteps_data() {
+    QTest::addColumn<std::vector<loan::RateChange>>("changes");
+    QTest::addColumn<double>("cap"); // none when 0
+    QTest::addColumn<std::vector<Point>>("rates");
+    QTest::addRow("one rate: no line")
+        << std::vector<loan::RateChange>{} << 0.0 << std::vector<Point>{};
+    QTest::addRow("up at instalment 5") << std::vector<loan::RateChange>{{5, 18}} << 0.0
+                                        << std::vector<Point>{{1, 12}, {5, 12}, {5, 18}, {12, 18}};
+    QTest::addRow("down, then up at the last")
+        << std::vector<loan::RateChange>{{12, 13}, {3, 6}} << 0.0
+        << std::vector<Point>{{1, 12}, {3, 12}, {3, 6}, {12, 6}, {12, 13}, {12, 13}};
+    QTest::addRow("from the first instalment")
+        << std::vector<loan::RateChange>{{1, 9}} << 0.0 << std::vector<Point>{{1, 9}, {12, 9}};
+    QTest::addRow("under a cap") << std::vector<loan::RateChange>{{5, 18}} << 15.0
+                                 << std::vector<Point>{{1, 12}, {5, 12}, {5, 15}, {12, 15}};
+}
+
+void ChartSeriesTest::rateAsSteps() {
+    QFETCH(std::vector<loan::RateChange>, changes);
+    QFETCH(double, cap);
+    QFETCH(std::vector<Point>, rates);
+    loan::PlanRequest request = SmallPlan();
+    request.rateChanges = changes;
+    if (cap > 0)
+        request.rateCap = cap;
+    const loan::Plan plan = loan::ComputePlan(request);
+    QVERIFY(plan.HasFigures());
+    const chart::PlanSeries series = chart::SeriesOf(plan);
+    QCOMPARE(Shown(series.rates), Shown(rates));
+}
+
+void ChartSeriesTest::preAmortisationIsNoInstalment() {
+    loan::PlanRequest request = SmallPlan();
+    request.firstDueDate = std::chrono::year(2025) / std::chrono::March / 1;
+    request.disbursement = std::chrono::year(2025) / std::chrono::January / 20;
+    const loan::Plan plan = loan::ComputePlan(request);
+    QCOMPARE(plan.instalments.front().kind, loan::RowKind::PreAmortisation);
+    const chart::PlanSeries series = chart::SeriesOf(plan);
+    // Twelve instalments from 01/03/2025 (day 20148), the first row of the plan's second.
+    QCOMPARE(series.instalment.size(), 12U);
+    QCOMPARE(series.instalmentRows.front(), 1U);
+    QCOMPARE(series.instalment.front().x, 20148.0);
+    QCOMPARE(series.instalment.front().y, Annuity(1000, 12));
+    // The balance starts whole at the first period's start, 01/02/2025.
+    QCOMPARE(series.owed.front(), (Point{20148.0 - 28, 1000}));
+    QCOMPARE(series.owed.size(), 13U);
 }
 
 void ChartSeriesTest::nearestInstalment() {

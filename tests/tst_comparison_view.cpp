@@ -62,6 +62,7 @@ private slots:
     void marksThePlansOwnCell();
     void switchesTheValueWithKeys();
     void taegOnlyWithCosts();
+    void italianPlanByItsFirstInstalment();
     void editsTheListsWithKeys();
     void refusesListsThatAreNotNumbers_data();
     void refusesListsThatAreNotNumbers();
@@ -172,6 +173,41 @@ void ComparisonViewTest::taegOnlyWithCosts() {
     view_->setRequest(Worked());
     QCOMPARE(box->count(), 3);
     QCOMPARE(view_->Comparison().value, loan::ComparedValue::Instalment);
+}
+
+void ComparisonViewTest::italianPlanByItsFirstInstalment() {
+    loan::PlanRequest request = Worked();
+    request.type = loan::PlanType::Italian;
+    view_->setRequest(request);
+    QComboBox *box = view_->ValueBox();
+    QCOMPARE(box->itemText(0), QStringLiteral("Prima rata"));
+    QVERIFY(view_->Table()->accessibleDescription().startsWith(QStringLiteral("Prima rata ")));
+    // The plan's own cell shows what its plan starts with, and the others theirs.
+    const loan::Plan plan = loan::ComputePlan(request);
+    QCOMPARE(view_->Model().index(4, 2).data().toString(), Amount(plan.results.instalment));
+    QVERIFY(view_->Model().index(4, 2).data().toString() !=
+            Amount(loan::ComputePlan(Worked()).results.instalment));
+    // And the last as its tooltip.
+    QCOMPARE(view_->Model().index(4, 2).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Ultima rata: ") + Amount(plan.results.lastInstalment) +
+                 QStringLiteral(", piano attuale"));
+    request.years = "10";
+    QCOMPARE(view_->Model().index(4, 0).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("Ultima rata: ") +
+                 Amount(loan::ComputePlan(request).results.lastInstalment));
+    request.years = "20";
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(view_->Model().index(4, 2).data().toString(), Amount(plan.results.interest));
+    QCOMPARE(view_->Model().index(4, 0).data(Qt::ToolTipRole), QVariant());
+    // Not offered at the start of each period: every cell says so.
+    request.timing = loan::PaymentTiming::StartOfPeriod;
+    view_->setRequest(request);
+    QCOMPARE(view_->Model().index(4, 2).data().toString(), QString());
+    QCOMPARE(view_->Model().index(4, 2).data(Qt::ToolTipRole).toString(),
+             QStringLiteral("ammortamento all'italiana solo con rate a fine periodo"));
+    view_->setRequest(Worked());
+    QCOMPARE(box->itemText(0), QStringLiteral("Rata"));
 }
 
 void ComparisonViewTest::editsTheListsWithKeys() {

@@ -267,6 +267,8 @@ private slots:
     void extraPageFollowsThePlan();
     void bankTermsPlanPrintsEveryRow_data();
     void bankTermsPlanPrintsEveryRow();
+    void plansOfEveryKindOnPaper_data();
+    void plansOfEveryKindOnPaper();
 };
 
 void TestPrint::init() {
@@ -773,6 +775,107 @@ void TestPrint::bankTermsPlanPrintsEveryRow() {
     QVERIFY(firstPage.contains(dates ? QStringLiteral("Rate mensili, prima scadenza il 2025-01-31.")
                                      : QStringLiteral("Rate mensili.")));
     QCOMPARE(firstPage.contains(QStringLiteral("Scadenza")), dates);
+}
+
+void TestPrint::plansOfEveryKindOnPaper_data() {
+    QTest::addColumn<bool>("italian");
+    QTest::addColumn<QString>("disbursement"); // with a first due date on 2025-03-01
+    QTest::addColumn<bool>("commercialYear");
+    QTest::addColumn<bool>("prepayment");
+    QTest::addColumn<bool>("byYear");
+    QTest::addColumn<QStringList>("lines"); // each a whole line of the PDF, words by blanks
+
+    const QString rowTen = QStringLiteral("10 500.00 10000.00 100000.00 0.00");
+    QTest::addRow("Italian, annual")
+        << true << QString() << false << false << false
+        << QStringList{"Prima rata: 15000.00 Euro", "Ultima rata: 10500.00 Euro", rowTen};
+    QTest::addRow("pre-amortisation, civil year")
+        << false << "2025-01-20" << false << false << false
+        << QStringList{"Erogazione il 2025-01-20, preammortamento di 12 giorni, anno civile "
+                       "(365 giorni).",
+                       "preammortamento 2025-02-01 164.38 0.00 0.00 100000.00",
+                       "1 2025-03-01 416.67 243.29 243.29 99756.71"};
+    QTest::addRow("pre-amortisation, commercial year")
+        << false << "2025-01-20" << true << false << false
+        << QStringList{"Erogazione il 2025-01-20, preammortamento di 12 giorni, anno "
+                       "commerciale (360 giorni).",
+                       "preammortamento 2025-02-01 166.67 0.00 0.00 100000.00"};
+    QTest::addRow("prepayment: the contract's TAEG and the scenario's")
+        << false << QString() << false << true << false
+        << QStringList{"TAEG: 5.31 %", "TAEG dello scenario: 5.32 %"};
+    QTest::addRow("Italian, by year")
+        << true << QString() << false << false << true
+        << QStringList{"Periodo Importo pagato Quota interessi Spese Quota capitale Capitale da "
+                       "restituire",
+                       "rata 1 15000.00 5000.00 0.00 10000.00 90000.00",
+                       "anno 10 10500.00 500.00 0.00 10000.00 0.00",
+                       "Totale 127500.00 27500.00 0.00 100000.00 0.00"};
+    QTest::addRow("pre-amortisation, by year")
+        << false << "2025-01-20" << false << false << true
+        << QStringList{"preammortamento 2025-02-01 164.38 164.38 0.00 0.00 100000.00",
+                       "rata 5 2025-07-01 659.96 412.59 0.00 247.37 98773.38",
+                       "anno 20 2045-02-01 7919.47 210.38 0.00 7709.09 0.00",
+                       "Totale 158553.76 58553.76 0.00 100000.00 0.00"};
+}
+
+// The kinds of plan a bank offers, printed to a PDF and read back: their results and
+// rows where a reader looks for them, and no text running into the next column's.
+void TestPrint::plansOfEveryKindOnPaper() {
+    QFETCH(bool, italian);
+    QFETCH(QString, disbursement);
+    QFETCH(bool, commercialYear);
+    QFETCH(bool, prepayment);
+    QFETCH(bool, byYear);
+    QFETCH(QStringList, lines);
+    loan::PlanRequest request{"100000", "5", italian ? "10" : "20",
+                              italian ? loan::Frequency::Annual : loan::Frequency::Monthly};
+    if (italian)
+        request.type = loan::PlanType::Italian;
+    if (!disbursement.isEmpty()) {
+        request.firstDueDate = loan::ParseIsoDate("2025-03-01");
+        request.disbursement = loan::ParseIsoDate(disbursement.toStdString());
+    }
+    if (commercialYear)
+        request.dayCount = loan::DayCount::Commercial;
+    if (prepayment) {
+        request.upfrontCosts = 1500;
+        request.prepayments.push_back({10000, 24});
+    }
+    const loan::Plan plan = loan::ComputePlan(request);
+    QVERIFY(plan.HasFigures());
+
+    print::PrintStyle style{{"."}};
+    style.results = loan::ResultSet::WithBankTerms;
+    if (byYear)
+        style.view = loan::PlanView::ByYear;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("plan.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    QCOMPARE(print::SavePlanAsPdf(path, printer.pageLayout(), plan, style),
+             print::PrintOutcome::Printed);
+    const PdfWords pdf = ReadPdfWords(path);
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+
+    QStringList read;
+    for (int page = 0; page < pdf.pages.size(); ++page) {
+        for (const QList<PdfWord> &line : LinesOfPage(pdf, page)) {
+            QStringList words;
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                words << line[i].text;
+                if (i > 0)
+                    QVERIFY2(line[i - 1].xMax < line[i].xMin,
+                             qPrintable(line[i - 1].text + u'/' + line[i].text));
+            }
+            read << words.join(u' ');
+        }
+    }
+    for (const QString &line : lines)
+        QVERIFY2(read.contains(line), qPrintable(line));
+
+    // The preview lays out the same pages.
+    const print::PlanPages pages(printer.pageLayout(), plan, style);
+    QCOMPARE(pages.PageCount(), static_cast<int>(pdf.pages.size()));
 }
 
 QTEST_MAIN(TestPrint)

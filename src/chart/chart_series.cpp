@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 
 namespace chart {
 
@@ -14,6 +15,34 @@ double XOf(const loan::Instalment &row, bool byDate) {
         return static_cast<double>(std::chrono::sys_days(*row.due).time_since_epoch().count());
     }
     return row.number;
+}
+
+// The rate's step line over the instalments of `series` (see PlanSeries::rates).
+std::vector<Point> RateSteps(const loan::Plan &plan, const PlanSeries &series) {
+    std::vector<Point> steps;
+    if (plan.request.rateChanges.empty() || plan.rateSteps.empty() || series.instalment.empty()) {
+        return steps;
+    }
+    // The x of instalment `number`: the instalments are in order, numbered from 1.
+    const auto xOf = [&](std::int16_t number) {
+        const auto rows = series.instalmentRows.begin();
+        const auto at =
+            std::partition_point(rows, series.instalmentRows.end(), [&](std::size_t row) {
+                return plan.instalments[row].number < number;
+            });
+        return at == series.instalmentRows.end()
+                   ? series.instalment.back().x
+                   : series.instalment[static_cast<std::size_t>(at - rows)].x;
+    };
+    for (const loan::RateStep &step : plan.rateSteps) {
+        const double x = steps.empty() ? series.instalment.front().x : xOf(step.instalment);
+        if (!steps.empty()) {
+            steps.push_back({x, steps.back().y});
+        }
+        steps.push_back({x, step.ratePercent});
+    }
+    steps.push_back({series.instalment.back().x, steps.back().y});
+    return steps;
 }
 
 } // namespace
@@ -38,10 +67,14 @@ PlanSeries SeriesOf(const loan::Plan &plan) {
             series.owedAfterPrepayments.push_back(r.owed);
             continue;
         }
+        if (r.kind == loan::RowKind::PreAmortisation) {
+            continue;
+        }
         series.principal.push_back({x, r.principal});
         series.instalment.push_back({x, r.principal + r.interest});
         series.instalmentRows.push_back(row);
     }
+    series.rates = RateSteps(plan, series);
     return series;
 }
 

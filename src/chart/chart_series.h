@@ -4,7 +4,8 @@
 //
 // Every series is a list of (x, y) points in the order of the plan's rows, x never
 // decreasing. x is the instalment's number, or, when the plan has due dates, its due
-// date as days since 1970-01-01 (a prepayment takes its instalment's x).
+// date as days since 1970-01-01 (a prepayment takes its instalment's x). The
+// pre-amortisation's row is no instalment: the balance starts at its x.
 #pragma once
 
 #include "calc/plan.h"
@@ -26,7 +27,8 @@ struct Point {
 struct PlanSeries {
     // Whether x is a due date (days since 1970-01-01) rather than an instalment number.
     bool byDate = false;
-    // For each instalment (prepayments left out): its principal, the lower band of the
+    // For each instalment (prepayments and the pre-amortisation's interest left out): its
+    // principal, the lower band of the
     // stack; and its principal plus its interest, the top of the band above it. The
     // interest is the band between the two.
     std::vector<Point> principal;
@@ -41,6 +43,10 @@ struct PlanSeries {
     // For each point of `principal` and `instalment`: the row of the plan it comes from
     // (plan.instalments[row]), for the figures shown on hovering.
     std::vector<std::size_t> instalmentRows;
+    // For a plan with rate changes, the nominal annual rate in percent as a step line:
+    // from the first instalment's x to the last's, rising or falling upright at the x of
+    // each instalment a new rate starts with. Empty for a plan at one rate.
+    std::vector<Point> rates;
 };
 
 // The series of a plan; all empty for a plan without figures.

@@ -41,6 +41,7 @@ const QColor kPrincipalColour(0x3b, 0x75, 0xaf);
 const QColor kInterestColour(0xef, 0x86, 0x36);
 const QColor kOwedColour(0x2f, 0x3e, 0x46);
 const QColor kPrepaymentColour(0xc0, 0x39, 0x2b);
+const QColor kRateColour(0x2e, 0x8b, 0x57);
 
 // The axis value of an x: an instalment number as it is; a day as the milliseconds of
 // its noon (UTC), which the date axis, reading them in local time, shows as that day
@@ -128,6 +129,8 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     , interest_(new QAreaSeries(interestTop_, interestBase_))
     , owed_(new QLineSeries)
     , prepayments_(new QScatterSeries)
+    , rate_(new QLineSeries(this))
+    , rateAxis_(new QValueAxis(this))
     , amountAxis_(new QValueAxis)
     , owedAxis_(new QValueAxis)
     , xAxis_(new QCategoryAxis) {
@@ -149,6 +152,11 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     prepayments_->setBorderColor(kPrepaymentColour.darker(130));
     prepayments_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     prepayments_->setMarkerSize(9);
+    rate_->setName(kRateName + QStringLiteral(" (%)"));
+    rate_->setPen(QPen(kRateColour, 2, Qt::DashLine));
+    rateAxis_->setTitleText(kRateName + QStringLiteral(" (%)"));
+    rateAxis_->setLabelFormat(QStringLiteral("%.2f"));
+    rateAxis_->setGridLineVisible(false);
     for (QAbstractSeries *series :
          std::initializer_list<QAbstractSeries *>{principal_, interest_, owed_, prepayments_}) {
         addSeries(series);
@@ -210,6 +218,16 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
     SetXTicks();
 
     prepayments_->replace(PointsOf(marks_, byDate));
+    ShowRates(!series_.rates.empty());
+    if (!series_.rates.empty()) {
+        Range rates;
+        rates.Take(series_.rates);
+        // A point of room above the highest rate, so that its step is not the plot's edge.
+        rates.high += 1;
+        SetAmountRange(rateAxis_, rates);
+        // A few points, drawn as they are.
+        rate_->replace(PointsOf(series_.rates, byDate));
+    }
     // The legend names the prepayments only for a plan that has some. A marker shown
     // again is laid out, with its name, only when the legend is.
     bool legendChanged = false;
@@ -230,6 +248,25 @@ void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {
         }
     }
     Reduce();
+}
+
+void PlanChart::ShowRates(bool shown) {
+    const bool inChart = series().contains(rate_);
+    if (shown == inChart) {
+        return;
+    }
+    if (shown) {
+        addSeries(rate_);
+        addAxis(rateAxis_, Qt::AlignRight);
+        rate_->attachAxis(rateAxis_);
+        rate_->attachAxis(xAxis_);
+    } else {
+        removeSeries(rate_);
+        removeAxis(rateAxis_);
+        // Taken back, to be shown again with the next plan whose rates change.
+        rate_->setParent(this);
+        rateAxis_->setParent(this);
+    }
 }
 
 void PlanChart::SetPixelRatio(double ratio) {

@@ -1,7 +1,8 @@
 // The plan's chart in Qt Charts: for each instalment its principal and, stacked on it,
 // its interest (two areas whose top is the instalment), and on a second axis the
 // principal still owed, which steps down at each prepayment, marked halfway down its
-// step. The x axis counts instalments, or shows their due dates when the plan has
+// step; with rates that change, the rate as a step line on an axis of its own in
+// percent. The x axis counts instalments, or shows their due dates when the plan has
 // them, from the first to the last; its ticks fall on round values (chart/axis_ticks.h)
 // as many as their labels have room for, again whenever the plot changes width.
 //
@@ -40,6 +41,7 @@ inline const QString kInterestName = QStringLiteral("Quota interessi");
 inline const QString kPrincipalName = QStringLiteral("Quota capitale");
 inline const QString kOwedName = QStringLiteral("Capitale da restituire");
 inline const QString kPrepaymentsName = QStringLiteral("Anticipi");
+inline const QString kRateName = QStringLiteral("Tasso nominale annuo");
 
 class PlanChart : public QChart {
     Q_OBJECT
@@ -75,6 +77,7 @@ private:
     void FitToPlot();
     void Reduce();
     void SetXTicks();
+    void ShowRates(bool shown);
 
     const loan::Plan *plan_ = nullptr;
     loan::TextStyle style_;
@@ -91,6 +94,9 @@ private:
     QAreaSeries *interest_;
     QLineSeries *owed_;
     QScatterSeries *prepayments_;
+    // In the chart only while its plan has rates that change.
+    QLineSeries *rate_;
+    QValueAxis *rateAxis_;
     QValueAxis *amountAxis_;
     QValueAxis *owedAxis_;
     // x: the instalments' numbers, or their due dates as the milliseconds of their noon;

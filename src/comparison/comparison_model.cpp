@@ -1,5 +1,6 @@
 #include "comparison/comparison_model.h"
 
+#include "calc/plan_texts.h"
 #include "common/number_text.h"
 #include "qttext/utf8_text.h"
 
@@ -8,6 +9,12 @@
 #include <QFont>
 
 namespace comparison {
+
+QString ValueTitle(const loan::PlanRequest &request, loan::ComparedValue value) {
+    return qttext::FromUtf8(value == loan::ComparedValue::Instalment
+                                ? loan::ResultTitles(request.type)[0]
+                                : loan::ComparedValueTitle(value));
+}
 
 namespace {
 
@@ -25,11 +32,29 @@ QFont BoldFont() {
 ComparisonModel::ComparisonModel(QObject *parent)
     : QAbstractTableModel(parent) {}
 
-void ComparisonModel::SetComparison(loan::Comparison comparison, std::string decimalSeparator) {
+void ComparisonModel::SetComparison(loan::Comparison comparison, std::string decimalSeparator,
+                                    loan::PlanRequest request) {
     beginResetModel();
     comparison_ = std::move(comparison);
     decimalSeparator_ = std::move(decimalSeparator);
+    request_ = std::move(request);
     endResetModel();
+}
+
+QString ComparisonModel::LastInstalmentText(int row, int column) const {
+    if (request_.type != loan::PlanType::Italian ||
+        comparison_.value != loan::ComparedValue::Instalment) {
+        return {};
+    }
+    const double rate = comparison_.rates[static_cast<std::size_t>(row)];
+    const double years = comparison_.years[static_cast<std::size_t>(column)];
+    const loan::PlanFigures figures = loan::FiguresOf(
+        loan::CellRequest(request_, rate, years), loan::ParseNumber(request_.amount), rate, years);
+    if (figures.problem != loan::PlanProblem::None) {
+        return {};
+    }
+    return qttext::FromUtf8(loan::ResultTitles(loan::PlanType::Italian)[1]) + QStringLiteral(": ") +
+           QString::fromStdString(loan::FormatAmount(figures.lastInstalment, decimalSeparator_));
 }
 
 int ComparisonModel::rowCount(const QModelIndex &parent) const {
@@ -81,6 +106,9 @@ QVariant ComparisonModel::data(const QModelIndex &index, int role) const {
     case Qt::AccessibleDescriptionRole:
         if (!cell.value) {
             return qttext::FromUtf8(loan::CellReason(cell));
+        }
+        if (const QString last = LastInstalmentText(row, column); !last.isEmpty()) {
+            return current ? last + QStringLiteral(", ") + kCurrentPlanText : last;
         }
         return current ? QVariant(kCurrentPlanText) : QVariant();
     case Qt::AccessibleTextRole: {

@@ -16,6 +16,10 @@
 
 namespace comparison {
 
+// What the cells of a request's table are called: "Rata", "Interessi", "Totale", "TAEG";
+// for an Italian plan, whose instalments fall, its instalment is the first, "Prima rata".
+QString ValueTitle(const loan::PlanRequest &request, loan::ComparedValue value);
+
 // Said after the current plan's cell by a screen reader, and as its tooltip.
 inline const QString kCurrentPlanText = QStringLiteral("piano attuale");
 
@@ -28,8 +32,11 @@ public:
 
     explicit ComparisonModel(QObject *parent = nullptr);
 
-    // Shows a new table, its numbers written with the decimal separator given.
-    void SetComparison(loan::Comparison comparison, std::string decimalSeparator);
+    // Shows a new table, its numbers written with the decimal separator given. The
+    // request the table compares gives, for an Italian plan whose first instalments
+    // the cells show, each cell's last instalment as its tooltip.
+    void SetComparison(loan::Comparison comparison, std::string decimalSeparator,
+                       loan::PlanRequest request = {});
     const loan::Comparison &Comparison() const { return comparison_; }
     const std::string &DecimalSeparator() const { return decimalSeparator_; }
 
@@ -46,9 +53,13 @@ public:
 
 private:
     bool IsCurrent(int row, int column) const;
+    // "Ultima rata: 10500,00" for a cell of an Italian plan's first instalments; empty
+    // otherwise.
+    QString LastInstalmentText(int row, int column) const;
 
     loan::Comparison comparison_;
     std::string decimalSeparator_ = ".";
+    loan::PlanRequest request_;
 };
 
 } // namespace comparison

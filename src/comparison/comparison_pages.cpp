@@ -25,8 +25,7 @@ constexpr double kCellPadding = 0.3;
 
 QString PrintTitle(const loan::PlanRequest &request, loan::ComparedValue value) {
     return QStringLiteral("Confronto per tasso e durata: %1. %2 Euro, rate %3 %4.")
-        .arg(QString::fromUtf8(loan::ComparedValueTitle(value).data()),
-             QString::fromStdString(request.amount),
+        .arg(ValueTitle(request, value), QString::fromStdString(request.amount),
              qttext::FromUtf8(loan::WordsOf(request.frequency).plural),
              qttext::FromUtf8(loan::WordsOf(request.timing).name));
 }

@@ -228,8 +228,7 @@ void ComparisonView::FillValues() {
     const QSignalBlocker quiet(valueBox_);
     valueBox_->clear();
     for (const loan::ComparedValue value : loan::ComparableValues(request_)) {
-        valueBox_->addItem(qttext::FromUtf8(loan::ComparedValueTitle(value)),
-                           static_cast<int>(value));
+        valueBox_->addItem(ValueTitle(request_, value), static_cast<int>(value));
     }
     const int kept = valueBox_->findData(chosen);
     valueBox_->setCurrentIndex(kept >= 0 ? kept : 0);
@@ -257,7 +256,8 @@ void ComparisonView::TakeList(bool rates) {
 
 void ComparisonView::Recompute() {
     const auto value = static_cast<loan::ComparedValue>(valueBox_->currentData().toInt());
-    model_.SetComparison(loan::Compare(request_, rates_, years_, value), DecimalSeparator());
+    model_.SetComparison(loan::Compare(request_, rates_, years_, value), DecimalSeparator(),
+                         request_);
     const loan::Comparison &table = model_.Comparison();
 
     // The boxes show the lists taken, unless the user's text was refused or is being
@@ -274,9 +274,8 @@ void ComparisonView::Recompute() {
     mistakeLabel_->setAccessibleName(mistake);
     mistakeLabel_->setVisible(!mistake.isEmpty());
 
-    table_->setAccessibleDescription(
-        QStringLiteral("%1 per tasso (righe) e durata (colonne)")
-            .arg(qttext::FromUtf8(loan::ComparedValueTitle(table.value))));
+    table_->setAccessibleDescription(QStringLiteral("%1 per tasso (righe) e durata (colonne)")
+                                         .arg(ValueTitle(request_, table.value)));
     if (table.currentRow && table.currentColumn) {
         const QModelIndex own = model_.index(static_cast<int>(*table.currentRow),
                                              static_cast<int>(*table.currentColumn));
@@ -352,9 +351,8 @@ void ComparisonView::copy() {
 }
 
 QString ComparisonView::Proposal(const char *suffix) {
-    const QString name =
-        QStringLiteral("Confronto %1 per tasso e durata")
-            .arg(qttext::FromUtf8(loan::ComparedValueTitle(model_.Comparison().value)));
+    const QString name = QStringLiteral("Confronto %1 per tasso e durata")
+                             .arg(ValueTitle(request_, model_.Comparison().value));
     return Documents().Proposal(name, suffix);
 }
 

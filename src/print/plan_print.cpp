@@ -21,6 +21,8 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,22 +130,74 @@ bool PrintPlainPlan(PrintSurface &surface, const loan::Plan &plan, const loan::T
 // A plan with the bank's terms.
 
 // Where each column starts, in cells, by loan::ScheduleColumn: with due dates the
-// amounts move right to make room for them.
+// amounts move right to make room for them, and further still for the width of
+// "preammortamento" in the first column.
 constexpr std::array<double, 6> kBankLefts = {kLeft, 13, 26, 44, 62, 80};
 constexpr std::array<double, 6> kBankLeftsWithoutDates = {kLeft, 0, 20, 40, 60, 80};
+constexpr std::array<double, 6> kBankLeftsAfterPreAmortisation = {kLeft, 19, 31, 47, 63, 80};
 
-double ColumnLeft(const loan::Plan &plan, loan::ScheduleColumn column) {
+// Where each column of the plan year by year starts, by loan::YearColumn.
+constexpr std::array<double, loan::kYearColumnCount> kYearLefts = {kLeft, 19, 31, 44, 57, 67, 80};
+constexpr std::array<double, loan::kYearColumnCount> kYearLeftsWithoutDates = {kLeft, 0,  21, 36,
+                                                                               51,    62, 80};
+
+bool HasPreAmortisation(const loan::Plan &plan) {
+    return !plan.instalments.empty() &&
+           plan.instalments.front().kind == loan::RowKind::PreAmortisation;
+}
+
+// A table as the printed pages read it: where each column starts, its title, and the
+// text of each cell.
+struct PrintedTable {
+    std::vector<double> lefts;
+    std::vector<std::string_view> titles;
+    std::size_t rows = 0;
+    std::function<void(std::string &out, std::size_t row, std::size_t column)> cell;
+};
+
+PrintedTable ScheduleTable(const loan::Plan &plan, const loan::TextStyle &style) {
     const bool dates = plan.request.firstDueDate.has_value();
-    return (dates ? kBankLefts : kBankLeftsWithoutDates)[static_cast<std::size_t>(column)];
+    const std::array<double, 6> &lefts = !dates                     ? kBankLeftsWithoutDates
+                                         : HasPreAmortisation(plan) ? kBankLeftsAfterPreAmortisation
+                                                                    : kBankLefts;
+    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
+    PrintedTable table;
+    for (const loan::ScheduleColumn column : columns) {
+        table.lefts.push_back(lefts[static_cast<std::size_t>(column)]);
+        table.titles.push_back(loan::ColumnTitle(column));
+    }
+    table.rows = plan.instalments.size();
+    table.cell = [&plan, &style, columns](std::string &out, std::size_t row, std::size_t column) {
+        loan::AppendCell(out, plan, row, columns[column], loan::NumberStyle::Signed, style);
+    };
+    return table;
+}
+
+PrintedTable YearTable(const loan::Plan &plan, const loan::TextStyle &style,
+                       const std::vector<loan::YearRow> &rows) {
+    const bool dates = plan.request.firstDueDate.has_value();
+    const std::span<const loan::YearColumn> columns = loan::YearColumns(plan);
+    PrintedTable table;
+    for (const loan::YearColumn column : columns) {
+        table.lefts.push_back(
+            (dates ? kYearLefts : kYearLeftsWithoutDates)[static_cast<std::size_t>(column)]);
+        table.titles.push_back(loan::YearColumnTitle(column));
+    }
+    table.rows = rows.size();
+    table.cell = [&plan, &style, columns, &rows](std::string &out, std::size_t row,
+                                                 std::size_t column) {
+        loan::AppendYearCell(out, plan, rows[row], columns[column], style);
+    };
+    return table;
 }
 
 // One text per column on the line at the surface's y.
 template <typename TextOf>
-bool PrintColumns(PrintSurface &surface, const loan::Plan &plan, TextOf textOf) {
+bool PrintColumns(PrintSurface &surface, const PrintedTable &table, TextOf textOf) {
     const double lineY = surface.Y();
-    for (const loan::ScheduleColumn column : loan::ScheduleColumns(plan)) {
+    for (std::size_t column = 0; column < table.lefts.size(); ++column) {
         surface.SetY(lineY);
-        surface.SetX(ColumnLeft(plan, column));
+        surface.SetX(table.lefts[column]);
         if (!surface.PrintText(FromUtf8(textOf(column))))
             return false;
     }
@@ -151,8 +205,11 @@ bool PrintColumns(PrintSurface &surface, const loan::Plan &plan, TextOf textOf) 
 }
 
 // What a clerk checks before the rows: how often the instalments fall due and from when,
-// the costs, the prepayments, and the results of the bank's terms.
-std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyle &style) {
+// the disbursement, an Italian plan's first and last instalments, the costs, the
+// prepayments, and (unless the four results alone are asked for) the results of the
+// bank's terms.
+std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyle &style,
+                                    loan::ResultSet results) {
     const loan::PlanRequest &request = plan.request;
     std::vector<std::string> lines;
     std::string line = "Rate ";
@@ -162,6 +219,17 @@ std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyl
         loan::AppendDate(line, *request.firstDueDate, style.dates);
     }
     lines.push_back(line + '.');
+    // When the amount is paid out, and the days its pre-amortisation counts.
+    if (request.disbursement) {
+        const loan::PreAmortisation pre = loan::PreAmortisationOf(request);
+        std::string text = "Erogazione il ";
+        loan::AppendDate(text, *request.disbursement, style.dates);
+        if (pre.start && pre.problem == loan::PlanProblem::None) {
+            text += ", preammortamento di " + std::to_string(pre.days) + " giorni, ";
+            text += loan::WordsOf(request.dayCount).choice;
+        }
+        lines.push_back(text + '.');
+    }
     const auto amountLine = [&](std::string_view title, double amount) {
         std::string text(title);
         text += ": ";
@@ -169,6 +237,13 @@ std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyl
         text += " Euro";
         lines.push_back(std::move(text));
     };
+    // The instalments fall: the first and the last, which the description names too.
+    if (request.type == loan::PlanType::Italian) {
+        const std::array<std::string_view, 4> titles = loan::ResultTitles(plan);
+        const std::array<double, 4> values = loan::ResultValues(plan);
+        amountLine(titles[0], values[0]);
+        amountLine(titles[1], values[1]);
+    }
     if (request.upfrontCosts != 0)
         amountLine("Spese iniziali", request.upfrontCosts);
     if (request.costsPerInstalment != 0)
@@ -182,6 +257,8 @@ std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyl
         text += loan::WordsOf(request.prepaymentEffect).phrase;
         lines.push_back(std::move(text));
     }
+    if (results == loan::ResultSet::Four)
+        return lines;
     for (const loan::BankResult result : loan::BankResults(plan)) {
         std::string text(loan::BankResultTitle(result));
         text += ": ";
@@ -191,19 +268,20 @@ std::vector<std::string> TermsLines(const loan::Plan &plan, const loan::TextStyl
     return lines;
 }
 
-bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const loan::TextStyle &style) {
+bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &printStyle,
+                   const PrintedTable &table) {
+    const loan::TextStyle &style = printStyle.text;
     const QString description = FromUtf8(loan::PlanDescription(plan, style));
     const auto heading = [&] {
         surface.SetX(kLeft);
         if (!surface.PrintText(description) || !surface.EmptyLine())
             return false;
-        return PrintColumns(surface, plan,
-                            [](loan::ScheduleColumn column) {
-                                return std::string(loan::ColumnTitle(column));
-                            }) &&
+        return PrintColumns(
+                   surface, table,
+                   [&table](std::size_t column) { return std::string(table.titles[column]); }) &&
                surface.EmptyLine();
     };
-    const std::vector<std::string> terms = TermsLines(plan, style);
+    const std::vector<std::string> terms = TermsLines(plan, style, printStyle.results);
     const int termLines = static_cast<int>(terms.size()) + 1;
     surface.ReservePage(kTop, std::max(kTallestPageLines, termLines + 7));
     surface.SetX(kLeft);
@@ -220,7 +298,7 @@ bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const loan::Te
     // The first page's rows: those of a later page less the title and the terms.
     int room = std::max(1, kInstalmentsPerPage - 1 - termLines);
     std::string text;
-    for (std::size_t row = 0; row < plan.instalments.size(); ++row) {
+    for (std::size_t row = 0; row < table.rows; ++row) {
         if (room == 0) {
             surface.SetX(kLeft);
             if (!surface.PrintText(kPageEndMark) || !surface.NewPage())
@@ -231,9 +309,9 @@ bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const loan::Te
             room = kInstalmentsPerPage;
         }
         --room;
-        const bool printed = PrintColumns(surface, plan, [&](loan::ScheduleColumn column) {
+        const bool printed = PrintColumns(surface, table, [&](std::size_t column) {
             text.clear();
-            loan::AppendCell(text, plan, row, column, loan::NumberStyle::Signed, style);
+            table.cell(text, row, column);
             return text;
         });
         if (!printed)
@@ -243,9 +321,15 @@ bool PrintBankPlan(PrintSurface &surface, const loan::Plan &plan, const loan::Te
 }
 
 bool PrintDocument(PrintSurface &surface, const loan::Plan &plan, const PrintStyle &style) {
-    const bool rows = style.results == loan::ResultSet::Four
-                          ? PrintPlainPlan(surface, plan, style.text)
-                          : PrintBankPlan(surface, plan, style.text);
+    bool rows = false;
+    if (style.view == loan::PlanView::ByYear) {
+        const std::vector<loan::YearRow> years = loan::PlanByYear(plan);
+        rows = PrintBankPlan(surface, plan, style, YearTable(plan, style.text, years));
+    } else if (style.results == loan::ResultSet::Four) {
+        rows = PrintPlainPlan(surface, plan, style.text);
+    } else {
+        rows = PrintBankPlan(surface, plan, style, ScheduleTable(plan, style.text));
+    }
     if (!rows)
         return false;
     if (style.extraPage && !surface.DrawnPage(style.extraPage))

@@ -21,14 +21,20 @@ class PrintSurface;
 
 // How a plan is printed. With the four results alone (the main window's plans) it
 // prints as it always has, amounts with the style's decimal separator. With the bank's
-// terms, the first page also lists the costs, the prepayments and the results of the
-// bank's terms (TAE, TAEG, ...), and each page's columns are the plan's own: the due
-// dates after the instalment number when the plan has them, and the prepayments' rows.
+// terms, the first page also lists the disbursement and the days of its
+// pre-amortisation, an Italian plan's first and last instalments, the costs, the
+// prepayments and the results of the bank's terms (TAE, TAEG, TAEG dello scenario, ...),
+// and each page's columns are the plan's own: the due dates after the instalment number
+// when the plan has them, and the prepayments' and the pre-amortisation's rows.
 // An extra page, when given, follows the plan on a page of its own.
+// The plan year by year (loan::PlanByYear) prints as the plan with the bank's terms
+// does, its own columns in place of the schedule's and its total row last; with the
+// four results alone, its first page lists no results of the bank's terms.
 struct PrintStyle {
     loan::TextStyle text = {};
     loan::ResultSet results = loan::ResultSet::Four;
     PageDrawing extraPage = {};
+    loan::PlanView view = loan::PlanView::Schedule;
 };
 
 enum class PrintOutcome {

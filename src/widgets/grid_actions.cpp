@@ -48,18 +48,18 @@ GridActions::GridActions(ScheduleGrid *grid, DocumentService &documents)
     grid_->viewport()->installEventFilter(this);
 }
 
-std::unique_ptr<QMimeData> GridActions::SelectionData() const {
-    const ScheduleModel &model = grid_->Model();
-    const int rowCount = model.rowCount();
-    const std::span<const loan::ScheduleColumn> gridColumns = model.Columns();
-    const int columnCount = static_cast<int>(gridColumns.size());
-    // A whole row: every column but the instalment number, which is never selected.
+std::unique_ptr<QMimeData> SelectionData(const QTableView &grid,
+                                         const std::function<std::string_view(int)> &title,
+                                         const CellWriter &appendCell) {
+    const int rowCount = grid.model()->rowCount();
+    const int columnCount = grid.model()->columnCount();
+    // A whole row: every column but the first, which is never selected.
     const ColumnBits allColumns = (1U << columnCount) - 1;
     const ColumnBits rowBits = allColumns & ~1U;
 
     // The selection as columns per row; row 0, the empty row, never counts.
     std::vector<ColumnBits> selected(static_cast<std::size_t>(rowCount), 0);
-    for (const QItemSelectionRange &range : grid_->selectionModel()->selection()) {
+    for (const QItemSelectionRange &range : grid.selectionModel()->selection()) {
         ColumnBits bits = 0;
         for (int c = range.left(); c <= range.right(); ++c) {
             bits |= 1U << c;
@@ -79,7 +79,7 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
             wholeRows = wholeRows && (bits & rowBits) == rowBits;
         }
     }
-    const QModelIndex current = grid_->currentIndex();
+    const QModelIndex current = grid.currentIndex();
     if (rows.empty() && current.isValid() && current.row() >= 1) {
         // Nothing selected: the current cell alone.
         rows.push_back(current.row());
@@ -108,18 +108,15 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
     ends.reserve((rows.size() + 1) * columnList.size());
     if (wholeRows) {
         for (const int c : columnList) {
-            texts += loan::ColumnTitle(gridColumns[static_cast<std::size_t>(c)]);
+            texts += title(c);
             ends.push_back(texts.size());
         }
     }
-    const loan::Plan &plan = *model.PlanShown();
     for (const int r : rows) {
         const ColumnBits bits = wholeRows ? columns : selected[static_cast<std::size_t>(r)];
         for (const int c : columnList) {
             if ((bits & (1U << c)) != 0) {
-                loan::AppendCell(texts, plan, static_cast<std::size_t>(r - 1),
-                                 gridColumns[static_cast<std::size_t>(c)], loan::NumberStyle::Plain,
-                                 model.Style());
+                appendCell(texts, r - 1, c);
             }
             ends.push_back(texts.size());
         }
@@ -137,6 +134,43 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
     data->setText(QString::fromStdString(exports::TabSeparatedText(table)));
     data->setHtml(QString::fromStdString(exports::HtmlTable(table, wholeRows)));
     return data;
+}
+
+std::unique_ptr<QMimeData> PlanViewSelectionData(const QTableView &grid, const loan::Plan &plan,
+                                                 const loan::TextStyle &style,
+                                                 loan::PlanView view) {
+    if (view == loan::PlanView::ByYear) {
+        const std::vector<loan::YearRow> years = loan::PlanByYear(plan);
+        const std::span<const loan::YearColumn> columns = loan::YearColumns(plan);
+        return SelectionData(
+            grid,
+            [columns](int c) {
+                return loan::YearColumnTitle(columns[static_cast<std::size_t>(c)]);
+            },
+            [&](std::string &out, int row, int column) {
+                if (static_cast<std::size_t>(row) < years.size()) {
+                    loan::AppendYearCell(out, plan, years[static_cast<std::size_t>(row)],
+                                         columns[static_cast<std::size_t>(column)], style);
+                }
+            });
+    }
+    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
+    return SelectionData(
+        grid, [columns](int c) { return loan::ColumnTitle(columns[static_cast<std::size_t>(c)]); },
+        [&](std::string &out, int row, int column) {
+            loan::AppendCell(out, plan, static_cast<std::size_t>(row),
+                             columns[static_cast<std::size_t>(column)], loan::NumberStyle::Plain,
+                             style);
+        });
+}
+
+std::unique_ptr<QMimeData> GridActions::SelectionData() const {
+    const ScheduleModel &model = grid_->Model();
+    if (!model.PlanShown()) {
+        return nullptr;
+    }
+    return PlanViewSelectionData(*grid_, *model.PlanShown(), model.Style(),
+                                 loan::PlanView::Schedule);
 }
 
 void GridActions::Copy() const {

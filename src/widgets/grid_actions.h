@@ -13,6 +13,7 @@
 // need neither.
 #pragma once
 
+#include "calc/plan_texts.h"
 #include "export/plan_file.h"
 #include "widgets/document_service.h"
 #include "widgets/save_file.h"
@@ -27,9 +28,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QMimeData;
+class QTableView;
 class QWidget;
 
 namespace widgets {
@@ -84,6 +87,25 @@ private:
     };
     std::vector<MenuItem> extraItems_;
 };
+
+// Writes the text of a cell, by the plan's row (the grid's row less the empty one) and
+// the grid's column, as copied.
+using CellWriter = std::function<void(std::string &out, int row, int column)>;
+
+// The clipboard content for the selection of a grid laid out as the schedule's (row 0
+// the empty row under the header, column 0 the fixed column, never selected), as
+// GridActions copies it: tab-separated text and an HTML table, whole rows with the
+// column titles first, the current cell alone when nothing is selected. Null when there
+// is nothing to copy.
+std::unique_ptr<QMimeData> SelectionData(const QTableView &grid,
+                                         const std::function<std::string_view(int)> &title,
+                                         const CellWriter &appendCell);
+
+// The same for a grid that shows `plan` in one of its views, row for row: the schedule
+// (as the schedule grid shows it) or the plan year by year (loan::PlanByYear, in
+// loan::YearColumns). What a grid of the plan year by year copies.
+std::unique_ptr<QMimeData> PlanViewSelectionData(const QTableView &grid, const loan::Plan &plan,
+                                                 const loan::TextStyle &style, loan::PlanView view);
 
 // The file dialog: Excel workbook or CSV, the name's suffix matching the format.
 std::optional<ExportTarget> ChooseExportFile(QWidget *parent, const QString &proposed);
