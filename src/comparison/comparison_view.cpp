@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -346,9 +345,7 @@ std::unique_ptr<QMimeData> ComparisonView::SelectionData() const {
 }
 
 void ComparisonView::copy() {
-    if (std::unique_ptr<QMimeData> data = SelectionData()) {
-        QGuiApplication::clipboard()->setMimeData(data.release());
-    }
+    Documents().Copy(SelectionData());
 }
 
 QString ComparisonView::Proposal(const char *suffix) {

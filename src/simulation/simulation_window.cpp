@@ -144,9 +144,7 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     comparison_->SetDocumentService(documents_);
     DropAltLetters(comparison_);
     addPage(comparison_, QStringLiteral("Confronto"));
-    chart_ = new chart::PlanChartView(
-        documents_.Folder(),
-        [this](const QString &text, const QString &title) { warn_(text, title); }, this);
+    chart_ = new chart::PlanChartView(documents_, this);
     DropAltLetters(chart_);
     addPage(chart_, QStringLiteral("Grafico"));
     connect(pages_, &QTabWidget::currentChanged, this, &SimulationWindow::ShowChartIfVisible);

@@ -12,6 +12,8 @@
 // - Progress: a print or a PDF that takes more than half a second shows its pages in a
 //   progress dialog whose "Annulla" throws the whole job away.
 // - The printer and paper chosen last are offered again for every document.
+// - Copying: every "Copia" (the plan's cells, the comparison's, the chart's picture)
+//   puts what its document makes of it on the clipboard here.
 #pragma once
 
 #include "print/plan_print.h"
@@ -22,8 +24,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+class QMimeData;
 class QWidget;
 
 namespace widgets {
@@ -45,6 +49,9 @@ public:
     void WarnNotWritten(const QString &document, const QString &path, const std::string &why,
                         const QString &title) const;
     void WarnPrinterNotReady() const;
+
+    // Puts a document's content on the clipboard; nothing for no content.
+    void Copy(std::unique_ptr<QMimeData> content) const;
 
     // The printer and paper chosen last, for every document.
     QPrinter &Printer() { return printer_; }
