@@ -193,6 +193,13 @@ void PlanChartView::StepRow(int key) {
     ShowRow(rows[index], nullptr);
 }
 
+void PlanChartView::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        chart_->ScaleTexts(font().pointSizeF() / QApplication::font().pointSizeF());
+    }
+}
+
 bool PlanChartView::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
     case QEvent::MouseMove:

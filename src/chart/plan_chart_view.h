@@ -4,6 +4,9 @@
 // in last, the wording of failures and the clipboard are the window's document service's
 // (widgets/document_service.h).
 //
+// Its texts stand to the desktop's as the window's own do: larger in a window whose text
+// the start-up made larger than the desktop's.
+//
 // Hovering over the plot shows the nearest instalment's figures in a tooltip and marks
 // it with a vertical line, for as long as the pointer rests there; so do the arrow keys
 // (Home and End for the first and last instalment) when the chart has the focus, for
@@ -81,6 +84,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void ShowRow(std::optional<std::size_t> row, const QPoint *mouse);
