@@ -1,6 +1,7 @@
 #include "simulation/simulation_window.h"
 
 #include "calc/plan_words.h"
+#include "calc/typed_date.h"
 #include "chart/chart_picture.h"
 #include "chart/plan_chart_view.h"
 #include "common/number_text.h"
@@ -8,15 +9,18 @@
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 #include "simulation/request_form.h"
+#include "widgets/date_box.h"
 #include "widgets/grid_actions.h"
 #include "widgets/key_rule.h"
+#include "widgets/message_line.h"
 #include "widgets/read_only_box.h"
 #include "widgets/schedule_grid.h"
+#include "widgets/window_place.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +33,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -108,6 +116,42 @@ constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalme
                                                                        "instalmentCountBox",
                                                                        "lastDueDateBox"};
 
+// The inputs' column: as wide as its inputs need, with some air for the numbers typed
+// and room for the scroll bar that comes when the window is too low for them all; never
+// scrolled across.
+class InputColumn : public QScrollArea {
+public:
+    explicit InputColumn(QWidget *parent)
+        : QScrollArea(parent) {
+        setObjectName(QStringLiteral("inputColumn"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // A column of controls, not a document: no focus of its own.
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    QSize sizeHint() const override { return {Width(), widget()->sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {Width(),
+                std::min(widget()->minimumSizeHint().height(), 4 * fontMetrics().height())};
+    }
+
+private:
+    int Width() const {
+        return widget()->minimumSizeHint().width() + 2 * fontMetrics().height() +
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2 * frameWidth();
+    }
+};
+
+loan::Date TodayDate() {
+    const QDate today = QDate::currentDate();
+    return loan::Date{std::chrono::year(today.year()),
+                      std::chrono::month(static_cast<unsigned>(today.month())),
+                      std::chrono::day(static_cast<unsigned>(today.day()))};
+}
+
 } // namespace
 
 SimulationWindow::SimulationWindow(QWidget *parent)
@@ -128,8 +172,19 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     connect(form_, &RequestForm::edited, this, &SimulationWindow::ScheduleCompute);
     connect(form_, &RequestForm::replaced, this, &SimulationWindow::ShowRequest);
 
-    BuildInputs();
-    BuildResults();
+    // Why there is no plan: two lines kept, beside the printing.
+    problem_ = new widgets::MessageLine(2, this);
+    problem_->setObjectName(QStringLiteral("problemLabel"));
+    problem_->setAccessibleName(QStringLiteral("Perché non c'è un piano"));
+
+    auto *inputs = new InputColumn(this);
+    auto *inputPage = new QWidget(inputs);
+    auto *inputLayout = new QVBoxLayout(inputPage);
+    inputLayout->setContentsMargins(0, 0, 0, 0);
+    inputLayout->addWidget(BuildInputs());
+    inputLayout->addWidget(BuildPrepayments(), 1);
+    inputs->setWidget(inputPage);
+    QWidget *results = BuildResults();
 
     grid_ = new widgets::ScheduleGrid(this);
     grid_->setObjectName(QStringLiteral("simulationGrid"));
@@ -161,6 +216,7 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     print_->setAccessibleName(QStringLiteral("Stampa il piano della simulazione"));
     print_->setToolTip(
         QStringLiteral("Stampa il piano (Ctrl+P); anteprima e PDF nel menu del tasto destro"));
+    print_->setAutoDefault(true);
     connect(print_, &QPushButton::clicked, this, [this] { printActions_->Print(1); });
     printActions_->AttachMenu(print_, 1);
     printChart_ = new QCheckBox(QStringLiteral("Con i&l grafico"), this);
@@ -168,23 +224,35 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     printChart_->setToolTip(
         QStringLiteral("Stampa il grafico del piano su una pagina propria, dopo il piano"));
 
-    auto *inputs = findChild<QWidget *>(QStringLiteral("loanGroup"));
-    auto *prepayments = findChild<QWidget *>(QStringLiteral("prepaymentGroup"));
-    auto *results = findChild<QWidget *>(QStringLiteral("resultGroup"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(inputs);
-    top->addWidget(prepayments);
-    top->addWidget(results);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(problem_, 1);
-    buttons->addWidget(printChart_);
-    buttons->addWidget(print_);
+    auto *printing = new QHBoxLayout;
+    printing->addWidget(problem_, 1);
+    printing->addWidget(printChart_);
+    printing->addWidget(print_);
+    auto *plan = new QVBoxLayout;
+    plan->addWidget(results);
+    plan->addLayout(printing);
+    plan->addWidget(pages_, 1);
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(inputs);
+    columns->addLayout(plan, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->addWidget(pages_, 1);
+    layout->addLayout(columns, 1);
 
-    // Inputs top to bottom, the prepayments, the results, then the plan and its printing.
+    // Enter moves on from every input, as in the main window.
+    for (QWidget *input : std::initializer_list<QWidget *>{
+             frequency_, timing_, hasFirstDue_, firstDue_, prepaymentList_, lowerInstalment_,
+             shorterDuration_, printChart_}) {
+        input->installEventFilter(this);
+    }
+    SetTabOrder();
+    SetColumnWidths();
+    resize(kDesignSize);
+    amount_->setFocus();
+}
+
+void SimulationWindow::SetTabOrder() {
+    // Inputs top to bottom, the prepayments, then the printing and the plan's pages. The
+    // result boxes are read, not tab stops.
     const std::vector<QWidget *> order = {amount_,
                                           rate_,
                                           years_,
@@ -201,29 +269,15 @@ SimulationWindow::SimulationWindow(QWidget *parent)
                                           removePrepayment_,
                                           lowerInstalment_,
                                           shorterDuration_,
-                                          results_[0],
-                                          results_[1],
-                                          results_[2],
-                                          results_[3],
-                                          results_[4],
-                                          results_[5],
-                                          results_[6],
-                                          results_[7],
-                                          results_[8],
-                                          results_[9],
                                           printChart_,
                                           print_,
-                                          pages_,
-                                          grid_};
+                                          pages_};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
-    SetColumnWidths();
-    resize(1000, 720);
-    amount_->setFocus();
 }
 
-void SimulationWindow::BuildInputs() {
+QWidget *SimulationWindow::BuildInputs() {
     auto *group = new QGroupBox(QStringLiteral("Mutuo"), this);
     group->setObjectName(QStringLiteral("loanGroup"));
     auto *form = new QFormLayout(group);
@@ -269,24 +323,25 @@ void SimulationWindow::BuildInputs() {
 
     hasFirstDue_ = new QCheckBox(QStringLiteral("Pri&ma scadenza"), this);
     hasFirstDue_->setObjectName(QStringLiteral("firstDueCheck"));
-    firstDue_ = new QDateEdit(QDate::currentDate(), this);
+    firstDue_ = new widgets::DateBox(this);
     firstDue_->setObjectName(QStringLiteral("firstDueDate"));
     firstDue_->setAccessibleName(QStringLiteral("Data della prima scadenza"));
-    firstDue_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    firstDue_->setMinimumDate(QDate(1900, 1, 1));
-    firstDue_->setMaximumDate(QDate(9999, 12, 31));
-    firstDue_->setCalendarPopup(true);
+    firstDue_->setAttribute(Qt::WA_InputMethodEnabled, false);
+    firstDue_->SetDate(TodayDate());
+    firstDue_->setToolTip(
+        QStringLiteral("Per esempio %1, o AAAA-MM-GG; Alt+Giù apre il calendario")
+            .arg(firstDue_->text()));
     firstDue_->setEnabled(false);
     connect(hasFirstDue_, &QCheckBox::toggled, firstDue_, &QWidget::setEnabled);
     const auto writeFirstDue = [this] {
         std::optional<std::string> date;
         if (hasFirstDue_->isChecked()) {
-            date = firstDue_->date().toString(Qt::ISODate).toStdString();
+            date = firstDue_->RequestText();
         }
         form_->SetFirstDueDate(std::move(date));
     };
     connect(hasFirstDue_, &QCheckBox::toggled, form_, writeFirstDue);
-    connect(firstDue_, &QDateEdit::dateChanged, form_, writeFirstDue);
+    connect(firstDue_, &QLineEdit::textChanged, form_, writeFirstDue);
     form->addRow(hasFirstDue_, firstDue_);
 
     upfrontCosts_ = numberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"),
@@ -299,10 +354,18 @@ void SimulationWindow::BuildInputs() {
         QStringLiteral("Incasso rata e assicurazione, in un solo importo per rata"));
     form->addRow(QStringLiteral("Spese i&niziali"), upfrontCosts_);
     form->addRow(QStringLiteral("Spese per &rata"), instalmentCosts_);
+    return group;
+}
 
-    auto *prepaymentGroup = new QGroupBox(QStringLiteral("Anticipi"), this);
-    prepaymentGroup->setObjectName(QStringLiteral("prepaymentGroup"));
-    auto *grid = new QGridLayout(prepaymentGroup);
+QWidget *SimulationWindow::BuildPrepayments() {
+    auto *group = new QGroupBox(QStringLiteral("Anticipi"), this);
+    group->setObjectName(QStringLiteral("prepaymentGroup"));
+    auto *form = new QFormLayout(group);
+    // What the window did with the prepayments of its own accord, or why one was not
+    // added: three lines kept, at the group's end.
+    prepaymentMessage_ = new widgets::MessageLine(3, this);
+    prepaymentMessage_->setObjectName(QStringLiteral("prepaymentMessage"));
+    prepaymentMessage_->setAccessibleName(QStringLiteral("Avviso sugli anticipi"));
     prepaymentAmount_ = new QLineEdit(this);
     prepaymentAmount_->setObjectName(QStringLiteral("prepaymentAmountBox"));
     prepaymentAmount_->setAccessibleName(QStringLiteral("Importo dell'anticipo"));
@@ -314,10 +377,6 @@ void SimulationWindow::BuildInputs() {
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->installEventFilter(this);
     }
-    auto *amountLabel = new QLabel(QStringLiteral("Imp&orto"), this);
-    amountLabel->setBuddy(prepaymentAmount_);
-    auto *instalmentLabel = new QLabel(QStringLiteral("&Con la rata n°"), this);
-    instalmentLabel->setBuddy(prepaymentInstalment_);
     addPrepayment_ = new QPushButton(QStringLiteral("A&ggiungi"), this);
     addPrepayment_->setObjectName(QStringLiteral("addPrepaymentButton"));
     addPrepayment_->setAccessibleName(QStringLiteral("Aggiungi l'anticipo"));
@@ -345,22 +404,36 @@ void SimulationWindow::BuildInputs() {
         form_->SetPrepaymentEffect(lower ? loan::PrepaymentEffect::LowerInstalment
                                          : loan::PrepaymentEffect::ShorterDuration);
     });
+    // A complaint about a prepayment not added goes once either box is typed into.
+    for (QLineEdit *box : {prepaymentAmount_, prepaymentInstalment_}) {
+        connect(box, &QLineEdit::textEdited, this, [this] { prepaymentMessage_->Say({}); });
+    }
 
-    grid->addWidget(amountLabel, 0, 0);
-    grid->addWidget(prepaymentAmount_, 0, 1);
-    grid->addWidget(instalmentLabel, 1, 0);
-    grid->addWidget(prepaymentInstalment_, 1, 1);
-    grid->addWidget(addPrepayment_, 2, 1);
-    grid->addWidget(prepaymentList_, 3, 0, 1, 2);
-    grid->addWidget(removePrepayment_, 4, 1);
-    grid->addWidget(lowerInstalment_, 5, 0, 1, 2);
-    grid->addWidget(shorterDuration_, 6, 0, 1, 2);
+    form->addRow(QStringLiteral("Imp&orto"), prepaymentAmount_);
+    auto *instalmentLabel = new QLabel(QStringLiteral("&Con la rata n°"), this);
+    instalmentLabel->setBuddy(prepaymentInstalment_);
+    auto *instalment = new QHBoxLayout;
+    instalment->addWidget(prepaymentInstalment_, 1);
+    instalment->addWidget(addPrepayment_);
+    form->addRow(instalmentLabel, instalment);
+    form->addRow(prepaymentList_);
+    auto *remove = new QHBoxLayout;
+    remove->addStretch();
+    remove->addWidget(removePrepayment_);
+    form->addRow(remove);
+    form->addRow(lowerInstalment_);
+    form->addRow(shorterDuration_);
+    form->addRow(prepaymentMessage_);
+    return group;
 }
 
-void SimulationWindow::BuildResults() {
+QWidget *SimulationWindow::BuildResults() {
+    // Five across, each title above its box: the results take little of the height the
+    // plan's pages need.
     auto *group = new QGroupBox(QStringLiteral("Risultati"), this);
     group->setObjectName(QStringLiteral("resultGroup"));
-    auto *form = new QFormLayout(group);
+    auto *grid = new QGridLayout(group);
+    constexpr int kAcross = 5;
     std::array<QString, kResultBoxes> titles;
     for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
         titles[i] = FromUtf8(loan::kResultTitles[i]);
@@ -374,15 +447,18 @@ void SimulationWindow::BuildResults() {
         box->setObjectName(QString::fromLatin1(kResultObjectNames[i]));
         box->setAccessibleName(titles[i]);
         box->setAlignment(Qt::AlignRight);
+        // Read and selected with the mouse, read by a screen reader; no tab stop.
+        box->setFocusPolicy(Qt::ClickFocus);
         auto *label = new QLabel(titles[i], this);
         label->setBuddy(box);
-        form->addRow(label, box);
+        const int row = 2 * (static_cast<int>(i) / kAcross);
+        const int column = static_cast<int>(i) % kAcross;
+        grid->addWidget(label, row, column);
+        grid->addWidget(box, row + 1, column);
+        grid->setColumnStretch(column, 1);
         results_[i] = box;
     }
-    problem_ = new QLabel(this);
-    problem_->setObjectName(QStringLiteral("problemLabel"));
-    problem_->setAccessibleName(QStringLiteral("Perché non c'è un piano"));
-    problem_->setWordWrap(true);
+    return group;
 }
 
 void SimulationWindow::SetPrinterChooser(widgets::PrintActions::PrinterChooser choose) {
@@ -416,7 +492,7 @@ void SimulationWindow::ShowRequest() {
     hasFirstDue_->setChecked(request.firstDueDate.has_value());
     firstDue_->setEnabled(request.firstDueDate.has_value());
     if (request.firstDueDate) {
-        firstDue_->setDate(QDate::fromString(FromUtf8(*request.firstDueDate), Qt::ISODate));
+        firstDue_->SetRequestText(*request.firstDueDate);
     }
     upfrontCosts_->setText(FromUtf8(request.upfrontCosts.value_or(std::string())));
     instalmentCosts_->setText(FromUtf8(request.costsPerInstalment.value_or(std::string())));
@@ -426,16 +502,26 @@ void SimulationWindow::ShowRequest() {
 }
 
 bool SimulationWindow::eventFilter(QObject *watched, QEvent *event) {
-    // Installed on the number boxes only: the main window's key rule.
+    // Installed on the inputs: Enter moves on from each of them; the number boxes take
+    // their keys by the main window's rule.
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
-    switch (widgets::ClassifyKey(*static_cast<QKeyEvent *>(event))) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!qobject_cast<QLineEdit *>(watched) || watched == firstDue_) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    }
+    switch (widgets::ClassifyKey(*key)) {
     case widgets::KeyOutcome::Pass:
         return false;
     case widgets::KeyOutcome::MoveOn:
-        // Enter in a prepayment's box adds it, as a clerk goes through a list.
-        if (watched == prepaymentAmount_ || watched == prepaymentInstalment_) {
+        // Enter in the prepayment's instalment adds it, as a clerk goes through a list.
+        if (watched == prepaymentInstalment_) {
             AddPrepayment();
         } else {
             focusNextChild();
@@ -538,14 +624,21 @@ SimulationWindow::Why SimulationWindow::ProblemText(const loan::Plan &plan) {
 }
 
 SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &mistake,
-                                                    const loan::RequestTexts &typed) {
+                                                    const loan::RequestTexts &typed) const {
     const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
                             mistake.term == loan::RequestTerm::PrepaymentInstalment;
     QString term = kTermNames[static_cast<std::size_t>(mistake.term)];
     if (prepayment) {
         term = term.arg(mistake.prepayment + 1);
     }
-    const QString reason = FromUtf8(loan::MistakeReason(mistake.mistake));
+    QString reason = FromUtf8(loan::MistakeReason(mistake.mistake));
+    if (mistake.mistake == loan::TextMistake::NotADate) {
+        // The date box reads more than the request's own form: say the ways it reads.
+        const QString iso = FromUtf8(loan::DateLayout(loan::DateStyle{}));
+        const QString regional = firstDue_->Layout();
+        reason = QStringLiteral("non è una data (%1)")
+                     .arg(regional == iso ? iso : regional + QStringLiteral(" o ") + iso);
+    }
     Why why;
     why.full = QStringLiteral("il valore di %1 \"%2\" %3")
                    .arg(term, FromUtf8(loan::MistakenText(typed, mistake)), reason);
@@ -559,24 +652,32 @@ SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &
 void SimulationWindow::ShowWhy(const Why &why) {
     // No plan: the instalment box says why in grey, as in the main window, and the line
     // above the plan says it in full, naming the prepayment refused.
+    // The line says it whole under the pointer too, and to a screen reader, whose name
+    // for the line is what it is for.
     results_[0]->setPlaceholderText(why.brief);
-    problem_->setText(why.full.isEmpty() ? QString()
-                                         : QStringLiteral("Nessun piano: ") + why.full + u'.');
+    problem_->Say(why.full.isEmpty() ? QString()
+                                     : QStringLiteral("Nessun piano: ") + why.full + u'.');
     if (why.prepayment) {
         prepaymentList_->setCurrentIndex(form_->Prepayments().index(*why.prepayment));
     }
-    // Whole under the pointer too, and read out by a screen reader, whose name for the
-    // line is what it is for.
-    problem_->setToolTip(problem_->text());
-    problem_->setAccessibleDescription(problem_->text());
 }
 
 void SimulationWindow::AddPrepayment() {
     const QString amountText = prepaymentAmount_->text().trimmed();
     const QString instalmentText = prepaymentInstalment_->text().trimmed();
     if (amountText.isEmpty() || instalmentText.isEmpty()) {
+        // Said under the boxes, and the box to fill takes the focus.
+        const QString missing =
+            amountText.isEmpty() && instalmentText.isEmpty()
+                ? QStringLiteral("l'importo e il numero della rata con cui è pagato")
+            : amountText.isEmpty() ? QStringLiteral("l'importo")
+                                   : QStringLiteral("il numero della rata con cui è pagato");
+        prepaymentMessage_->Say(QStringLiteral("Anticipo non aggiunto: scrivere %1.").arg(missing));
+        (amountText.isEmpty() ? prepaymentAmount_ : prepaymentInstalment_)
+            ->setFocus(Qt::OtherFocusReason);
         return;
     }
+    prepaymentMessage_->Say({});
     form_->AddPrepayment({amountText.toStdString(), instalmentText.toStdString()});
     prepaymentList_->setCurrentIndex(
         form_->Prepayments().index(form_->Prepayments().rowCount() - 1));
@@ -590,7 +691,8 @@ void SimulationWindow::RemovePrepayment() {
 }
 
 void SimulationWindow::SetColumnWidths() {
-    // As wide as the widest text each column can hold, and its title.
+    // As wide as the widest text each column can hold, and its title, in the grid's font
+    // of the moment: it follows the window's.
     const QFontMetrics metrics(grid_->font());
     const int air = 2 * metrics.horizontalAdvance(u' ') + 8;
     const auto width = [&](std::initializer_list<QString> texts) {
@@ -608,8 +710,66 @@ void SimulationWindow::SetColumnWidths() {
         {width({title(0), QStringLiteral(" 32765"), FromUtf8(loan::kPrepaymentNumberText)}),
          width({title(1), amount}), width({title(2), amount}), width({title(3), amount}),
          width({title(4), amount})});
-    grid_->SetDueDateColumnWidth(width({FromUtf8(loan::ColumnTitle(loan::ScheduleColumn::DueDate)),
-                                        QStringLiteral("00/00/0000")}));
+    const loan::Date widestDate{std::chrono::year(2888), std::chrono::month(10),
+                                std::chrono::day(28)};
+    grid_->SetDueDateColumnWidth(
+        width({FromUtf8(loan::ColumnTitle(loan::ScheduleColumn::DueDate)),
+               FromUtf8(loan::DateText(widestDate, qttext::TextStyleOf(locale()).dates))}));
+}
+
+void SimulationWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
+        SetColumnWidths();
+    }
+}
+
+void SimulationWindow::SetLoan(const loan::RequestTexts &loan) {
+    loan::RequestTexts request = form_->Request();
+    const loan::Frequency frequency = request.frequency;
+    const loan::PaymentTiming timing = request.timing;
+    request.amount = loan.amount;
+    request.rate = loan.rate;
+    request.years = loan.years;
+    request.frequency = loan.frequency;
+    request.timing = loan.timing;
+    std::vector<MovedPrepayment> moved;
+    if (request.frequency != frequency) {
+        moved = KeepPrepaymentDates(request, frequency, timing);
+    }
+    SetRequest(request);
+    if (moved.empty()) {
+        return;
+    }
+    QStringList moves;
+    for (const MovedPrepayment &move : moved) {
+        moves << QStringLiteral("rata %1 → %2").arg(move.from).arg(move.to);
+    }
+    prepaymentMessage_->Say(
+        QStringLiteral("Rate ora %1: ogni anticipo passa alla rata che scade alla sua "
+                       "data o subito dopo (%2).")
+            .arg(FromUtf8(loan::WordsOf(request.frequency).plural),
+                 moves.join(QStringLiteral("; "))));
+}
+
+void SimulationWindow::ShowBeside(QWidget &owner, double scaleFactor) {
+    if (!placed_) {
+        placed_ = true;
+        // The owner's font (ui/dialog_font.h) before the sizes are read.
+        ensurePolished();
+        const QRect free = owner.screen()->availableGeometry();
+        // The frame a window manager adds, as it added it to the owner.
+        const QSize frame = owner.frameGeometry().size() - owner.size();
+        const QSize scaled = (QSizeF(kDesignSize) *
+                              (std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1.0))
+                                 .toSize();
+        const QSize size = scaled.expandedTo(minimumSizeHint()).boundedTo(free.size() - frame);
+        resize(size);
+        move(widgets::PlaceBeside(owner.frameGeometry(), size + frame, free).topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 } // namespace simulation

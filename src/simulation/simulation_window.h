@@ -3,6 +3,13 @@
 // first due date, the upfront costs, the costs per instalment and a list of
 // prepayments with what the bank recomputes after them.
 //
+// Its layout: on the left the inputs, in groups of form rows ("Mutuo", "Anticipi"),
+// which scroll when the window is too low for them all; on the right the results, the
+// line that says why there is no plan, the printing, and the plan's pages below, which
+// take all the height left. Under the prepayments' boxes a line says what the window did
+// with them of its own accord, or why one was not added. The lines keep their room, so
+// that a message moves nothing (widgets/message_line.h).
+//
 // How the parts meet:
 // - The inputs write each edit into the window's request form (simulation/request_form.h),
 //   which holds every term as typed and the prepayments in the list's model. Every edit
@@ -12,12 +19,21 @@
 //   request with a mistake (a pasted negative cost) says why, as the command line does.
 // - The number boxes take keys by the main window's rule (widgets/key_rule.h), with
 //   its comma warning; a request that gives no plan says why with the main window's
-//   phrases (loan::ProblemText), naming the prepayment refused.
+//   phrases (loan::ProblemText), naming the prepayment refused. Enter moves on from
+//   every input as Tab does; in the prepayment's instalment it adds the prepayment. The
+//   result boxes are no tab stops, but a screen reader reads them.
+// - The first due date is a date box (widgets/date_box.h): typed as people type it, or
+//   picked from a calendar. A text that names no date goes into the request as typed,
+//   and the request refuses it: the plan goes, and the line above the plan says why,
+//   naming the ways a date is written, as for any term refused.
 // - The result boxes show the four results and those of the bank's terms
 //   (loan::BankResults); the grid (widgets/schedule_grid.h) shows the plan with its
 //   "Scadenza" column and prepayment rows, in the regional style (qttext/text_style.h).
 // - Copy and export (widgets/grid_actions.h) and print, preview and PDF
 //   (widgets/print_actions.h) are the main window's, given the bank's print style.
+// - Opened from the main window, it takes that window's start-up scale factor for its
+//   size (its font is that window's already, ui/dialog_font.h) and opens in the
+//   screen's free area beside or over it (widgets/window_place.h).
 // - The plan area is a tab widget: the grid ("Piano"), the table of the same loan over
 //   neighbouring rates and durations ("Confronto", comparison/comparison_view.h) and
 //   the plan's chart ("Grafico", chart/plan_chart_view.h), which is drawn only while
@@ -34,6 +50,7 @@
 #include "widgets/save_file.h"
 #include "widgets/warning.h"
 
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -44,7 +61,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -62,7 +78,9 @@ class ComparisonView;
 } // namespace comparison
 
 namespace widgets {
+class DateBox;
 class GridActions;
+class MessageLine;
 class ScheduleGrid;
 } // namespace widgets
 
@@ -82,6 +100,16 @@ public:
 
     // Shows the request in the window's inputs and computes at once.
     void SetRequest(const loan::RequestTexts &request);
+    // Takes another window's loan (its amount, rate, years, frequency and timing),
+    // keeping this window's own terms, and computes at once. When the frequency changes,
+    // each prepayment keeps its due date (KeepPrepaymentDates), and the line under the
+    // prepayments says which moved.
+    void SetLoan(const loan::RequestTexts &loan);
+    // Shows the window as a second window of the program opened from `owner`: the first
+    // time as large as the design at the owner's start-up factor (and as its texts
+    // need), inside the screen's free area, beside or over the owner; then where the
+    // user left it.
+    void ShowBeside(QWidget &owner, double scaleFactor);
     // The request as the inputs hold it.
     loan::RequestTexts Request() const { return form_->Request(); }
     RequestForm &Form() { return *form_; }
@@ -103,6 +131,9 @@ public:
 
     // How long the typing pauses before the plan is computed.
     static constexpr int kTypingPauseMs = 150;
+    // The window's size, in pixels, on a 768-pixel-high screen: as high as the main
+    // window there. Other screens scale it by the main window's start-up factor.
+    static constexpr QSize kDesignSize{1100, 700};
 
 signals:
     // A new plan, or null when the inputs give none.
@@ -110,10 +141,13 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void BuildInputs();
-    void BuildResults();
+    QWidget *BuildInputs();
+    QWidget *BuildPrepayments();
+    QWidget *BuildResults();
+    void SetTabOrder();
     void ScheduleCompute();
     void ShowRequest();
     // The results of a plan, or none.
@@ -126,7 +160,7 @@ private:
         std::optional<int> prepayment;
     };
     Why ProblemText(const loan::Plan &plan);
-    static Why MistakeText(const loan::RequestMistake &mistake, const loan::RequestTexts &typed);
+    Why MistakeText(const loan::RequestMistake &mistake, const loan::RequestTexts &typed) const;
     void ShowWhy(const Why &why);
     void AddPrepayment();
     void RemovePrepayment();
@@ -144,7 +178,7 @@ private:
     QComboBox *frequency_;
     QComboBox *timing_;
     QCheckBox *hasFirstDue_;
-    QDateEdit *firstDue_;
+    widgets::DateBox *firstDue_;
     QLineEdit *upfrontCosts_;
     QLineEdit *instalmentCosts_;
     QLineEdit *prepaymentAmount_;
@@ -155,7 +189,8 @@ private:
     QRadioButton *lowerInstalment_;
     QRadioButton *shorterDuration_;
     std::array<QLineEdit *, kResultBoxes> results_{};
-    QLabel *problem_;
+    widgets::MessageLine *problem_;
+    widgets::MessageLine *prepaymentMessage_;
     QTabWidget *pages_;
     widgets::ScheduleGrid *grid_;
     widgets::GridActions *gridActions_;
@@ -165,6 +200,7 @@ private:
     QCheckBox *printChart_;
     widgets::PrintActions *printActions_;
     QTimer *computeTimer_;
+    bool placed_ = false; // by ShowBeside, once
 
     std::shared_ptr<const loan::Plan> plan_;
     loan::PlanResults previous_;

@@ -21,7 +21,8 @@ QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &free) {
     if (owner.left() - frame.width() >= free.left()) {
         return {QPoint(owner.left() - frame.width(), top), frame};
     }
-    const QPoint centred = owner.center() - QPoint(frame.width() / 2, frame.height() / 2);
+    const QPoint centred = owner.topLeft() + QPoint((owner.width() - frame.width()) / 2,
+                                                    (owner.height() - frame.height()) / 2);
     return {QPoint(Within(centred.x(), frame.width(), free.left(), free.right()),
                    Within(centred.y(), frame.height(), free.top(), free.bottom())),
             frame};
