@@ -328,9 +328,8 @@ QWidget *SimulationWindow::BuildInputs() {
     firstDue_->setAccessibleName(QStringLiteral("Data della prima scadenza"));
     firstDue_->setAttribute(Qt::WA_InputMethodEnabled, false);
     firstDue_->SetDate(TodayDate());
-    firstDue_->setToolTip(
-        QStringLiteral("Per esempio %1, o AAAA-MM-GG; Alt+Giù apre il calendario")
-            .arg(firstDue_->text()));
+    firstDue_->setToolTip(QStringLiteral("Per esempio %1, o AAAA-MM-GG; Alt+Giù apre il calendario")
+                              .arg(firstDue_->text()));
     firstDue_->setEnabled(false);
     connect(hasFirstDue_, &QCheckBox::toggled, firstDue_, &QWidget::setEnabled);
     const auto writeFirstDue = [this] {
