@@ -1,9 +1,11 @@
 // The largest plan there can be: what a schedule button asks of the calculation, and
-// what the simulations ask of it besides: the TAEG, and a hundred prepayments. Each of
-// those should take at most twice the plain plan's time.
+// what the simulations ask of it besides: the TAEG, a hundred prepayments, a hundred
+// changes of rate, the Italian plan, the plan year by year. Each of those should take at
+// most twice the plain plan's time.
 //   build/bench/bench_schedule --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "calc/annual_rates.h"
 #include "calc/plan.h"
+#include "calc/plan_texts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +80,47 @@ void largestPlan100Prepayments(benchmark::State &state) {
     computeLargest(state, request, 32765 + 100);
 }
 BENCHMARK(largestPlan100Prepayments)->Unit(benchmark::kMillisecond);
+
+// A hundred changes of rate, one every 300 instalments, up and down around the TAN, each
+// recomputing the instalments left; with costs, so both TAEGs are solved, the scenario's
+// over every row.
+void largestPlan100RateChanges(benchmark::State &state) {
+    loan::PlanRequest request = largestWithCosts();
+    for (int i = 1; i <= 100; ++i) {
+        request.rateChanges.push_back({300 * i, i % 2 == 0 ? 4.5 : 5.5});
+    }
+    for (auto _ : state) {
+        const loan::Plan plan = loan::ComputePlan(request);
+        benchmark::DoNotOptimize(plan.instalments.data());
+        if (plan.instalments.size() != 32765 || plan.rateSteps.size() != 101 ||
+            !plan.results.scenarioTaeg) {
+            state.SkipWithError("the plan with rate changes was not computed");
+        }
+    }
+}
+BENCHMARK(largestPlan100RateChanges)->Unit(benchmark::kMillisecond);
+
+// The largest Italian plan, with costs: its TAEG is the sum over every instalment.
+void largestItalianPlan(benchmark::State &state) {
+    loan::PlanRequest request = largestWithCosts();
+    request.type = loan::PlanType::Italian;
+    computeLargest(state, request, 32765);
+}
+BENCHMARK(largestItalianPlan)->Unit(benchmark::kMillisecond);
+
+// The largest plan, then its rows year by year: 12 rows, 2730 years and the total.
+void largestPlanByYear(benchmark::State &state) {
+    const loan::PlanRequest request = largest();
+    for (auto _ : state) {
+        const loan::Plan plan = loan::ComputePlan(request);
+        const std::vector<loan::YearRow> rows = loan::PlanByYear(plan);
+        benchmark::DoNotOptimize(rows.data());
+        if (rows.size() != 12 + 2730 + 1) {
+            state.SkipWithError("the plan by year was not made");
+        }
+    }
+}
+BENCHMARK(largestPlanByYear)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

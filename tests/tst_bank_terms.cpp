@@ -534,13 +534,18 @@ void TestBankTerms::prepayments() {
         QCOMPARE(shown[i].instalment, expected[i].instalment);
     }
     // Without costs the prepayments, discounted at their own time, leave the TAE.
-    QVERIFY(std::fabs(*results.taeg - *results.tae) < 1e-8);
+    QVERIFY(std::fabs(*results.scenarioTaeg - *results.tae) < 1e-8);
 
     r.upfrontCosts = 1500;
     r.costsPerInstalment = 3.5;
     const Plan withCosts = ComputePlan(r);
-    QVERIFY2(std::fabs(*withCosts.results.taeg - taeg) < 1e-8,
-             qPrintable(QString::number(*withCosts.results.taeg, 'g', 17)));
+    QVERIFY2(std::fabs(*withCosts.results.scenarioTaeg - taeg) < 1e-8,
+             qPrintable(QString::number(*withCosts.results.scenarioTaeg, 'g', 17)));
+    // The TAEG is the contract's, without the prepayments: that of the plain plan.
+    PlanRequest contract = r;
+    contract.prepayments.clear();
+    QCOMPARE(withCosts.results.taeg, ComputePlan(contract).results.taeg);
+    QVERIFY(!ComputePlan(contract).results.scenarioTaeg);
 }
 
 void TestBankTerms::durataToAWholeCount_data() {

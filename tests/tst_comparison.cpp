@@ -13,6 +13,7 @@
 
 using namespace loan;
 
+Q_DECLARE_METATYPE(loan::PlanRequest)
 Q_DECLARE_METATYPE(loan::Frequency)
 Q_DECLARE_METATYPE(loan::PaymentTiming)
 Q_DECLARE_METATYPE(loan::PlanProblem)
@@ -80,6 +81,8 @@ private slots:
     void cellsWithoutPlanSayWhy();
     void cellsEqualTheWholePlan_data();
     void cellsEqualTheWholePlan();
+    void contractsOfEveryType_data();
+    void contractsOfEveryType();
     void taegOnlyWithCosts();
     void defaultLists_data();
     void defaultLists();
@@ -257,6 +260,84 @@ void ComparisonTest::cellsEqualTheWholePlan() {
                          where + ": " + QByteArray::number(got.value.value_or(0), 'g', 17) +
                              " != " + QByteArray::number(expected.value.value_or(0), 'g', 17));
             }
+        }
+    }
+}
+
+// The Italian plan, a cap, a pre-amortisation: every cell the figures of the plan of its
+// rate and duration, and the request's own cell the plan's contract, whatever its rate
+// changes and prepayments.
+void ComparisonTest::contractsOfEveryType_data() {
+    QTest::addColumn<PlanRequest>("base");
+    const auto with = [](auto change) {
+        PlanRequest r = request("100000", "5", "20", F::Monthly, End);
+        r.upfrontCosts = 1500;
+        r.costsPerInstalment = 3.5;
+        change(r);
+        return r;
+    };
+    QTest::newRow("Italian, monthly") << with([](PlanRequest &r) { r.type = PlanType::Italian; });
+    QTest::newRow("Italian, annual, rate changes and a prepayment") << with([](PlanRequest &r) {
+        r.type = PlanType::Italian;
+        r.frequency = F::Annual;
+        r.rateChanges = {{3, 7}};
+        r.prepayments = {{10000, 2}};
+    });
+    QTest::newRow("Italian at the start of each period") << with([](PlanRequest &r) {
+        r.type = PlanType::Italian;
+        r.timing = Start;
+    });
+    QTest::newRow("a cap within the rates") << with([](PlanRequest &r) {
+        r.rateCap = 5.25;
+        r.rateChanges = {{1, 6}};
+    });
+    QTest::newRow("a pre-amortisation, quarterly at the start") << with([](PlanRequest &r) {
+        r.frequency = F::Quarterly;
+        r.timing = Start;
+        r.firstDueDate = std::chrono::year(2025) / 3 / 31;
+        r.disbursement = std::chrono::year(2025) / 1 / 10;
+        r.dayCount = DayCount::Commercial;
+    });
+    QTest::newRow("a pre-amortisation, Italian, dates past 9999 for the longest")
+        << with([](PlanRequest &r) {
+               r.type = PlanType::Italian;
+               r.firstDueDate = std::chrono::year(9975) / 3 / 1;
+               r.disbursement = std::chrono::year(9975) / 1 / 20;
+           });
+}
+
+void ComparisonTest::contractsOfEveryType() {
+    QFETCH(PlanRequest, base);
+    std::vector<double> years = DefaultYears(base);
+    years.insert(years.end(), {0.3, 0.04, 7.3, 2731});
+    for (const ComparedValue value : {ComparedValue::Instalment, ComparedValue::Interest,
+                                      ComparedValue::Total, ComparedValue::Taeg}) {
+        const Comparison table = Compare(base, DefaultRates(base), years, value);
+        for (std::size_t r = 0; r < table.rates.size(); ++r) {
+            for (std::size_t c = 0; c < table.years.size(); ++c) {
+                const ComparisonCell expected =
+                    planCell(base, table.rates[r], table.years[c], value);
+                const ComparisonCell &got = table.At(r, c);
+                const QByteArray where = QByteArray::number(table.rates[r], 'g', 17) + " % in " +
+                                         QByteArray::number(table.years[c], 'g', 17) + " anni";
+                QVERIFY2(got.problem == expected.problem, where);
+                QVERIFY2(got.value == expected.value,
+                         where + ": " + QByteArray::number(got.value.value_or(0), 'g', 17) +
+                             " != " + QByteArray::number(expected.value.value_or(0), 'g', 17));
+            }
+        }
+        // The request's own cell: the plan's TAEG, and its instalment (the first) unless a
+        // change of rate at instalment 1 makes the plan start elsewhere than its contract.
+        const Plan plan = ComputePlan(base);
+        const ComparisonCell own = CompareCell(base, 5, 20, value);
+        QCOMPARE(own.problem, plan.problem);
+        const bool startsAsContracted =
+            std::none_of(base.rateChanges.begin(), base.rateChanges.end(),
+                         [](const RateChange &change) { return change.instalment == 1; });
+        if (value == ComparedValue::Taeg) {
+            QCOMPARE(own.value, plan.results.taeg);
+        } else if (value == ComparedValue::Instalment && plan.HasFigures() && startsAsContracted) {
+            QCOMPARE(own.value, std::optional<double>(plan.results.instalment));
         }
     }
 }

@@ -132,32 +132,43 @@ std::optional<double> InPercent(std::optional<double> rate) {
 }
 
 std::optional<double> RateOfCharge(double netAmount, std::span<const double> paidAtPeriod,
-                                   double periodsPerYear, double guess) {
+                                   double periodsPerYear, double guess, double startYears) {
     if (paidAtPeriod.empty()) {
         return std::nullopt;
     }
-    // f(z) = sum_j c_j e^(-z j / m) - N as a polynomial in e^(-z / m), whose terms all
-    // shrink for z >= 0. Below 0 they would grow without bound; there f is taken times
-    // e^(z (P - 1) / m), which keeps its sign and makes it the polynomial of the
-    // reversed coefficients in e^(z / m).
+    // f(z) = sum_j c_j e^(-z (s + j / m)) - N as a polynomial in e^(-z / m), whose terms
+    // all shrink for z >= 0. Below 0 they would grow without bound; there f is taken
+    // times e^(z (s + (P - 1) / m)), which keeps its sign and makes it the polynomial of
+    // the reversed coefficients in e^(z / m), less N times that factor, which shrinks.
     std::vector<double> c((paidAtPeriod.size() + kBlock - 1) / kBlock * kBlock, 0.0);
     std::copy(paidAtPeriod.begin(), paidAtPeriod.end(), c.begin());
-    c[0] -= netAmount;
+    if (startYears == 0) {
+        c[0] -= netAmount;
+        const auto f = [&](double z) {
+            return PolynomialValue(c, std::exp(-std::fabs(z) / periodsPerYear), z < 0);
+        };
+        return AnnualRate(FallingRoot(f, std::log1p(guess)));
+    }
+    const double lastYears = startYears + static_cast<double>(c.size() - 1) / periodsPerYear;
     const auto f = [&](double z) {
-        return PolynomialValue(c, std::exp(-std::fabs(z) / periodsPerYear), z < 0);
+        const double sum = PolynomialValue(c, std::exp(-std::fabs(z) / periodsPerYear), z < 0);
+        return z < 0 ? sum - netAmount * std::exp(z * lastYears)
+                     : std::exp(-z * startYears) * sum - netAmount;
     };
     return AnnualRate(FallingRoot(f, std::log1p(guess)));
 }
 
 std::optional<double> AnnuityRateOfCharge(double netAmount, double paidEachPeriod, double periods,
-                                          double periodsPerYear, PaymentTiming timing,
-                                          double guess) {
-    // f(z) = c - N / a(x) rather than c a(x) - N: the instalment per unit lent,
-    // 1 / a(x), has a value for every x > -1, while a(x) itself grows without bound
-    // as x nears -1.
+                                          double periodsPerYear, PaymentTiming timing, double guess,
+                                          double startYears, double paidAtStart) {
+    // f(z) = c - (N e^(z s) - p) / a(x) rather than c a(x) - (N e^(z s) - p): the
+    // instalment per unit lent, 1 / a(x), has a value for every x > -1, while a(x)
+    // itself grows without bound as x nears -1. With s = 0 and p = 0 the factor is N
+    // exactly.
     const auto f = [&](double z) {
         const double x = std::expm1(z / periodsPerYear);
-        return paidEachPeriod + netAmount * AnnuityPayment(x, periods, 1, 0, timing);
+        const double lent = startYears == 0 ? netAmount : netAmount * std::exp(z * startYears);
+        return paidEachPeriod + (lent - paidAtStart) * AnnuityPayment(x, periods, 1, 0, timing);
     };
     return AnnualRate(FallingRoot(f, std::log1p(guess)));
 }

@@ -21,10 +21,13 @@ double EffectiveAnnualRate(double periodRate, double periodsPerYear);
 // TAEG, as Annex I of Directive 2008/48/EC defines it (the same equation as in
 // Directive 2014/17/EU): the X for which what the lender pays out equals what the
 // borrower pays back, each discounted to t = 0,
-//   N = sum_j c_j (1 + X)^(-j / m),
+//   N = sum_j c_j (1 + X)^(-(s + j / m)),
 // where N is the amount lent less the costs paid when it is taken up, and c_j all the
 // borrower pays at the end of period j (paidAtPeriod[j]): the instalment with its
-// costs, and any prepayment. `guess` is where the search starts (the TAE serves).
+// costs, and any prepayment. Period 0 ends s = `startYears` after the loan is taken up:
+// 0, unless the amount was paid out before the first period (pre-amortisation), when s
+// counts the time between in whole periods and days (see PreAmortisationOf). `guess` is
+// where the search starts (the TAE serves).
 //
 // The sum is a polynomial in v = (1 + X)^(-1/m): one power per evaluation, then a
 // multiplication and an addition per period. With every c_j after the first positive
@@ -33,16 +36,18 @@ double EffectiveAnnualRate(double periodRate, double periodsPerYear);
 // nor when log(1 + X) lies beyond +/-700. The root is found to 1e-13 of log(1 + X)
 // (relative, when that is above 1), well within 1e-10 of X.
 std::optional<double> RateOfCharge(double netAmount, std::span<const double> paidAtPeriod,
-                                   double periodsPerYear, double guess);
+                                   double periodsPerYear, double guess, double startYears = 0);
 
 // The same equation for a plan that pays `paidEachPeriod` every period for n periods
 // (n may be fractional, as in AnnuityPayment), at the end of periods 1 to n or at the
-// start, periods 0 to n - 1:
-//   N = c / a(x),  a(x) = -AnnuityPayment(x, n, 1, 0, timing),  1 + x = (1 + X)^(1/m),
+// start, periods 0 to n - 1, and `paidAtStart` at the end of period 0 (the
+// pre-amortisation interest), period 0 ending s = `startYears` after t = 0:
+//   N (1 + X)^s - p = c / a(x),  a(x) = -AnnuityPayment(x, n, 1, 0, timing),
+//   1 + x = (1 + X)^(1/m),
 // which is the sum above for a whole n, in closed form.
 std::optional<double> AnnuityRateOfCharge(double netAmount, double paidEachPeriod, double periods,
-                                          double periodsPerYear, PaymentTiming timing,
-                                          double guess);
+                                          double periodsPerYear, PaymentTiming timing, double guess,
+                                          double startYears = 0, double paidAtStart = 0);
 
 // An annual rate as a fraction, in percent as it is shown; no value when there is no
 // rate or its percentage is not a finite double (a rate above about 1.8e306).

@@ -112,8 +112,11 @@ PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double y
     PlanRequest cell = request;
     cell.rate = ShortNumberText(ratePercent);
     cell.years = ShortNumberText(years);
-    cell.firstDueDate.reset();
+    if (!cell.disbursement) {
+        cell.firstDueDate.reset();
+    }
     cell.prepayments.clear();
+    cell.rateChanges.clear();
     return cell;
 }
 
@@ -134,6 +137,12 @@ ComparisonCell CellOf(const PlanRequest &request, double amount, double ratePerc
     // A plan of less than half a period has figures but no instalment to show.
     if (figures.instalmentCount == 0) {
         return problem(PlanProblem::NoInstalments);
+    }
+    // A pre-amortisation keeps the first due date, and the plan's dates must be plan dates.
+    if (request.disbursement && request.firstDueDate &&
+        !DueDate(*request.firstDueDate, ConstantsOf(request.frequency).monthsPerPeriod,
+                 figures.instalmentCount)) {
+        return problem(PlanProblem::DueDateBeyond9999);
     }
     if (value == ComparedValue::Taeg) {
         return {PlainTaeg(figures, request)};

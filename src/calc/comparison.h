@@ -4,8 +4,11 @@
 //
 // Every cell is what ComputePlan gives for the request with that rate and that
 // duration (CellRequest), and with the same reason when there is no plan. The table
-// compares plain plans: the request's amount, frequency, timing and costs, but not its
-// first due date or its prepayments, whose instalment numbers belong to one duration.
+// compares the contracts: the request's amount, frequency, timing, costs, type of plan,
+// rate cap and pre-amortisation (with the first due date it runs to), but not its
+// prepayments or rate changes, whose instalment numbers belong to one duration, nor a
+// first due date without a pre-amortisation, which changes no figure. The TAEG is the
+// contract's, as the plan's own.
 // Only the figures asked for are computed, from the annuity formulas, never a whole
 // schedule: a table of 41 x 41 takes well under a millisecond (the TAEG, which is
 // solved for, a few).
@@ -24,7 +27,7 @@ namespace loan {
 
 // What the cells hold. New values go at the end: the values are kept.
 enum class ComparedValue : std::uint8_t {
-    Instalment, // "Rata": the instalment, as PlanResults::instalment
+    Instalment, // "Rata": the instalment, as PlanResults::instalment (Italian: the first)
     Interest,   // "Interessi": the total interest
     Total,      // "Totale": the total repaid
     Taeg,       // "TAEG": in percent, only for a request with costs
@@ -67,8 +70,9 @@ struct ComparisonCell {
 std::string_view CellReason(const ComparisonCell &cell);
 
 // The request a cell stands for: `request` with the rate and the years (finite
-// numbers) written as texts that read back as exactly those numbers, and no first due
-// date or prepayments.
+// numbers) written as texts that read back as exactly those numbers, and no
+// prepayments or rate changes; no first due date either, unless there is a
+// disbursement.
 PlanRequest CellRequest(const PlanRequest &request, double ratePercent, double years);
 
 // The cell for one rate (in percent, like the TAN) and one duration in years.

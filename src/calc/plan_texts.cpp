@@ -49,6 +49,12 @@ constexpr std::array<std::string_view, kPlanProblemCount> kProblemTexts = {
     /* PrepaymentNotPositive */ "anticipo non positivo",
     /* PrepaymentTooLarge    */ "anticipo oltre il capitale da restituire",
     /* PrepaymentOutsidePlan */ "anticipo su una rata fuori dal piano",
+    /* ItalianAtStart        */ "ammortamento all'italiana solo con rate a fine periodo",
+    /* RateChangeOutsidePlan */ "variazione di tasso su una rata fuori dal piano",
+    /* RateChangeTwice       */ "due variazioni di tasso sulla stessa rata",
+    /* NoSuchDisbursement    */ "data di erogazione inesistente",
+    /* DisbursementUndated   */ "erogazione senza data di prima scadenza",
+    /* DisbursementTooLate   */ "erogazione dopo l'inizio del primo periodo",
 };
 static_assert(std::all_of(kProblemTexts.begin() + 1, kProblemTexts.end(),
                           [](std::string_view text) { return !text.empty(); }));
@@ -57,6 +63,7 @@ static_assert(std::all_of(kProblemTexts.begin() + 1, kProblemTexts.end(),
 constexpr std::array<std::string_view, kBankResultCount> kBankResultTitles = {
     "TAE",
     "TAEG",
+    "TAEG dello scenario",
     "Rata dopo gli anticipi",
     "Interessi risparmiati",
     "Numero di rate",
@@ -88,6 +95,8 @@ void AppendRowCell(std::string &out, const Instalment &row, ScheduleColumn colum
     case ScheduleColumn::Number:
         if (row.kind == RowKind::Prepayment) {
             out += kPrepaymentNumberText;
+        } else if (row.kind == RowKind::PreAmortisation) {
+            out += kPreAmortisationNumberText;
         } else if (numberStyle == NumberStyle::Signed) {
             out += IntegerText(row.number);
         } else {
@@ -114,14 +123,22 @@ void AppendRowCell(std::string &out, const Instalment &row, ScheduleColumn colum
 
 std::string PlanDescription(const Plan &plan, const TextStyle &style) {
     const PlanRequest &request = plan.request;
-    std::string text = "Piano di restituzione per ";
+    std::string text(WordsOf(request.type).description);
+    text += " per ";
     text += request.amount;
     text += " Euro in ";
     text += request.years;
     text += " anni con ";
     text += IntegerText(plan.results.instalmentCount);
-    text += " rate di ";
-    AppendAmount(text, plan.results.instalment, style.decimalSeparator);
+    if (request.type == PlanType::Italian) {
+        text += " rate da ";
+        AppendAmount(text, plan.results.instalment, style.decimalSeparator);
+        text += " a ";
+        AppendAmount(text, plan.results.lastInstalment, style.decimalSeparator);
+    } else {
+        text += " rate di ";
+        AppendAmount(text, plan.results.instalment, style.decimalSeparator);
+    }
     text += " Euro al tasso del ";
     text += request.rate;
     text += " %, ";
@@ -129,14 +146,30 @@ std::string PlanDescription(const Plan &plan, const TextStyle &style) {
     return text;
 }
 
-std::array<std::string, 4> ResultTexts(const Plan &plan, const TextStyle &style) {
+std::array<std::string_view, 4> ResultTitles(const Plan &plan) {
+    return ResultTitles(plan.request.type);
+}
+
+std::array<double, 4> ResultValues(const Plan &plan) {
     if (!plan.HasFigures()) {
         return {};
     }
     const PlanResults &r = plan.results;
-    const std::string_view separator = style.decimalSeparator;
-    return {FormatAmount(r.instalment, separator), FormatAmount(r.monthlyEquivalent, separator),
-            FormatAmount(r.total, separator), FormatAmount(r.interest, separator)};
+    return {r.instalment,
+            plan.request.type == PlanType::Italian ? r.lastInstalment : r.monthlyEquivalent,
+            r.total, r.interest};
+}
+
+std::array<std::string, 4> ResultTexts(const Plan &plan, const TextStyle &style) {
+    if (!plan.HasFigures()) {
+        return {};
+    }
+    const std::array<double, 4> values = ResultValues(plan);
+    std::array<std::string, 4> texts;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        texts[i] = FormatAmount(values[i], style.decimalSeparator);
+    }
+    return texts;
 }
 
 std::string_view ProblemText(PlanProblem problem) {
@@ -209,6 +242,9 @@ std::vector<BankResult> BankResults(const Plan &plan) {
     if (r.taeg) {
         shown.push_back(BankResult::Taeg);
     }
+    if (r.scenarioTaeg) {
+        shown.push_back(BankResult::ScenarioTaeg);
+    }
     if (!request.prepayments.empty()) {
         if (request.prepaymentEffect == PrepaymentEffect::LowerInstalment) {
             shown.push_back(BankResult::InstalmentAfterPrepayments);
@@ -232,7 +268,10 @@ void AppendBankResult(std::string &out, const Plan &plan, BankResult result,
     switch (result) {
     case BankResult::Tae:
     case BankResult::Taeg:
-        if (const std::optional<double> rate = result == BankResult::Tae ? r.tae : r.taeg) {
+    case BankResult::ScenarioTaeg:
+        if (const std::optional<double> rate = result == BankResult::Tae    ? r.tae
+                                               : result == BankResult::Taeg ? r.taeg
+                                                                            : r.scenarioTaeg) {
             out += RateText(*rate, style.decimalSeparator);
         }
         return;
@@ -270,13 +309,117 @@ std::string PlanFileName(const Plan &plan) {
     if (amount.empty() || rate.empty() || years.empty()) {
         return std::string(kFallback);
     }
-    std::string name = "Piano " + amount + " al " + rate + "% in " + years;
+    std::string name = std::string(WordsOf(request.type).fileName) + ' ' + amount + " al " + rate +
+                       "% in " + years;
     name += ParseNumber(request.years) == 1 ? " anno, " : " anni, ";
     name += "rate ";
     name += WordsOf(request.frequency).plural;
     name += ' ';
     name += WordsOf(request.timing).name;
     return name.size() <= kLongestFileName ? name : std::string(kFallback);
+}
+
+namespace {
+
+constexpr std::array<YearColumn, 6> kPlainYearColumns = {YearColumn::Period,    YearColumn::Paid,
+                                                         YearColumn::Interest,  YearColumn::Costs,
+                                                         YearColumn::Principal, YearColumn::Owed};
+constexpr std::array<YearColumn, 7> kDatedYearColumns = {
+    YearColumn::Period, YearColumn::DueDate,   YearColumn::Paid, YearColumn::Interest,
+    YearColumn::Costs,  YearColumn::Principal, YearColumn::Owed};
+
+// The amount each column shows, by YearColumn: none for the period and the date.
+constexpr std::array<double YearRow::*, kYearColumnCount> kYearAmounts = {
+    nullptr,         nullptr,
+    &YearRow::paid,  &YearRow::interest,
+    &YearRow::costs, &YearRow::principal,
+    &YearRow::owed};
+
+// One row of the plan added to a row of the view.
+void AddRow(YearRow &into, const Instalment &row, double costsPerInstalment) {
+    into.interest += row.interest;
+    into.principal += row.principal;
+    into.paid += row.interest + row.principal;
+    if (row.kind == RowKind::Instalment) {
+        into.costs += costsPerInstalment;
+        into.paid += costsPerInstalment;
+        ++into.instalments;
+    }
+    into.owed = row.owed;
+    into.due = row.due;
+}
+
+} // namespace
+
+std::vector<YearRow> PlanByYear(const Plan &plan) {
+    std::vector<YearRow> rows;
+    if (!plan.HasFigures() || plan.instalments.empty()) {
+        return rows;
+    }
+    const int perYear = static_cast<int>(ConstantsOf(plan.request.frequency).periodsPerYear);
+    const double costs = plan.request.costsPerInstalment;
+    const std::size_t count = plan.instalments.size();
+    // The first year's rows one by one, then a row a year: rows.size() is about
+    // m + years + 1.
+    rows.reserve(static_cast<std::size_t>(perYear) + count / static_cast<std::size_t>(perYear) + 2);
+    YearRow total;
+    total.kind = YearRowKind::Total;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Instalment &row = plan.instalments[i];
+        const int year = row.kind == RowKind::PreAmortisation ? 1 : (row.number - 1) / perYear + 1;
+        if (year == 1) {
+            YearRow &own = rows.emplace_back();
+            own.planRow = i;
+            AddRow(own, row, costs);
+        } else {
+            if (rows.back().kind != YearRowKind::Year || rows.back().year != year) {
+                YearRow &added = rows.emplace_back();
+                added.kind = YearRowKind::Year;
+                added.year = year;
+            }
+            AddRow(rows.back(), row, costs);
+        }
+        total.year = year;
+        AddRow(total, row, costs);
+    }
+    total.due.reset();
+    rows.push_back(total);
+    return rows;
+}
+
+std::span<const YearColumn> YearColumns(const Plan &plan) {
+    return plan.request.firstDueDate ? std::span<const YearColumn>(kDatedYearColumns)
+                                     : std::span<const YearColumn>(kPlainYearColumns);
+}
+
+std::optional<double> YearColumnAmount(const YearRow &row, YearColumn column) {
+    if (double YearRow::*const amount = kYearAmounts[static_cast<std::size_t>(column)]) {
+        return row.*amount;
+    }
+    return std::nullopt;
+}
+
+void AppendYearCell(std::string &out, const Plan &plan, const YearRow &row, YearColumn column,
+                    const TextStyle &style) {
+    if (const std::optional<double> amount = YearColumnAmount(row, column)) {
+        AppendAmount(out, *amount, style.decimalSeparator);
+    } else if (column == YearColumn::DueDate) {
+        if (row.due) {
+            AppendDate(out, *row.due, style.dates);
+        }
+    } else if (row.kind == YearRowKind::PlanRow) {
+        // "rata 1", or the schedule's own word for a row that is no instalment.
+        const Instalment &planRow = plan.instalments[row.planRow];
+        if (planRow.kind == RowKind::Instalment) {
+            out += "rata ";
+        }
+        AppendRowCell(out, planRow, ScheduleColumn::Number, NumberStyle::Plain, style);
+    } else if (row.kind == YearRowKind::Year) {
+        out += "anno ";
+        AppendDigits(out, static_cast<unsigned>(row.year), 1);
+    } else {
+        out += "Totale";
+    }
 }
 
 } // namespace loan

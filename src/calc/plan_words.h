@@ -56,6 +56,35 @@ inline constexpr std::array<EffectWords, kEffectCount> kEffectWords = {{
     /* ShorterDuration */ {"durata", "riduci la durata", "riduci la &durata"},
 }};
 
+struct PlanTypeWords {
+    std::string_view option;      // "italiano": --ammortamento
+    std::string_view choice;      // "all'italiana (quota capitale costante)": the window's list
+    std::string_view description; // how the description sentence and the printed plan begin
+    std::string_view fileName;    // how a file name begins
+    // The titles of the first two of the four results: the French plan's one instalment
+    // and its monthly equivalent, the Italian plan's first and last instalments.
+    std::string_view firstResult;
+    std::string_view secondResult;
+};
+
+inline constexpr std::array<PlanTypeWords, kPlanTypeCount> kPlanTypeWords = {{
+    /* French  */ {"francese", "alla francese (rata costante)", "Piano di restituzione", "Piano",
+                   "Rata", "Al mese"},
+    /* Italian */
+    {"italiano", "all'italiana (quota capitale costante)", "Piano di restituzione all'italiana",
+     "Piano all'italiana", "Prima rata", "Ultima rata"},
+}};
+
+struct DayCountWords {
+    std::string_view option; // "360": --giorni
+    std::string_view choice; // "anno commerciale (360 giorni)": the window's list
+};
+
+inline constexpr std::array<DayCountWords, kDayCountCount> kDayCountWords = {{
+    /* Civil      */ {"365", "anno civile (365 giorni)"},
+    /* Commercial */ {"360", "anno commerciale (360 giorni)"},
+}};
+
 struct ComparedValueWords {
     std::string_view title;  // "Rata": the window's list, the tables' titles
     std::string_view option; // "rata": --confronto-valore
@@ -77,6 +106,12 @@ constexpr const TimingWords &WordsOf(PaymentTiming timing) {
 constexpr const EffectWords &WordsOf(PrepaymentEffect effect) {
     return kEffectWords[static_cast<std::size_t>(effect)];
 }
+constexpr const PlanTypeWords &WordsOf(PlanType type) {
+    return kPlanTypeWords[static_cast<std::size_t>(type)];
+}
+constexpr const DayCountWords &WordsOf(DayCount count) {
+    return kDayCountWords[static_cast<std::size_t>(count)];
+}
 constexpr const ComparedValueWords &WordsOf(ComparedValue value) {
     return kComparedValueWords[static_cast<std::size_t>(value)];
 }
@@ -94,6 +129,8 @@ template <typename Enum, std::size_t Count> constexpr std::array<Enum, Count> Al
 inline constexpr auto kAllFrequencies = AllValues<Frequency, kFrequencyCount>();
 inline constexpr auto kAllTimings = AllValues<PaymentTiming, kTimingCount>();
 inline constexpr auto kAllEffects = AllValues<PrepaymentEffect, kEffectCount>();
+inline constexpr auto kAllPlanTypes = AllValues<PlanType, kPlanTypeCount>();
+inline constexpr auto kAllDayCounts = AllValues<DayCount, kDayCountCount>();
 inline constexpr auto kAllComparedValues = AllValues<ComparedValue, kComparedValueCount>();
 
 // Whether every row of a table has all its words: a row left out of a table's
@@ -109,6 +146,10 @@ static_assert(EveryRowHasWords(kTimingWords, &TimingWords::option, &TimingWords:
                                &TimingWords::name, &TimingWords::description));
 static_assert(EveryRowHasWords(kEffectWords, &EffectWords::option, &EffectWords::phrase,
                                &EffectWords::button));
+static_assert(EveryRowHasWords(kPlanTypeWords, &PlanTypeWords::option, &PlanTypeWords::choice,
+                               &PlanTypeWords::description, &PlanTypeWords::fileName,
+                               &PlanTypeWords::firstResult, &PlanTypeWords::secondResult));
+static_assert(EveryRowHasWords(kDayCountWords, &DayCountWords::option, &DayCountWords::choice));
 static_assert(EveryRowHasWords(kComparedValueWords, &ComparedValueWords::title,
                                &ComparedValueWords::option));
 

@@ -54,56 +54,89 @@ std::optional<std::int32_t> ReadInstalmentNumber(std::string_view text, NumberRu
 
 namespace {
 
+// A number within the doubles, and not negative unless `negativeAllowed`.
+std::optional<TextMistake> ReadFinite(std::string_view text, NumberRule rule, bool negativeAllowed,
+                                      double &value) {
+    if (!IsNumber(text, rule)) {
+        return TextMistake::NotANumber;
+    }
+    value = ParseNumber(text);
+    if (value < 0 && !negativeAllowed) {
+        return TextMistake::Negative;
+    }
+    if (!std::isfinite(value)) {
+        return TextMistake::TooLarge;
+    }
+    return std::nullopt;
+}
+
 // A cost: a number, not negative, within the doubles.
 std::optional<TextMistake> ReadCost(const std::optional<std::string> &text, NumberRule rule,
                                     double &cost) {
     if (!text) {
         return std::nullopt;
     }
-    if (!IsNumber(*text, rule)) {
-        return TextMistake::NotANumber;
-    }
-    cost = ParseNumber(*text);
-    if (cost < 0) {
-        return TextMistake::Negative;
-    }
-    if (!std::isfinite(cost)) {
-        return TextMistake::TooLarge;
-    }
-    return std::nullopt;
+    return ReadFinite(*text, rule, false, cost);
 }
 
 } // namespace
+
+std::optional<std::pair<std::string_view, std::string_view>> SplitAtSign(std::string_view text) {
+    const std::size_t at = text.find('@');
+    if (at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    return std::pair{text.substr(0, at), text.substr(at + 1)};
+}
 
 std::string_view MistakeReason(TextMistake mistake) {
     return kReasons[static_cast<std::size_t>(mistake)];
 }
 
 std::string_view MistakenText(const RequestTexts &typed, const RequestMistake &mistake) {
-    // The terms in the order of RequestTerm: the three numbers, the three optional texts,
-    // then the prepayments'.
-    constexpr std::array<std::string RequestTexts::*, 3> kNumbers = {
-        &RequestTexts::amount, &RequestTexts::rate, &RequestTexts::years};
-    constexpr std::array<std::optional<std::string> RequestTexts::*, 3> kOptional = {
-        &RequestTexts::firstDueDate, &RequestTexts::upfrontCosts,
-        &RequestTexts::costsPerInstalment};
-    const auto term = static_cast<std::size_t>(mistake.term);
-    if (term < kNumbers.size()) {
-        return typed.*kNumbers[term];
-    }
-    if (term < kNumbers.size() + kOptional.size()) {
-        const std::optional<std::string> &text = typed.*kOptional[term - kNumbers.size()];
+    const auto optional = [](const std::optional<std::string> &text) {
         return text ? std::string_view(*text) : std::string_view();
+    };
+    const PrepaymentTexts *prepayment = mistake.prepayment < typed.prepayments.size()
+                                            ? &typed.prepayments[mistake.prepayment]
+                                            : nullptr;
+    const RateChangeTexts *change = mistake.rateChange < typed.rateChanges.size()
+                                        ? &typed.rateChanges[mistake.rateChange]
+                                        : nullptr;
+    switch (mistake.term) {
+    case RequestTerm::Amount:
+        return typed.amount;
+    case RequestTerm::Rate:
+        return typed.rate;
+    case RequestTerm::Years:
+        return typed.years;
+    case RequestTerm::FirstDueDate:
+        return optional(typed.firstDueDate);
+    case RequestTerm::UpfrontCosts:
+        return optional(typed.upfrontCosts);
+    case RequestTerm::CostsPerInstalment:
+        return optional(typed.costsPerInstalment);
+    case RequestTerm::PrepaymentAmount:
+        return prepayment ? std::string_view(prepayment->amount) : std::string_view();
+    case RequestTerm::PrepaymentInstalment:
+        return prepayment ? std::string_view(prepayment->instalment) : std::string_view();
+    case RequestTerm::RateChangeInstalment:
+        return change ? std::string_view(change->instalment) : std::string_view();
+    case RequestTerm::RateChangeRate:
+        return change ? std::string_view(change->rate) : std::string_view();
+    case RequestTerm::RateCap:
+        return optional(typed.rateCap);
+    case RequestTerm::Disbursement:
+        return optional(typed.disbursement);
     }
-    const PrepaymentTexts &prepayment = typed.prepayments.at(mistake.prepayment);
-    return mistake.term == RequestTerm::PrepaymentAmount ? prepayment.amount
-                                                         : prepayment.instalment;
+    return {};
 }
 
 ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule) {
     ReadRequestResult read;
-    const auto refuse = [&](RequestTerm term, TextMistake mistake, std::size_t prepayment = 0) {
-        read.mistake = RequestMistake{term, mistake, prepayment};
+    const auto refuse = [&](RequestTerm term, TextMistake mistake, std::size_t prepayment = 0,
+                            std::size_t rateChange = 0) {
+        read.mistake = RequestMistake{term, mistake, prepayment, rateChange};
         return read;
     };
     for (const auto &[term, text] :
@@ -120,6 +153,8 @@ ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule) {
     request.frequency = typed.frequency;
     request.timing = typed.timing;
     request.prepaymentEffect = typed.prepaymentEffect;
+    request.type = typed.type;
+    request.dayCount = typed.dayCount;
     if (typed.firstDueDate) {
         request.firstDueDate = ParseIsoDate(*typed.firstDueDate);
         if (!request.firstDueDate) {
@@ -146,6 +181,34 @@ ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule) {
             return refuse(RequestTerm::PrepaymentInstalment, TextMistake::NotAnInstalment, i);
         }
         request.prepayments.push_back({ParseNumber(prepayment.amount), *instalment});
+    }
+    request.rateChanges.reserve(typed.rateChanges.size());
+    for (std::size_t i = 0; i < typed.rateChanges.size(); ++i) {
+        const RateChangeTexts &change = typed.rateChanges[i];
+        const std::optional<std::int32_t> instalment =
+            ReadInstalmentNumber(change.instalment, rule);
+        if (!instalment) {
+            return refuse(RequestTerm::RateChangeInstalment, TextMistake::NotAnInstalment, 0, i);
+        }
+        double rate = 0;
+        if (const std::optional<TextMistake> mistake = ReadFinite(change.rate, rule, true, rate)) {
+            return refuse(RequestTerm::RateChangeRate, *mistake, 0, i);
+        }
+        request.rateChanges.push_back({*instalment, rate});
+    }
+    if (typed.rateCap) {
+        double cap = 0;
+        if (const std::optional<TextMistake> mistake =
+                ReadFinite(*typed.rateCap, rule, false, cap)) {
+            return refuse(RequestTerm::RateCap, *mistake);
+        }
+        request.rateCap = cap;
+    }
+    if (typed.disbursement) {
+        request.disbursement = ParseIsoDate(*typed.disbursement);
+        if (!request.disbursement) {
+            return refuse(RequestTerm::Disbursement, TextMistake::NotADate);
+        }
     }
     return read;
 }

@@ -6,11 +6,13 @@
 // (MistakeReason) after its own name for the term at fault: the window's label, the
 // command line's option.
 //
-// What is read here is what a text alone can say: whether a cost is a number, not
-// negative and not beyond the doubles, whether a prepayment's instalment is a number of
-// an instalment, whether a date is one. What depends on the plan (a prepayment of 0 or
-// above the balance, an instalment the plan does not have, a date past 9999) is
-// ComputePlan's to say, as a PlanProblem.
+// What is read here is what a text alone can say: whether a cost or a cap is a number,
+// not negative and not beyond the doubles, whether a rate is a number within the
+// doubles, whether a prepayment's or a rate change's instalment is a number of an
+// instalment, whether a date is one. What depends on the plan (a prepayment of 0 or
+// above the balance, an instalment the plan does not have, a date past 9999, a
+// disbursement after the first period's start, an Italian plan at the start of each
+// period) is ComputePlan's to say, as a PlanProblem.
 #pragma once
 
 #include "calc/plan.h"
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace loan {
@@ -31,6 +34,19 @@ struct PrepaymentTexts {
 
     bool operator==(const PrepaymentTexts &) const = default;
 };
+
+// A rate change as written: the number of the instalment it starts from and the rate, in
+// percent a year.
+struct RateChangeTexts {
+    std::string instalment;
+    std::string rate;
+
+    bool operator==(const RateChangeTexts &) const = default;
+};
+
+// The two texts around the one "@" of "K@X" ("10000@24" for a prepayment, "25@3.5" for
+// a rate change), as the command line writes a pair; no value without exactly one "@".
+std::optional<std::pair<std::string_view, std::string_view>> SplitAtSign(std::string_view text);
 
 // Every term of a request, as texts where the user writes them; a choice is its value.
 struct RequestTexts {
@@ -44,6 +60,11 @@ struct RequestTexts {
     std::optional<std::string> costsPerInstalment = {}; // none: no costs
     std::vector<PrepaymentTexts> prepayments = {};
     PrepaymentEffect prepaymentEffect = PrepaymentEffect::LowerInstalment;
+    PlanType type = PlanType::French;
+    std::vector<RateChangeTexts> rateChanges = {};
+    std::optional<std::string> rateCap = {};      // percent; none: no cap
+    std::optional<std::string> disbursement = {}; // "AAAA-MM-GG"; none: no pre-amortisation
+    DayCount dayCount = DayCount::Civil;
 
     bool operator==(const RequestTexts &) const = default;
 };
@@ -68,14 +89,18 @@ enum class RequestTerm : std::uint8_t {
     CostsPerInstalment,
     PrepaymentAmount,     // of prepayments[RequestMistake::prepayment]
     PrepaymentInstalment, // of prepayments[RequestMistake::prepayment]
+    RateChangeInstalment, // of rateChanges[RequestMistake::rateChange]
+    RateChangeRate,       // of rateChanges[RequestMistake::rateChange]
+    RateCap,
+    Disbursement,
 };
 inline constexpr std::size_t kRequestTermCount =
-    static_cast<std::size_t>(RequestTerm::PrepaymentInstalment) + 1;
+    static_cast<std::size_t>(RequestTerm::Disbursement) + 1;
 
 enum class TextMistake : std::uint8_t {
     NotANumber,      // not a number by the front end's rule
-    Negative,        // a cost below 0
-    TooLarge,        // a cost beyond the doubles
+    Negative,        // a cost or a cap below 0
+    TooLarge,        // a cost, a cap or a rate beyond the doubles
     NotADate,        // not "AAAA-MM-GG" naming a date
     NotAnInstalment, // not the number of an instalment
 };
@@ -86,6 +111,7 @@ struct RequestMistake {
     RequestTerm term = RequestTerm::Amount;
     TextMistake mistake = TextMistake::NotANumber;
     std::size_t prepayment = 0; // which one, for the prepayments' terms
+    std::size_t rateChange = 0; // which one, for the rate changes' terms
 
     bool operator==(const RequestMistake &) const = default;
 };
@@ -94,8 +120,8 @@ struct RequestMistake {
 // "è negativo", "non è una data AAAA-MM-GG".
 std::string_view MistakeReason(TextMistake mistake);
 
-// The request read, or the first mistake in the order of RequestTerm (prepayments in
-// the order given).
+// The request read, or the first mistake in the order of RequestTerm (prepayments and
+// rate changes in the order given).
 struct ReadRequestResult {
     PlanRequest request;
     std::optional<RequestMistake> mistake;
@@ -103,7 +129,8 @@ struct ReadRequestResult {
 
 ReadRequestResult ReadRequest(const RequestTexts &typed, NumberRule rule);
 
-// The text of the term at fault, as typed.
+// The text a mistake is in, as typed: the term's own, or the part at fault of the
+// prepayment or the rate change it names.
 std::string_view MistakenText(const RequestTexts &typed, const RequestMistake &mistake);
 
 // The number of the instalment a prepayment is paid with, as ReadRequest reads it; one

@@ -26,6 +26,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -45,15 +46,18 @@ constexpr std::string_view kHelpBankTerms = "\n"
                                             "Condizioni della banca, facoltative:\n";
 constexpr std::string_view kHelpComparison =
     "Con una di queste opzioni il testo e la cartella di lavoro aggiungono ai\n"
-    "quattro risultati TAE, TAEG, numero di rate e, secondo i casi, rata dopo gli\n"
-    "anticipi, interessi risparmiati e ultima scadenza.\n"
+    "quattro risultati TAE, TAEG, numero di rate e, secondo i casi, TAEG dello\n"
+    "scenario (con anticipi o tassi che cambiano), rata dopo gli anticipi,\n"
+    "interessi risparmiati e ultima scadenza. Il TAEG è quello del contratto:\n"
+    "senza anticipi, al tasso iniziale fino alla fine.\n"
     "\n"
     "Confronto per tasso e durata, invece del piano:\n";
 constexpr std::string_view kHelpEnd =
     "LISTA sono numeri separati da virgole, al massimo 200 (per esempio 4.5,5,5.5).\n"
     "La prima riga contiene \"Tasso %\" e le durate, ogni riga seguente un tasso e\n"
     "i suoi valori; una cella vuota vuol dire nessun piano. Il confronto usa\n"
-    "importo, frequenza, pagamento e spese, non scadenze né anticipi.\n"
+    "importo, frequenza, pagamento, spese, ammortamento e tetto, non scadenze,\n"
+    "anticipi né tassi che cambiano; la rata di un piano all'italiana è la prima.\n"
     "\n"
     "I numeri e gli importi si scrivono con il punto come separatore decimale, le\n"
     "date come AAAA-MM-GG. Gli importi del piano sono scritti con il separatore\n"
@@ -69,6 +73,8 @@ constexpr std::string_view kHelpEnd =
     "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile \\\n"
     "            --prima-scadenza 2025-01-31 --spese-iniziali 1500 \\\n"
     "            --anticipo 10000@24 --riduci durata\n"
+    "  pianorate --importo 100000 --tasso 5 --anni 10 --frequenza annuale \\\n"
+    "            --ammortamento italiano --per-anno\n"
     "  pianorate --importo 100000 --tasso 5 --anni 20 --frequenza mensile \\\n"
     "            --confronto-tassi 4,4.5,5,5.5,6 --confronto-anni 15,20,25\n"
     "\n"
@@ -83,6 +89,12 @@ std::string_view OptionWord(loan::PaymentTiming value) {
     return loan::WordsOf(value).option;
 }
 std::string_view OptionWord(loan::PrepaymentEffect value) {
+    return loan::WordsOf(value).option;
+}
+std::string_view OptionWord(loan::PlanType value) {
+    return loan::WordsOf(value).option;
+}
+std::string_view OptionWord(loan::DayCount value) {
     return loan::WordsOf(value).option;
 }
 std::string_view OptionWord(loan::ComparedValue value) {
@@ -166,6 +178,8 @@ QString NotAmongText(const QString &option, const QString &text,
 struct Given {
     loan::RequestTexts request;
     QStringList prepayments; // --anticipo as written, to name one in a message
+    QStringList rateChanges; // --tasso-da as written
+    loan::PlanView view = loan::PlanView::Schedule;
     exports::FileFormat format = exports::FileFormat::Text;
     QString output;
     QString chartFile;
@@ -196,6 +210,8 @@ enum class OptionRole : std::uint8_t {
     // One of the bank's terms that belongs to one duration, which the comparison cannot
     // take.
     OneDurationTerm,
+    // A view of one plan, which the comparison cannot take either.
+    OneDurationView,
     // The program writes the comparison table instead of the plan.
     Comparison,
 };
@@ -249,16 +265,35 @@ QString ReadList(Given &given, const QString &option, const QString &text) {
     return {};
 }
 
-// "IMPORTO@RATA": its two texts, which the calculation reads.
-QString ReadPrepayment(Given &given, const QString &option, const QString &text) {
-    const qsizetype at = text.indexOf(u'@');
-    if (at < 0 || text.indexOf(u'@', at + 1) >= 0) {
+// "A@B": its two texts into a list of the request's, which the calculation reads, and
+// the whole as written into `written`, to name it in a message; or the line that says
+// the value is not in that form.
+template <typename Texts>
+QString ReadPair(std::vector<Texts> &into, QStringList &written, const QString &option,
+                 const QString &text, const char *form) {
+    const std::string value = text.toStdString();
+    const auto pair = loan::SplitAtSign(value);
+    if (!pair) {
         return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
-               QStringLiteral(" non è nella forma IMPORTO@RATA (per esempio 10000@24)");
+               QStringLiteral(" non è nella forma ") + QLatin1String(form);
     }
-    given.request.prepayments.push_back(
-        {text.left(at).toStdString(), text.mid(at + 1).toStdString()});
-    given.prepayments << text;
+    into.push_back({std::string(pair->first), std::string(pair->second)});
+    written << text;
+    return {};
+}
+
+QString ReadPrepayment(Given &given, const QString &option, const QString &text) {
+    return ReadPair(given.request.prepayments, given.prepayments, option, text,
+                    "IMPORTO@RATA (per esempio 10000@24)");
+}
+
+QString ReadRateChange(Given &given, const QString &option, const QString &text) {
+    return ReadPair(given.request.rateChanges, given.rateChanges, option, text,
+                    "RATA@TASSO (per esempio 25@3.5)");
+}
+
+QString ReadByYear(Given &given, const QString &, const QString &) {
+    given.view = loan::PlanView::ByYear;
     return {};
 }
 
@@ -308,6 +343,10 @@ const std::vector<OptionSpec> &Options() {
         {QStringLiteral("pagamento"), V::Once, Choices(loan::kAllTimings), S::Plan, R::Plan,
          ReadChoice<Request, loan::PaymentTiming, &Request::timing, loan::kAllTimings>,
          "rate a fine o a inizio periodo (predefinito: fine)"},
+        {QStringLiteral("ammortamento"), V::Once, Choices(loan::kAllPlanTypes), S::Plan, R::Plan,
+         ReadChoice<Request, loan::PlanType, &Request::type, loan::kAllPlanTypes>,
+         "rata costante (francese, predefinito) o quota\ncapitale costante (italiano, solo a "
+         "fine periodo)"},
         {QStringLiteral("formato"), V::Once, Choices(exports::kAllFileFormats), S::Plan, R::Plan,
          ReadChoice<Given, exports::FileFormat, &Given::format, exports::kAllFileFormats>,
          "testo per il terminale (predefinito), tabella CSV o\nseparata da tabulazioni, "
@@ -318,6 +357,8 @@ const std::vector<OptionSpec> &Options() {
          ReadChartFile,
          "scrive il grafico del piano (interessi e capitale\nper rata, capitale da restituire) "
          "in PNG o SVG;\nil piano si scrive solo se si danno anche --output\no --formato"},
+        {QStringLiteral("per-anno"), V::None, QString(), S::Plan, R::OneDurationView, ReadByYear,
+         "il piano anno per anno: le righe del primo anno,\npoi una riga per anno e il totale"},
         {QStringLiteral("help"), V::None, QString(), S::Plan, R::Plan, nullptr,
          "mostra questo aiuto ed esce", QStringLiteral("h")},
         {QStringLiteral("version"), V::None, QString(), S::Plan, R::Plan, nullptr,
@@ -339,6 +380,20 @@ const std::vector<OptionSpec> &Options() {
          R::OneDurationTerm,
          ReadChoice<Request, loan::PrepaymentEffect, &Request::prepaymentEffect, loan::kAllEffects>,
          "dopo un anticipo riduce la rata (predefinito) o la\ndurata"},
+        {QStringLiteral("tasso-da"), V::Repeated, QStringLiteral("RATA@TASSO"), S::BankTerms,
+         R::OneDurationTerm, ReadRateChange,
+         "dalla rata numero RATA il tasso nominale annuo è\nTASSO (in percento): le rate "
+         "restanti sono\nricalcolate; si può ripetere"},
+        {QStringLiteral("tetto"), V::Once, QStringLiteral("TASSO"), S::BankTerms, R::BankTerm,
+         kOptionalText<&Request::rateCap>,
+         "tasso massimo: ogni tasso del piano al più TASSO\n(in percento)"},
+        {QStringLiteral("erogazione"), V::Once, QStringLiteral("AAAA-MM-GG"), S::BankTerms,
+         R::OneDurationTerm, kOptionalText<&Request::disbursement>,
+         "data di erogazione, prima del primo periodo: gli\ninteressi fino al suo inizio sono "
+         "la riga\npreammortamento (con --prima-scadenza)"},
+        {QStringLiteral("giorni"), V::Once, Choices(loan::kAllDayCounts), S::BankTerms, R::BankTerm,
+         ReadChoice<Request, loan::DayCount, &Request::dayCount, loan::kAllDayCounts>,
+         "interessi di preammortamento su anno civile\n(predefinito) o commerciale"},
         // The comparison.
         {QStringLiteral("confronto-tassi"), V::Once, QStringLiteral("LISTA"), S::Comparison,
          R::Comparison, ReadList<&Given::rates>,
@@ -421,16 +476,22 @@ const std::array<QString, loan::kRequestTermCount> kTermNames = {
     QStringLiteral("il valore di --spese-iniziali"),
     QStringLiteral("il valore di --spese-rata"),
     QStringLiteral("l'importo di --anticipo"),
-    QStringLiteral("la rata di --anticipo")};
+    QStringLiteral("la rata di --anticipo"),
+    QStringLiteral("la rata di --tasso-da"),
+    QStringLiteral("il tasso di --tasso-da"),
+    QStringLiteral("il valore di --tetto"),
+    QStringLiteral("il valore di --erogazione")};
 
 // The line for a mistake of the request: its term, the text at fault as given (a
-// prepayment's whole IMPORTO@RATA), and the reason.
+// prepayment's whole IMPORTO@RATA, a rate change's whole RATA@TASSO), and the reason.
 QString MistakeText(const loan::RequestMistake &mistake, const Given &given) {
-    const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
-                            mistake.term == loan::RequestTerm::PrepaymentInstalment;
-    const QString text = prepayment
-                             ? given.prepayments.value(static_cast<qsizetype>(mistake.prepayment))
-                             : qttext::FromUtf8(loan::MistakenText(given.request, mistake));
+    using T = loan::RequestTerm;
+    QString text = qttext::FromUtf8(loan::MistakenText(given.request, mistake));
+    if (mistake.term == T::PrepaymentAmount || mistake.term == T::PrepaymentInstalment) {
+        text = given.prepayments.value(static_cast<qsizetype>(mistake.prepayment));
+    } else if (mistake.term == T::RateChangeInstalment || mistake.term == T::RateChangeRate) {
+        text = given.rateChanges.value(static_cast<qsizetype>(mistake.rateChange));
+    }
     return kTermNames[static_cast<std::size_t>(mistake.term)] + u' ' + Quoted(text) + u' ' +
            qttext::FromUtf8(loan::MistakeReason(mistake.mistake));
 }
@@ -454,7 +515,9 @@ QString ComparisonMistake(const QCommandLineParser &parser, const Given &given,
                               "--spese-rata");
     }
     for (const OptionSpec &option : Options()) {
-        if (option.role == OptionRole::OneDurationTerm && parser.isSet(option.name)) {
+        const bool oneDuration = option.role == OptionRole::OneDurationTerm ||
+                                 option.role == OptionRole::OneDurationView;
+        if (oneDuration && parser.isSet(option.name)) {
             return QStringLiteral("--") + option.name +
                    QStringLiteral(" non si usa con il confronto per tasso e durata "
                                   "(--confronto-tassi, --confronto-anni, "
@@ -529,7 +592,9 @@ int RunCommandLine(int argc, char *argv[]) {
         if (option.read == nullptr || !parser.isSet(option.name)) {
             continue;
         }
-        const QStringList values = parser.values(option.name);
+        // A flag's reader is called once, with no value.
+        const QStringList values =
+            option.kind == ValueKind::None ? QStringList{QString()} : parser.values(option.name);
         if (option.kind == ValueKind::Once && values.size() > 1) {
             return Fail(kUsageError, QStringLiteral("l'opzione --") + option.name +
                                          QStringLiteral(" si può dare una volta sola"));
@@ -583,12 +648,14 @@ int RunCommandLine(int argc, char *argv[]) {
             : plan.problem;
     if (problem != loan::PlanProblem::None) {
         QString why = qttext::FromUtf8(loan::ProblemText(problem));
-        // Which prepayment, as the user wrote it.
-        if (plan.refusedPrepayment &&
-            *plan.refusedPrepayment < std::size_t(given.prepayments.size())) {
-            why += QStringLiteral(" (--anticipo ") +
-                   Quoted(given.prepayments[static_cast<qsizetype>(*plan.refusedPrepayment)]) +
-                   u')';
+        // Which prepayment or rate change, as the user wrote it.
+        for (const auto &[refused, written, option] :
+             {std::tuple{plan.refusedPrepayment, &given.prepayments, "anticipo"},
+              std::tuple{plan.refusedRateChange, &given.rateChanges, "tasso-da"}}) {
+            if (refused && *refused < std::size_t(written->size())) {
+                why += QStringLiteral(" (--") + QLatin1String(option) + u' ' +
+                       Quoted((*written)[static_cast<qsizetype>(*refused)]) + u')';
+            }
         }
         return Fail(kNoPlan, QStringLiteral("nessun piano per questi valori: ") + why);
     }
@@ -598,13 +665,14 @@ int RunCommandLine(int argc, char *argv[]) {
                             !parser.isSet(QStringLiteral("formato"));
     if (!chartAlone && toStandardOutput) {
         filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
-        exports::WritePlan(out, given.format, plan, style, results);
+        exports::WritePlan(out, given.format, plan, style, results, given.view);
         if (out.Error() != 0) {
             return FailToWriteStandardOutput(out.Error());
         }
     } else if (!chartAlone) {
-        const std::string error = exports::WritePlanFile(
-            QFile::encodeName(given.output).toStdString(), given.format, plan, style, results);
+        const std::string error =
+            exports::WritePlanFile(QFile::encodeName(given.output).toStdString(), given.format,
+                                   plan, style, results, given.view);
         if (!error.empty()) {
             return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(given.output) +
                                      QStringLiteral(": ") + QString::fromStdString(error));

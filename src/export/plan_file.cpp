@@ -6,39 +6,40 @@
 namespace exports {
 
 std::string PlanText(const loan::Plan &plan, FileFormat format, const loan::TextStyle &style,
-                     loan::ResultSet results) {
+                     loan::ResultSet results, loan::PlanView view) {
     switch (format) {
     case FileFormat::Csv:
-        return CsvText(ScheduleTable(plan, style), CsvDelimiter(style.decimalSeparator));
+        return CsvText(ViewTable(plan, style, view), CsvDelimiter(style.decimalSeparator));
     case FileFormat::TabSeparated:
-        return TabSeparatedText(ScheduleTable(plan, style));
+        return TabSeparatedText(ViewTable(plan, style, view));
     case FileFormat::Text:
     case FileFormat::ExcelWorkbook:
         break;
     }
-    return TerminalText(plan, style, results);
+    return TerminalText(plan, style, results, view);
 }
 
 std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
-                      const loan::TextStyle &style, loan::ResultSet results) {
+                      const loan::TextStyle &style, loan::ResultSet results, loan::PlanView view) {
     if (file.Error() != 0) {
         return filewrite::SystemMessage(file.Error());
     }
     if (format == FileFormat::ExcelWorkbook) {
-        std::string why = WriteWorkbook(file, plan, style, results);
+        std::string why = WriteWorkbook(file, plan, style, results, view);
         if (!why.empty()) {
             return why;
         }
     } else {
-        file.Write(PlanText(plan, format, style, results));
+        file.Write(PlanText(plan, format, style, results, view));
     }
     return file.Commit() ? std::string() : filewrite::SystemMessage(file.Error());
 }
 
 std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
-                          const loan::TextStyle &style, loan::ResultSet results) {
+                          const loan::TextStyle &style, loan::ResultSet results,
+                          loan::PlanView view) {
     filewrite::CarefulFile file(path);
-    return WritePlan(file, format, plan, style, results);
+    return WritePlan(file, format, plan, style, results, view);
 }
 
 } // namespace exports

@@ -46,19 +46,22 @@ constexpr const FormatWords &WordsOf(FileFormat format) {
 
 // The file's whole content for the text formats (everything but ExcelWorkbook), in the
 // regional style given; with WithBankTerms the terminal text adds the results of the
-// bank's terms after the four (loan::BankResults).
+// bank's terms after the four (loan::BankResults). The table is the view's: the
+// schedule, or the plan year by year.
 std::string PlanText(const loan::Plan &plan, FileFormat format, const loan::TextStyle &style,
-                     loan::ResultSet results);
+                     loan::ResultSet results, loan::PlanView view = loan::PlanView::Schedule);
 
 // Writes the plan into `file` and commits it. Returns the empty text on success,
 // otherwise why it failed, in the user's language: the system's own message (such as
 // "Spazio esaurito sul device") where the system refused. The terminal text and the
-// workbook show `results`.
+// workbook show `results`, every format the view's table.
 std::string WritePlan(filewrite::CarefulFile &file, FileFormat format, const loan::Plan &plan,
-                      const loan::TextStyle &style, loan::ResultSet results);
+                      const loan::TextStyle &style, loan::ResultSet results,
+                      loan::PlanView view = loan::PlanView::Schedule);
 
 // The same into the file named `path`.
 std::string WritePlanFile(const std::string &path, FileFormat format, const loan::Plan &plan,
-                          const loan::TextStyle &style, loan::ResultSet results);
+                          const loan::TextStyle &style, loan::ResultSet results,
+                          loan::PlanView view = loan::PlanView::Schedule);
 
 } // namespace exports

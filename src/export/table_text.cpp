@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,24 @@ TextTable ScheduleTable(const loan::Plan &plan, const loan::TextStyle &style) {
             }};
 }
 
+TextTable YearTable(const loan::Plan &plan, const loan::TextStyle &style) {
+    const std::span<const loan::YearColumn> columns = loan::YearColumns(plan);
+    auto rows = std::make_shared<const std::vector<loan::YearRow>>(loan::PlanByYear(plan));
+    return {rows->size() + 1, columns.size(),
+            [&plan, columns, style, rows](std::size_t row, std::size_t column,
+                                          std::string &scratch) -> std::string_view {
+                if (row == 0) {
+                    return loan::YearColumnTitle(columns[column]);
+                }
+                loan::AppendYearCell(scratch, plan, (*rows)[row - 1], columns[column], style);
+                return scratch;
+            }};
+}
+
+TextTable ViewTable(const loan::Plan &plan, const loan::TextStyle &style, loan::PlanView view) {
+    return view == loan::PlanView::ByYear ? YearTable(plan, style) : ScheduleTable(plan, style);
+}
+
 char CsvDelimiter(std::string_view decimalSeparator) {
     return decimalSeparator == "," ? ';' : ',';
 }
@@ -196,18 +215,19 @@ std::string HtmlTable(const TextTable &table, bool headerRow) {
 }
 
 std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
-                         loan::ResultSet resultSet) {
+                         loan::ResultSet resultSet, loan::PlanView view) {
     std::string out;
     AppendWrapped(out, loan::PlanDescription(plan, style), kTerminalColumns);
     out += '\n';
 
+    const std::array<std::string_view, 4> names = loan::ResultTitles(plan);
     std::size_t nameWidth = 0;
-    for (const std::string_view name : loan::kResultTitles) {
+    for (const std::string_view name : names) {
         nameWidth = std::max(nameWidth, Columns(name) + 1);
     }
     const std::array<std::string, 4> results = loan::ResultTexts(plan, style);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const std::string name = std::string(loan::kResultTitles[i]) + ':';
+        const std::string name = std::string(names[i]) + ':';
         out += name;
         out.append(nameWidth - Columns(name) + 1, ' ');
         out += results[i];
@@ -226,11 +246,12 @@ std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
 
     // Each title on two lines, broken at its last blank ("Capitale da" over
     // "restituire"), so that the table fits a terminal of 80 columns.
-    const TextTable table = ScheduleTable(plan, style);
+    const TextTable table = ViewTable(plan, style, view);
     std::vector<std::pair<std::string_view, std::string_view>> titles;
     std::vector<std::size_t> widths;
-    for (const loan::ScheduleColumn column : loan::ScheduleColumns(plan)) {
-        const std::string_view title = loan::ColumnTitle(column);
+    std::string titleScratch; // the titles are constants: none is written here
+    for (std::size_t c = 0; c < table.columns; ++c) {
+        const std::string_view title = table.cell(0, c, titleScratch);
         const std::size_t blank = title.rfind(' ');
         const auto &lines = titles.emplace_back(
             blank == std::string_view::npos ? std::string_view() : title.substr(0, blank),

@@ -28,6 +28,13 @@ struct TextTable {
 // which must outlive the table; keeps its own copy of `style`.
 TextTable ScheduleTable(const loan::Plan &plan, const loan::TextStyle &style);
 
+// The header row, then one row per row of the plan year by year (loan::PlanByYear), in
+// its columns (loan::YearColumns). Reads `plan`, which must outlive the table.
+TextTable YearTable(const loan::Plan &plan, const loan::TextStyle &style);
+
+// The table of a view of the plan: ScheduleTable or YearTable.
+TextTable ViewTable(const loan::Plan &plan, const loan::TextStyle &style, loan::PlanView view);
+
 // The field separator of a CSV file: ";" where amounts are written with a decimal
 // comma, "," otherwise.
 char CsvDelimiter(std::string_view decimalSeparator);
@@ -45,9 +52,9 @@ std::string HtmlTable(const TextTable &table, bool headerRow);
 
 // The plan for a terminal of 80 columns: the description broken at blanks into lines
 // that fit, the four results, with WithBankTerms a line "TAE: 5.12 %" for each result of
-// the bank's terms (loan::BankResults), and the schedule in right-aligned columns under
-// titles broken over two lines.
+// the bank's terms (loan::BankResults), and the view's table (the schedule, or the plan
+// year by year) in right-aligned columns under titles broken over two lines.
 std::string TerminalText(const loan::Plan &plan, const loan::TextStyle &style,
-                         loan::ResultSet results);
+                         loan::ResultSet results, loan::PlanView view = loan::PlanView::Schedule);
 
 } // namespace exports

@@ -55,7 +55,8 @@ ResultCells ResultsShown(const loan::Plan &plan, const loan::TextStyle &style,
                          loan::ResultSet resultSet) {
     ResultCells cells;
     const std::array<std::string, 4> four = loan::ResultTexts(plan, style);
-    cells.names.assign(loan::kResultTitles.begin(), loan::kResultTitles.end());
+    const std::array<std::string_view, 4> titles = loan::ResultTitles(plan);
+    cells.names.assign(titles.begin(), titles.end());
     cells.texts.assign(four.begin(), four.end());
     if (resultSet == loan::ResultSet::WithBankTerms) {
         cells.bank = loan::BankResults(plan);
@@ -69,21 +70,14 @@ ResultCells ResultsShown(const loan::Plan &plan, const loan::TextStyle &style,
 
 // Column widths in characters: the widest text of the column as the window shows it,
 // and a little air. The four results' texts count in every column of the table, the
-// others' only in their own.
-double ColumnWidth(const loan::Plan &plan, const ResultCells &results, const loan::TextStyle &style,
+// others' only in their own. `widestInTable` is that of the table's own texts in the
+// column (its title, its cells), 0 for a column beyond the table.
+double ColumnWidth(std::size_t widestInTable, bool inTable, const ResultCells &results,
                    std::size_t column) {
-    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
-    std::size_t widest = 0;
-    if (column < columns.size()) {
-        widest = loan::ColumnTitle(columns[column]).size();
+    std::size_t widest = widestInTable;
+    if (inTable) {
         for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
             widest = std::max(widest, results.texts[i].size());
-        }
-        std::string text;
-        for (std::size_t i = 0; i < plan.instalments.size(); ++i) {
-            text.clear();
-            loan::AppendCell(text, plan, i, columns[column], loan::NumberStyle::Signed, style);
-            widest = std::max(widest, Characters(text));
         }
     }
     if (column >= loan::kResultTitles.size() && column < results.names.size()) {
@@ -240,11 +234,166 @@ void AddChart(lxw_workbook *book, lxw_worksheet *sheet, lxw_row_t lastRow, Amoun
     call(worksheet_insert_chart_opt(sheet, kFirstInstalmentRow, chartColumn, chart, &options));
 }
 
+// The formats of the table under the results.
+struct SheetFormats {
+    lxw_format *heading;
+    lxw_format *amount;
+    lxw_format *total;
+    lxw_format *totalName;
+    lxw_format *date; // null for a plan without due dates
+};
+
+// The schedule under the results: the header row, a row per row of the plan, the totals
+// row, and the chart beside them.
+void WriteSchedule(lxw_workbook *book, lxw_worksheet *sheet, const loan::Plan &plan,
+                   const loan::TextStyle &style, const ResultCells &results,
+                   const SheetFormats &formats, Calls &call) {
+    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
+    AmountColumns amounts;
+    for (std::size_t c = 0; c < std::max(columns.size(), results.names.size()); ++c) {
+        const auto column = static_cast<lxw_col_t>(c);
+        if (c < columns.size()) {
+            call(worksheet_write_string(sheet, kHeaderRow, column,
+                                        std::string(loan::ColumnTitle(columns[c])).c_str(),
+                                        formats.heading));
+            if (columns[c] == loan::ScheduleColumn::Interest) {
+                amounts.interest = column;
+            } else if (columns[c] == loan::ScheduleColumn::Principal) {
+                amounts.principal = column;
+            }
+        }
+        std::size_t widest = 0;
+        if (c < columns.size()) {
+            widest = loan::ColumnTitle(columns[c]).size();
+            std::string text;
+            for (std::size_t i = 0; i < plan.instalments.size(); ++i) {
+                text.clear();
+                loan::AppendCell(text, plan, i, columns[c], loan::NumberStyle::Signed, style);
+                widest = std::max(widest, Characters(text));
+            }
+        }
+        call(worksheet_set_column(sheet, column, column,
+                                  ColumnWidth(widest, c < columns.size(), results, c), nullptr));
+    }
+
+    // The amounts as computed; the sheet shows them to the cent, and its totals equal
+    // the plan's results. The number column holds each instalment's number, and
+    // "anticipo" for a prepayment.
+    std::array<double, 2> sums = {0, 0}; // interest, principal
+    lxw_row_t row = kFirstInstalmentRow;
+    for (const loan::Instalment &instalment : plan.instalments) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto column = static_cast<lxw_col_t>(c);
+            switch (columns[c]) {
+            case loan::ScheduleColumn::Number:
+                if (instalment.kind == loan::RowKind::Instalment) {
+                    call(worksheet_write_number(sheet, row, column, instalment.number, nullptr));
+                } else {
+                    std::string text;
+                    loan::AppendCell(text, plan,
+                                     static_cast<std::size_t>(row - kFirstInstalmentRow),
+                                     columns[c], loan::NumberStyle::Plain, style);
+                    call(worksheet_write_string(sheet, row, column, text.c_str(), nullptr));
+                }
+                break;
+            case loan::ScheduleColumn::DueDate:
+                if (instalment.due) {
+                    WriteDate(sheet, row, column, *instalment.due, style.dates, formats.date, call);
+                }
+                break;
+            case loan::ScheduleColumn::Interest:
+            case loan::ScheduleColumn::Principal:
+            case loan::ScheduleColumn::Repaid:
+            case loan::ScheduleColumn::Owed: {
+                const double value = loan::ColumnAmount(instalment, columns[c]).value_or(0);
+                call(worksheet_write_number(sheet, row, column, value, formats.amount));
+                if (column == amounts.interest) {
+                    sums[0] += value;
+                } else if (column == amounts.principal) {
+                    sums[1] += value;
+                }
+                break;
+            }
+            }
+        }
+        ++row;
+    }
+    const lxw_row_t lastRow = row - 1;
+
+    // Totals of interest and principal as formulas, with their values stored for
+    // readers that do not calculate.
+    call(worksheet_write_string(sheet, row, 0, "Totale", formats.totalName));
+    for (std::size_t c = 1; c < columns.size(); ++c) {
+        const auto column = static_cast<lxw_col_t>(c);
+        if (column != amounts.interest && column != amounts.principal) {
+            call(worksheet_write_blank(sheet, row, column, formats.totalName));
+            continue;
+        }
+        const std::string formula =
+            "=SUM(" + Cell(kFirstInstalmentRow, column) + ":" + Cell(lastRow, column) + ")";
+        call(worksheet_write_formula_num(sheet, row, column, formula.c_str(), formats.total,
+                                         sums[column == amounts.interest ? 0 : 1]));
+    }
+
+    worksheet_freeze_panes(sheet, kFirstInstalmentRow, 0);
+    if (!plan.instalments.empty()) {
+        AddChart(book, sheet, lastRow, amounts, static_cast<lxw_col_t>(columns.size() + 1), call);
+    }
+}
+
+// The plan year by year under the results: the header row, then the rows of
+// loan::PlanByYear, amounts as numbers, the last (the total) in bold under a line.
+void WriteByYear(lxw_worksheet *sheet, const loan::Plan &plan, const loan::TextStyle &style,
+                 const ResultCells &results, const SheetFormats &formats, Calls &call) {
+    const std::span<const loan::YearColumn> columns = loan::YearColumns(plan);
+    const std::vector<loan::YearRow> rows = loan::PlanByYear(plan);
+    std::string text;
+    for (std::size_t c = 0; c < std::max(columns.size(), results.names.size()); ++c) {
+        const auto column = static_cast<lxw_col_t>(c);
+        std::size_t widest = 0;
+        if (c < columns.size()) {
+            const std::string_view title = loan::YearColumnTitle(columns[c]);
+            call(worksheet_write_string(sheet, kHeaderRow, column, std::string(title).c_str(),
+                                        formats.heading));
+            widest = title.size();
+            for (const loan::YearRow &row : rows) {
+                text.clear();
+                loan::AppendYearCell(text, plan, row, columns[c], style);
+                widest = std::max(widest, Characters(text));
+            }
+        }
+        call(worksheet_set_column(sheet, column, column,
+                                  ColumnWidth(widest, c < columns.size(), results, c), nullptr));
+    }
+    lxw_row_t row = kFirstInstalmentRow;
+    for (const loan::YearRow &yearRow : rows) {
+        const bool totals = yearRow.kind == loan::YearRowKind::Total;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto column = static_cast<lxw_col_t>(c);
+            if (const std::optional<double> value = loan::YearColumnAmount(yearRow, columns[c])) {
+                call(worksheet_write_number(sheet, row, column, *value,
+                                            totals ? formats.total : formats.amount));
+            } else if (columns[c] == loan::YearColumn::DueDate && yearRow.due) {
+                WriteDate(sheet, row, column, *yearRow.due, style.dates, formats.date, call);
+            } else if (columns[c] == loan::YearColumn::Period) {
+                text.clear();
+                loan::AppendYearCell(text, plan, yearRow, columns[c], style);
+                call(worksheet_write_string(sheet, row, column, text.c_str(),
+                                            totals ? formats.totalName : nullptr));
+            } else if (totals) {
+                call(worksheet_write_blank(sheet, row, column, formats.totalName));
+            }
+        }
+        ++row;
+    }
+    worksheet_freeze_panes(sheet, kFirstInstalmentRow, 0);
+}
+
 // The whole workbook, written to the file of that name with the library's own
 // temporary files in `folder`. The first refusal of any call, if one refused.
 lxw_error Compose(const std::string &name, const std::string &folder, const loan::Plan &plan,
                   const std::string &description, const loan::TextStyle &style,
-                  loan::ResultSet resultSet) {
+                  loan::ResultSet resultSet, loan::PlanView view) {
     Calls call;
     const NewBook<5> opened = OpenBook<5>(name, folder, "Piano di restituzione", kSheetName, call);
     if (opened.book == nullptr) {
@@ -260,11 +409,11 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
     format_set_top(total, LXW_BORDER_THIN);
     format_set_bold(totalName);
     format_set_top(totalName, LXW_BORDER_THIN);
-    const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
     const ResultCells results = ResultsShown(plan, style, resultSet);
     const bool dated = plan.request.firstDueDate.has_value();
     const bool rated = std::any_of(results.bank.begin(), results.bank.end(), [](auto result) {
-        return result == loan::BankResult::Tae || result == loan::BankResult::Taeg;
+        return result == loan::BankResult::Tae || result == loan::BankResult::Taeg ||
+               result == loan::BankResult::ScenarioTaeg;
     });
     lxw_format *date = dated ? call(workbook_add_format(book)) : nullptr;
     lxw_format *rate = rated ? call(workbook_add_format(book)) : nullptr;
@@ -277,8 +426,7 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
 
     call(worksheet_write_string(sheet, kDescriptionRow, 0, description.c_str(), bold));
     const loan::PlanResults &r = plan.results;
-    const std::array<double, 4> resultValues = {r.instalment, r.monthlyEquivalent, r.total,
-                                                r.interest};
+    const std::array<double, 4> resultValues = loan::ResultValues(plan);
     for (std::size_t i = 0; i < results.names.size(); ++i) {
         const auto column = static_cast<lxw_col_t>(i);
         call(worksheet_write_string(sheet, kResultNameRow, column,
@@ -295,6 +443,10 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
         case loan::BankResult::Taeg:
             call(worksheet_write_number(sheet, kResultValueRow, column, r.taeg.value_or(0) / 100,
                                         rate));
+            break;
+        case loan::BankResult::ScenarioTaeg:
+            call(worksheet_write_number(sheet, kResultValueRow, column,
+                                        r.scenarioTaeg.value_or(0) / 100, rate));
             break;
         case loan::BankResult::InstalmentAfterPrepayments:
             call(worksheet_write_number(sheet, kResultValueRow, column,
@@ -314,83 +466,11 @@ lxw_error Compose(const std::string &name, const std::string &folder, const loan
             break;
         }
     }
-    AmountColumns amounts;
-    for (std::size_t c = 0; c < std::max(columns.size(), results.names.size()); ++c) {
-        const auto column = static_cast<lxw_col_t>(c);
-        if (c < columns.size()) {
-            call(worksheet_write_string(sheet, kHeaderRow, column,
-                                        std::string(loan::ColumnTitle(columns[c])).c_str(),
-                                        heading));
-            if (columns[c] == loan::ScheduleColumn::Interest) {
-                amounts.interest = column;
-            } else if (columns[c] == loan::ScheduleColumn::Principal) {
-                amounts.principal = column;
-            }
-        }
-        call(worksheet_set_column(sheet, column, column, ColumnWidth(plan, results, style, c),
-                                  nullptr));
-    }
-
-    // The amounts as computed; the sheet shows them to the cent, and its totals equal
-    // the plan's results. The number column holds each instalment's number, and
-    // "anticipo" for a prepayment.
-    std::array<double, 2> sums = {0, 0}; // interest, principal
-    lxw_row_t row = kFirstInstalmentRow;
-    for (const loan::Instalment &instalment : plan.instalments) {
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const auto column = static_cast<lxw_col_t>(c);
-            switch (columns[c]) {
-            case loan::ScheduleColumn::Number:
-                if (instalment.kind == loan::RowKind::Prepayment) {
-                    call(worksheet_write_string(sheet, row, column,
-                                                std::string(loan::kPrepaymentNumberText).c_str(),
-                                                nullptr));
-                } else {
-                    call(worksheet_write_number(sheet, row, column, instalment.number, nullptr));
-                }
-                break;
-            case loan::ScheduleColumn::DueDate:
-                if (instalment.due) {
-                    WriteDate(sheet, row, column, *instalment.due, style.dates, date, call);
-                }
-                break;
-            case loan::ScheduleColumn::Interest:
-            case loan::ScheduleColumn::Principal:
-            case loan::ScheduleColumn::Repaid:
-            case loan::ScheduleColumn::Owed: {
-                const double value = loan::ColumnAmount(instalment, columns[c]).value_or(0);
-                call(worksheet_write_number(sheet, row, column, value, amount));
-                if (column == amounts.interest) {
-                    sums[0] += value;
-                } else if (column == amounts.principal) {
-                    sums[1] += value;
-                }
-                break;
-            }
-            }
-        }
-        ++row;
-    }
-    const lxw_row_t lastRow = row - 1;
-
-    // Totals of interest and principal as formulas, with their values stored for
-    // readers that do not calculate.
-    call(worksheet_write_string(sheet, row, 0, "Totale", totalName));
-    for (std::size_t c = 1; c < columns.size(); ++c) {
-        const auto column = static_cast<lxw_col_t>(c);
-        if (column != amounts.interest && column != amounts.principal) {
-            call(worksheet_write_blank(sheet, row, column, totalName));
-            continue;
-        }
-        const std::string formula =
-            "=SUM(" + Cell(kFirstInstalmentRow, column) + ":" + Cell(lastRow, column) + ")";
-        call(worksheet_write_formula_num(sheet, row, column, formula.c_str(), total,
-                                         sums[column == amounts.interest ? 0 : 1]));
-    }
-
-    worksheet_freeze_panes(sheet, kFirstInstalmentRow, 0);
-    if (!plan.instalments.empty()) {
-        AddChart(book, sheet, lastRow, amounts, static_cast<lxw_col_t>(columns.size() + 1), call);
+    const SheetFormats formats = {heading, amount, total, totalName, date};
+    if (view == loan::PlanView::ByYear) {
+        WriteByYear(sheet, plan, style, results, formats, call);
+    } else {
+        WriteSchedule(book, sheet, plan, style, results, formats, call);
     }
     if (call.First() != LXW_NO_ERROR) {
         workbook_close(book); // frees it; what it wrote is thrown away
@@ -615,15 +695,18 @@ std::string WriteComposed(filewrite::CarefulFile &file, std::size_t lastRow, std
 } // namespace
 
 std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
-                          const loan::TextStyle &style, loan::ResultSet results) {
+                          const loan::TextStyle &style, loan::ResultSet results,
+                          loan::PlanView view) {
     const std::string description = loan::PlanDescription(plan, style);
     if (Characters(description) > kLongestCellText) {
         return "la descrizione del piano supera i 32767 caratteri di una cella";
     }
-    return WriteComposed(file, kFirstInstalmentRow + plan.instalments.size() + 1,
-                         plan.instalments.size(),
+    const std::size_t lastRow = view == loan::PlanView::ByYear
+                                    ? kFirstInstalmentRow + loan::PlanByYear(plan).size()
+                                    : kFirstInstalmentRow + plan.instalments.size() + 1;
+    return WriteComposed(file, lastRow, plan.instalments.size(),
                          [&](const std::string &name, const std::string &folder) {
-                             return Compose(name, folder, plan, description, style, results);
+                             return Compose(name, folder, plan, description, style, results, view);
                          });
 }
 

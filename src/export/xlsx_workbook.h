@@ -1,7 +1,8 @@
 // The plan as a spreadsheet workbook (.xlsx): its description and results above the
 // schedule, amounts as numbers with two decimals, due dates as dates, the header row
 // frozen, a totals row of formulas and a chart of how each instalment splits into
-// interest and principal.
+// interest and principal; or, year by year, the rows of loan::PlanByYear under the
+// results, its total row last.
 #pragma once
 
 #include "calc/comparison.h"
@@ -22,7 +23,8 @@ namespace exports {
 // the finished file is checked whole. Returns the empty text on success, otherwise why
 // it failed, in the user's language.
 std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
-                          const loan::TextStyle &style, loan::ResultSet results);
+                          const loan::TextStyle &style, loan::ResultSet results,
+                          loan::PlanView view = loan::PlanView::Schedule);
 
 // The comparison table of rates and durations as a workbook (sheet "Confronto"): the
 // header row of "Tasso %" and the durations' titles, then each rate and its cells as

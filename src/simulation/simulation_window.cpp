@@ -95,7 +95,13 @@ const std::array<QString, loan::kRequestTermCount> kTermNames = {
     QStringLiteral("Spese iniziali"),
     QStringLiteral("Spese per rata"),
     QStringLiteral("Importo dell'anticipo %1"),
-    QStringLiteral("Rata dell'anticipo %1")};
+    QStringLiteral("Rata dell'anticipo %1"),
+    // Terms the window does not collect yet.
+    QStringLiteral("Condizioni"),
+    QStringLiteral("Condizioni"),
+    QStringLiteral("Condizioni"),
+    QStringLiteral("Condizioni"),
+};
 
 // The result boxes' names: the main window's four, then the bank's terms'.
 constexpr std::array<loan::BankResult, 6> kBankResultOrder = {

@@ -170,7 +170,8 @@ expect_field() { grep -qxF "$1" <<<"$sim_fields" || fail "the Simulazioni window
 expect_field $'Tasso annuo nominale (TAN) %\t5'
 expect_field $'Spese iniziali\t1500'
 expect_field $'TAE\t5.12 %'
-expect_field $'TAEG\t5.33 %'
+# The contract's TAEG, without the prepayment (5.33 % with it is the scenario's).
+expect_field $'TAEG\t5.31 %'
 expect_field $'Rata dopo gli anticipi\t593.80'
 expect_field $'Interessi risparmiati\t5811.41'
 expect_field $'Numero di rate\t240'

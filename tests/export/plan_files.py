@@ -104,16 +104,10 @@ def shown_text(cell, sep):
     return str(cell.value)
 
 
-def check_workbook(path, description, results, table, sep, more_results=()):
-    """Checks the workbook against the plan's texts; raises Mismatch. `more_results` are
-    the (name, text) pairs expected after the four, as the text format writes them. The
-    table's columns are named by its header row: a "Scadenza" column holds dates, shown
-    with the text given; "anticipo" rows have that text for a number."""
-    book = openpyxl.load_workbook(path)
-    values = openpyxl.load_workbook(path, data_only=True).active
-    sheet = book.active
+def check_results(sheet, description, results, sep, more_results, result_names):
+    """The description and the results above the table."""
     expect(sheet["A1"].value == description, f"description {sheet['A1'].value!r}")
-    for i, (name, result) in enumerate(zip(RESULT_NAMES, results)):
+    for i, (name, result) in enumerate(zip(result_names, results)):
         name_cell = sheet.cell(row=3, column=i + 1)
         value_cell = sheet.cell(row=4, column=i + 1)
         expect(name_cell.value == name, f"result name {name_cell.value!r}, not {name!r}")
@@ -121,11 +115,24 @@ def check_workbook(path, description, results, table, sep, more_results=()):
                f"{name}: {value_cell.value!r} shows other than {result!r}")
         expect(value_cell.number_format == "0.00", f"{name} format {value_cell.number_format}")
     got_more = []
-    for column in range(len(RESULT_NAMES) + 1, sheet.max_column + 1):
+    for column in range(len(result_names) + 1, sheet.max_column + 1):
         name = sheet.cell(row=3, column=column).value
         if name is not None:
             got_more.append((name, shown_text(sheet.cell(row=4, column=column), sep)))
     expect(got_more == list(more_results), f"results after the four {got_more}")
+
+
+def check_workbook(path, description, results, table, sep, more_results=(),
+                   result_names=RESULT_NAMES):
+    """Checks the workbook against the plan's texts; raises Mismatch. `more_results` are
+    the (name, text) pairs expected after the four, as the text format writes them. The
+    table's columns are named by its header row: a "Scadenza" column holds dates, shown
+    with the text given; "anticipo" and "preammortamento" rows have that text for a
+    number."""
+    book = openpyxl.load_workbook(path)
+    values = openpyxl.load_workbook(path, data_only=True).active
+    sheet = book.active
+    check_results(sheet, description, results, sep, more_results, result_names)
 
     header, rows = table[0], table[1:]
     got_header = [sheet.cell(row=6, column=c + 1).value for c in range(len(header) + 1)]
@@ -138,7 +145,7 @@ def check_workbook(path, description, results, table, sep, more_results=()):
             cell = sheet.cell(row=r, column=c + 1)
             if title == "Rata n°":
                 expect((isinstance(cell.value, int) and str(cell.value) == row[c]) or
-                       (cell.value == row[c] == "anticipo"),
+                       (cell.value == row[c] and row[c] in ("anticipo", "preammortamento")),
                        f"row {r}: number {cell.value!r}, not {row[c]!r}")
             elif title == "Scadenza":
                 expect(cell.is_date, f"row {r}: {cell.value!r} is not a date")
@@ -178,3 +185,31 @@ def check_workbook(path, description, results, table, sep, more_results=()):
     refs = [s.val.numRef.f for s in chart.series]
     expect(refs == [f"Piano!${letter[t]}${FIRST_ROW}:${letter[t]}${last}"
                     for t in ("Quota interessi", "Quota capitale")], f"chart series {refs}")
+
+
+def check_year_workbook(path, description, results, table, sep, more_results=(),
+                        result_names=RESULT_NAMES):
+    """Checks the workbook of the plan year by year against its texts (the header row,
+    then a row per row of the view, the total last); raises Mismatch. The periods are
+    texts, the due dates dates, the amounts numbers shown to the cent."""
+    sheet = openpyxl.load_workbook(path).active
+    check_results(sheet, description, results, sep, more_results, result_names)
+    header, rows = table[0], table[1:]
+    got_header = [sheet.cell(row=6, column=c + 1).value for c in range(len(header) + 1)]
+    expect(got_header == header + [None], f"header {got_header}")
+    expect(sheet.freeze_panes == f"A{FIRST_ROW}", f"frozen at {sheet.freeze_panes}")
+    for k, row in enumerate(rows):
+        r = FIRST_ROW + k
+        for c, title in enumerate(header):
+            cell = sheet.cell(row=r, column=c + 1)
+            if title == "Periodo":
+                expect(cell.value == row[c], f"row {r}: period {cell.value!r}, not {row[c]!r}")
+            elif title == "Scadenza":
+                shown = date_text(cell.value, cell.number_format) if cell.value else ""
+                expect(shown == row[c], f"row {r}: date shown as {shown!r}, not {row[c]!r}")
+            else:
+                expect(amount_text(cell.value, sep) == row[c],
+                       f"row {r} column {c + 1}: {cell.value!r} shows other than {row[c]!r}")
+                expect(cell.number_format == "0.00", f"row {r}: format {cell.number_format}")
+    expect(sheet.cell(row=FIRST_ROW + len(rows), column=1).value is None, "rows after the total")
+    expect(not sheet._charts, "a chart beside the plan by year")

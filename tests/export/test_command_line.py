@@ -314,7 +314,9 @@ class Formats(unittest.TestCase):
     def test_prepayments(self):
         # 100000 at 5 % over 20 years, monthly, with costs of 1500 and 2 a month and a
         # prepayment of 10000 with instalment 24, dated from 31 January 2025. Figures
-        # worked out at 60 digits by carrying the balance forward (tests/exact_bank_terms.py).
+        # worked out at 60 digits by carrying the balance forward (tests/exact_bank_terms.py);
+        # the TAEG is the contract's, without the prepayment, the scenario's after it
+        # (tests/exact_plan_types.py).
         bank = DATED + ["--spese-iniziali", "1500", "--spese-rata", "2"]
         instalment_24 = ["24", "2026-12-31", "392.25", "267.70", "6127.46", "93872.54"]
         prepaid = ["anticipo", "2026-12-31", "0.00", "10000.00", "16127.46", "83872.54"]
@@ -325,17 +327,18 @@ class Formats(unittest.TestCase):
                  26: ["25", "2027-01-31", "349.47", "310.49", "16437.95", "83562.05"],
                  207: ["206", "2042-02-28", "0.94", "226.57", "100000.00", "0.00"]},
                 ["659.96", "659.96", "145518.44", "45518.44"],
-                ["TAE: 5.12 %", "TAEG: 5.39 %", "Interessi risparmiati: 12870.94",
-                 "Numero di rate: 206", "Ultima scadenza: 2042-02-28"]),
+                ["TAE: 5.12 %", "TAEG: 5.34 %", "TAEG dello scenario: 5.39 %",
+                 "Interessi risparmiati: 12870.94", "Numero di rate: 206",
+                 "Ultima scadenza: 2042-02-28"]),
             "riduci rata, the default": (
                 ["--anticipo", "10000@24"], 241,
                 {24: instalment_24, 25: prepaid,
                  26: ["25", "2027-01-31", "349.47", "240.18", "16367.64", "83632.36"],
                  241: ["240", "2044-12-31", "2.45", "587.21", "100000.00", "0.00"]},
                 ["659.96", "659.96", "153203.85", "53203.85"],
-                ["TAE: 5.12 %", "TAEG: 5.37 %", "Rata dopo gli anticipi: 589.65",
-                 "Interessi risparmiati: 5185.53", "Numero di rate: 240",
-                 "Ultima scadenza: 2044-12-31"]),
+                ["TAE: 5.12 %", "TAEG: 5.34 %", "TAEG dello scenario: 5.37 %",
+                 "Rata dopo gli anticipi: 589.65", "Interessi risparmiati: 5185.53",
+                 "Numero di rate: 240", "Ultima scadenza: 2044-12-31"]),
             "estinzione totale": (
                 ["--anticipo", "93872.54@24", "--riduci", "durata"], 25,
                 {24: instalment_24,
@@ -442,7 +445,7 @@ class Formats(unittest.TestCase):
                                 if line.startswith(".SH "))]
         documented = dict(entry(options[i + 1]) for i, line in enumerate(options)
                           if line == ".TP" and "\\-\\-" in options[i + 1])
-        self.assertEqual(len(listed), 18)
+        self.assertEqual(len(listed), 24)
         self.assertEqual(documented, listed)
 
     def test_help_and_version(self):
@@ -858,6 +861,243 @@ class Mistakes(unittest.TestCase):
                 self.assertIn("schermo", done.stderr.decode())
                 for name, value in named.items():
                     self.assertIn(f"{name}={value}", done.stderr.decode())
+
+
+# The Italian worked example: 100000 at 5 % over 10 years, annual.
+ITALIAN = ["--importo", "100000", "--tasso", "5", "--anni", "10", "--frequenza", "annuale",
+           "--ammortamento", "italiano"]
+
+
+class PlanTypes(unittest.TestCase):
+    """The Italian plan, rates that change, the pre-amortisation and the plan by year."""
+    check = Mistakes.check
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir.name, name)
+
+    def table(self, args, locale="C"):
+        done = run(args + ["--formato", "tsv"], locale)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        return text_table(done.stdout)
+
+    def shown(self, args, locale="C"):
+        """The description, the result lines and the rows of the terminal text."""
+        done = run(args, locale)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        for line in done.stdout.decode("utf-8").split("\n"):
+            self.assertLessEqual(len(line), 80, line)
+        description, results, _, rows = terminal_parts(done.stdout)
+        return description, results, rows
+
+    def test_italian_worked_example(self):
+        # The first instalment 15000.00 (10000.00 principal, 5000.00 interest), the last
+        # 10500.00, interest 27500.00: in place of the one instalment, the first and the
+        # last.
+        description, results, rows = self.shown(ITALIAN)
+        self.assertEqual(description,
+                         "Piano di restituzione all'italiana per 100000 Euro in 10 anni con  10 "
+                         "rate da 15000.00 a 10500.00 Euro al tasso del 5 %, pagamento a fine "
+                         "periodo.")
+        self.assertEqual(results, ["Prima rata:  15000.00", "Ultima rata: 10500.00",
+                                   "Totale:      127500.00", "Interessi:   27500.00"])
+        table = self.table(ITALIAN)
+        self.assertEqual(table[0], HEADER)
+        self.assertEqual(len(table), 11)
+        self.assertEqual(table[1], ["1", "5000.00", "10000.00", "10000.00", "90000.00"])
+        self.assertEqual(table[10], ["10", "500.00", "10000.00", "100000.00", "0.00"])
+        self.assertEqual([line.split() for line in rows], table[1:])
+        done = run(ITALIAN + ["--formato", "csv"], "it_IT.UTF-8")
+        self.assertEqual(plan_files.read_csv_text(done.stdout, ",")[1],
+                         ["1", "5000,00", "10000,00", "10000,00", "90000,00"])
+        out = self.path("italiano.xlsx")
+        done = run(ITALIAN + ["--formato", "xlsx", "--output", out])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        plan_files.check_workbook(out, description,
+                                  ["15000.00", "10500.00", "127500.00", "27500.00"], table, ".",
+                                  result_names=["Prima rata", "Ultima rata", "Totale",
+                                                "Interessi"])
+        # With the bank's terms: the TAE, and the TAEG, the contract's.
+        _, results, _ = self.shown(ITALIAN + ["--spese-iniziali", "1500", "--spese-rata", "3.5"])
+        self.assertEqual(results[4:], ["TAE: 5.00 %", "TAEG: 5.34 %", "Numero di rate: 10"])
+
+    def test_french_by_its_name_changes_nothing(self):
+        for args in (WORKED, WORKED + ["--spese-iniziali", "0", "--anticipo", "10000@24"]):
+            with self.subTest(args=args):
+                plain = run(args)
+                named = run(args + ["--ammortamento", "francese"])
+                self.assertEqual((named.returncode, named.stdout), (0, plain.stdout))
+
+    def test_rates_that_change(self):
+        # 6 % from instalment 25 (tests/exact_plan_types.py): the instalments left
+        # recomputed, the contract's TAEG beside the scenario's.
+        args = WORKED + ["--tasso-da", "25@6", "--spese-iniziali", "1500", "--spese-rata", "3.5"]
+        _, results, rows = self.shown(args)
+        self.assertEqual(results, ["Rata:      659.96", "Al mese:   659.96",
+                                   "Totale:    169567.48", "Interessi: 69567.48",
+                                   "TAE: 5.12 %", "TAEG: 5.37 %", "TAEG dello scenario: 6.19 %",
+                                   "Numero di rate: 240"])
+        table = self.table(args)
+        for number in (24, 25, 240):
+            instalment = float(table[number][1]) + float(table[number][2])
+            expected = 659.96 if number == 24 else 711.71
+            self.assertAlmostEqual(instalment, expected, delta=0.011, msg=f"instalment {number}")
+        self.assertEqual(table[-1][-1], "0.00")
+        # A cap below the first rate: every rate at the cap, the TAE too.
+        capped = ["--importo", "100000", "--tasso", "5", "--anni", "20", "--frequenza",
+                  "annuale", "--tasso-da", "10@6", "--tetto", "4.5", "--spese-iniziali", "1500",
+                  "--spese-rata", "3.5"]
+        _, results, _ = self.shown(capped)
+        self.assertEqual(results[0], "Rata:      7687.61")
+        self.assertEqual(results[4:7], ["TAE: 4.50 %", "TAEG: 4.68 %",
+                                        "TAEG dello scenario: 4.68 %"])
+
+    def test_pre_amortisation(self):
+        # From 20 January to 1 February 2025, the first period's start: 12 days of interest
+        # on 100000 at 5 %, 100000 x 5 x 12 / 36500 = 164.38, or / 36000 = 166.67, added to
+        # the plan's 58389.377 of interest.
+        args = WORKED + ["--prima-scadenza", "2025-03-01", "--erogazione", "2025-01-20"]
+        for days, interest, total in ((None, "164.38", "58553.76"), ("365", "164.38", "58553.76"),
+                                      ("360", "166.67", "58556.04")):
+            with self.subTest(days=days):
+                more = ["--giorni", days] if days else []
+                table = self.table(args + more)
+                self.assertEqual(table[0][:2], ["Rata n°", "Scadenza"])
+                self.assertEqual(table[1], ["preammortamento", "2025-02-01", interest, "0.00",
+                                            "0.00", "100000.00"])
+                self.assertEqual(table[2][:2], ["1", "2025-03-01"])
+                self.assertEqual(len(table), 242)
+                _, results, rows = self.shown(args + more)
+                self.assertEqual(results[3].split(), ["Interessi:", total])
+                self.assertEqual([line.split() for line in rows], table[1:])
+        description, results, _ = self.shown(args)
+        out = self.path("preammortamento.xlsx")
+        done = run(args + ["--formato", "xlsx", "--output", out])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        plan_files.check_workbook(out, description, [r.split()[-1] for r in results[:4]],
+                                  self.table(args), ".",
+                                  [tuple(line.split(": ")) for line in results[4:]])
+
+    def test_by_year(self):
+        # The Italian worked example year by year: year k pays 10000 of principal and 5 % of
+        # the 100000 - 10000 (k - 1) owed before it.
+        table = self.table(ITALIAN + ["--per-anno"])
+        self.assertEqual(table[0], ["Periodo", "Importo pagato", "Quota interessi", "Spese",
+                                    "Quota capitale", "Capitale da restituire"])
+        self.assertEqual(table[1], ["rata 1", "15000.00", "5000.00", "0.00", "10000.00",
+                                    "90000.00"])
+        for k in range(2, 11):
+            interest = 5000 - 500 * (k - 1)
+            self.assertEqual(table[k], [f"anno {k}", f"{10000 + interest}.00", f"{interest}.00",
+                                        "0.00", "10000.00", f"{100000 - 10000 * k}.00"])
+        self.assertEqual(table[11], ["Totale", "127500.00", "27500.00", "0.00", "100000.00",
+                                     "0.00"])
+        done = run(ITALIAN + ["--per-anno", "--formato", "csv"])
+        self.assertEqual(plan_files.read_csv_text(done.stdout, "."), table)
+        description, results, rows = self.shown(ITALIAN + ["--per-anno"])
+        self.assertEqual([line.split() for line in rows],
+                         [row[0].split() + row[1:] for row in table[1:]])
+        out = self.path("per-anno.xlsx")
+        done = run(ITALIAN + ["--per-anno", "--formato", "xlsx", "--output", out])
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        plan_files.check_year_workbook(out, description,
+                                       ["15000.00", "10500.00", "127500.00", "27500.00"], table,
+                                       ".", result_names=["Prima rata", "Ultima rata", "Totale",
+                                                          "Interessi"])
+
+    def test_by_year_adds_up_the_schedule(self):
+        # The monthly plan with dates and costs: each later year is its twelve rows added
+        # up, its date the last of them; the total is every row's.
+        args = DATED + ["--spese-rata", "2", "--anticipo", "10000@30"]
+        schedule = self.table(args)[1:]
+        table = self.table(args + ["--per-anno"], "it_IT.UTF-8")
+        self.assertEqual(table[0][:3], ["Periodo", "Scadenza", "Importo pagato"])
+        self.assertEqual(len(table), 1 + 12 + 19 + 1)
+        self.assertEqual(table[1][:2], ["rata 1", "31/01/2025"])
+
+        def amount(text):
+            return float(text.replace(",", "."))
+        for year in range(2, 21):
+            row = table[12 + year - 1]
+            rows = [r for r in schedule
+                    if (int(r[0]) if r[0] != "anticipo" else 30) in range(12 * year - 11,
+                                                                          12 * year + 1)]
+            self.assertEqual(row[0], f"anno {year}")
+            self.assertEqual(row[1], datetime.date.fromisoformat(rows[-1][1]).strftime("%d/%m/%Y"))
+            for column, in_schedule, title in ((3, 2, "Quota interessi"),
+                                               (5, 3, "Quota capitale")):
+                self.assertAlmostEqual(amount(row[column]),
+                                       sum(float(r[in_schedule]) for r in rows),
+                                       delta=0.005 * len(rows) + 0.006, msg=f"{year} {title}")
+            costs = 2 * sum(1 for r in rows if r[0] != "anticipo")
+            self.assertEqual(amount(row[4]), costs)
+            self.assertAlmostEqual(amount(row[2]), amount(row[3]) + amount(row[4]) +
+                                   amount(row[5]), delta=0.011)
+            self.assertEqual(row[6], rows[-1][5].replace(".", ","))
+        self.assertEqual(table[-1][:2], ["Totale", ""])
+        self.assertEqual(table[-1][5], "100000,00")
+
+    def test_help_lists_the_new_options(self):
+        help_text = run(["--help"]).stdout.decode("utf-8")
+        for option in ["--ammortamento francese|italiano", "--per-anno",
+                       "--tasso-da RATA@TASSO", "--tetto TASSO", "--erogazione AAAA-MM-GG",
+                       "--giorni 365|360", "TAEG dello"]:
+            self.assertIn(option, help_text)
+
+    def test_mistakes(self):
+        cases = {
+            "an unknown plan": (WORKED + ["--ammortamento", "tedesco"], 2,
+                                'il valore di --ammortamento "tedesco" non è tra francese, '
+                                'italiano'),
+            "a rate change without @": (WORKED + ["--tasso-da", "25"], 2,
+                                        'il valore di --tasso-da "25" non è nella forma '
+                                        'RATA@TASSO'),
+            "a rate change's instalment in words": (WORKED + ["--tasso-da", "x@4"], 2,
+                                                    'la rata di --tasso-da "x@4" non è un '
+                                                    'numero di rata'),
+            "a rate change's rate with a comma": (WORKED + ["--tasso-da", "25@4,5"], 2,
+                                                  'il tasso di --tasso-da "25@4,5" non è un '
+                                                  'numero'),
+            "the second rate change named": (WORKED + ["--tasso-da", "25@4", "--tasso-da",
+                                                       "30@"], 2, '"30@"'),
+            "a cap below zero": (WORKED + ["--tetto", "-1"], 2,
+                                 'il valore di --tetto "-1" è negativo\n'),
+            "a disbursement in the regional style": (
+                WORKED + ["--erogazione", "20/01/2025"], 2,
+                'il valore di --erogazione "20/01/2025" non è una data AAAA-MM-GG\n'),
+            "an unknown day count": (WORKED + ["--giorni", "366"], 2,
+                                     'il valore di --giorni "366" non è tra 365, 360'),
+            "--per-anno with a value": (WORKED + ["--per-anno=3"], 2, "--per-anno"),
+            "the comparison by year": (WORKED + ["--confronto-tassi", "5", "--per-anno"], 2,
+                                       "--per-anno non si usa con il confronto"),
+            "the comparison with rate changes": (WORKED + ["--confronto-tassi", "5",
+                                                           "--tasso-da", "25@4"], 2,
+                                                 "--tasso-da non si usa con il confronto"),
+            "an Italian plan at the start of each period": (
+                ITALIAN + ["--pagamento", "inizio"], 1,
+                "pianorate: nessun piano per questi valori: ammortamento all'italiana solo con "
+                "rate a fine periodo\n"),
+            "a rate change after the last instalment": (
+                WORKED + ["--tasso-da", "241@4"], 1,
+                'variazione di tasso su una rata fuori dal piano (--tasso-da "241@4")\n'),
+            "two rate changes at one instalment": (
+                WORKED + ["--tasso-da", "25@4", "--tasso-da", "25@4.5"], 1,
+                'due variazioni di tasso sulla stessa rata (--tasso-da "25@4.5")\n'),
+            "a disbursement after the first period's start": (
+                DATED + ["--erogazione", "2025-01-02"], 1,
+                "erogazione dopo l'inizio del primo periodo\n"),
+            "a disbursement without a first due date": (
+                WORKED + ["--erogazione", "2025-01-02"], 1,
+                "erogazione senza data di prima scadenza\n"),
+        }
+        for name, (args, status, *words) in cases.items():
+            with self.subTest(name):
+                self.check(args, status, *words)
 
 
 if __name__ == "__main__":

@@ -1,13 +1,17 @@
 // Arbitrary bytes as a request, with every frequency and timing, and the bank's terms:
 // the calculation must always return, and what it returns must always be showable.
 //
-// Input: one byte choosing frequency, timing, what prepayments do and whether there is
-// a first due date; then, separated by newlines, amount, rate and years, the upfront
-// costs and the costs per instalment, then prepayments, one a line as
-// "amount@instalment".
+// Input: one byte choosing frequency, timing, what prepayments do, whether there is a
+// first due date (31/01/2024, or 29/02/2024), the Italian plan and the commercial year;
+// then, separated by newlines, amount, rate and years, the upfront costs and the costs
+// per instalment, then one term a line: a prepayment as "amount@instalment", a rate
+// change as "instalment#rate", a cap as "^rate", a disbursement as "=days" before the
+// first due date.
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
 #include "common/number_text.h"
+
+#include <chrono>
 
 #include <cmath>
 #include <cstdint>
@@ -18,8 +22,9 @@
 
 namespace {
 
-// Prepayments read from one input; more only make a run slower.
+// Prepayments and rate changes read from one input; more only make a run slower.
 constexpr int kMostPrepayments = 64;
+constexpr int kMostRateChanges = 64;
 
 [[noreturn]] void fail(const char *what, std::string_view text) {
     std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(text.size()), text.data());
@@ -44,6 +49,11 @@ double number(std::string_view text) {
     return loan::ParseNumber(text);
 }
 
+// An instalment number as the fuzzer writes it, within reach of every plan and beyond.
+std::int32_t instalment(std::string_view text) {
+    return static_cast<std::int32_t>(std::fmax(-1, std::fmin(number(text), 40000)));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -62,16 +72,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     request.prepaymentEffect = (data[0] / 8) % 2 ? loan::PrepaymentEffect::ShorterDuration
                                                  : loan::PrepaymentEffect::LowerInstalment;
     if ((data[0] / 16) % 2)
-        request.firstDueDate = std::chrono::year(2024) / 1 / 31;
+        request.firstDueDate = (data[0] / 128) % 2 ? std::chrono::year(2024) / 2 / 29
+                                                   : std::chrono::year(2024) / 1 / 31;
+    if ((data[0] / 32) % 2)
+        request.type = loan::PlanType::Italian;
+    if ((data[0] / 64) % 2)
+        request.dayCount = loan::DayCount::Commercial;
     request.upfrontCosts = number(nextField(rest));
     request.costsPerInstalment = number(nextField(rest));
-    while (!rest.empty() && request.prepayments.size() < kMostPrepayments) {
+    while (!rest.empty() && request.prepayments.size() < kMostPrepayments &&
+           request.rateChanges.size() < kMostRateChanges) {
         const std::string_view line = nextField(rest);
-        const auto at = line.find('@');
-        const double instalment = at == std::string_view::npos ? 0 : number(line.substr(at + 1));
-        request.prepayments.push_back(
-            {number(line.substr(0, at)),
-             static_cast<std::int32_t>(std::fmax(-1, std::fmin(instalment, 40000)))});
+        if (line.starts_with('^')) {
+            request.rateCap = number(line.substr(1));
+        } else if (line.starts_with('=')) {
+            const auto days = static_cast<int>(std::fmin(std::fabs(number(line.substr(1))), 4e6));
+            if (request.firstDueDate) {
+                request.disbursement =
+                    std::chrono::sys_days(*request.firstDueDate) - std::chrono::days(days);
+            } else {
+                request.disbursement = std::chrono::year(2023) / 12 / 1;
+            }
+        } else if (const auto hash = line.find('#'); hash != std::string_view::npos) {
+            request.rateChanges.push_back(
+                {instalment(line.substr(0, hash)), number(line.substr(hash + 1))});
+        } else {
+            const auto at = line.find('@');
+            request.prepayments.push_back(
+                {number(line.substr(0, at)),
+                 at == std::string_view::npos ? 0 : instalment(line.substr(at + 1))});
+        }
     }
 
     const loan::Plan r = loan::ComputePlan(request);
@@ -83,9 +113,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("no plan, but rows or no reason", request.years);
     for (const auto &text : loan::ResultTexts(r, loan::TextStyle{}))
         checkText(text);
-    for (const auto &rate : {r.results.tae, r.results.taeg})
+    for (const auto &rate : {r.results.tae, r.results.taeg, r.results.scenarioTaeg})
         if (rate)
             checkText(loan::FormatAmount(*rate));
+    if (r.results.scenarioTaeg && request.prepayments.empty() && request.rateChanges.empty())
+        fail("a scenario's TAEG without a scenario", request.years);
+    if (r.HasFigures() && !loan::IsOffered(request.type, request.timing))
+        fail("an Italian plan at the start of each period", request.years);
+
+    // The rates: a first step at instalment 1, then later ones, each at or below the cap.
+    if (r.HasFigures() != !r.rateSteps.empty() ||
+        (!r.rateSteps.empty() && r.rateSteps.front().instalment != 1))
+        fail("no first rate", request.rate);
+    for (std::size_t i = 0; i < r.rateSteps.size(); ++i) {
+        if ((i > 0 && r.rateSteps[i].instalment <= r.rateSteps[i - 1].instalment) ||
+            (request.rateCap && r.rateSteps[i].ratePercent > *request.rateCap))
+            fail("rates out of order or above the cap", request.rate);
+    }
 
     // The texts every reader writes: each column's cell in a regional style, and the
     // results of the bank's terms.
@@ -110,12 +154,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     }
 
-    // Instalments numbered 1, 2, ..., each followed by the prepayments paid with it, all
-    // with their dates when there is a first one, and in order.
+    // The pre-amortisation first, only for a disbursement; then instalments numbered 1,
+    // 2, ..., each followed by the prepayments paid with it, all with their dates when
+    // there is a first one, and in order.
     int instalments = 0;
     std::string owedText;
     for (std::size_t i = 0; i < r.instalments.size(); ++i) {
         const loan::Instalment &row = r.instalments[i];
+        if (row.kind == loan::RowKind::PreAmortisation &&
+            (i != 0 || !request.disbursement || row.principal != 0))
+            fail("a pre-amortisation out of place", request.years);
         if (row.kind == loan::RowKind::Instalment)
             ++instalments;
         if (row.number != instalments)
@@ -132,6 +180,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (instalments != count)
         fail("instalments differ from their count", request.years);
+
+    // The plan by year: every cell showable, the total row adding up the rows.
+    const std::vector<loan::YearRow> years = loan::PlanByYear(r);
+    if (years.empty() != r.instalments.empty() ||
+        (!years.empty() && years.back().kind != loan::YearRowKind::Total))
+        fail("the plan by year without its total", request.years);
+    for (const loan::YearRow &row : years) {
+        for (const loan::YearColumn column : loan::YearColumns(r)) {
+            text.clear();
+            loan::AppendYearCell(text, r, row, column, italian);
+            checkText(text);
+            if (text.empty() && column != loan::YearColumn::DueDate)
+                fail("an empty cell of the plan by year", loan::YearColumnTitle(column));
+        }
+    }
+    if (!years.empty()) {
+        const loan::YearRow &total = years.back();
+        const double scale = std::fabs(total.interest) + std::fabs(total.principal) + 1;
+        if (total.instalments != count ||
+            !(std::fabs(total.principal - r.results.principalRepaid) <= 1e-9 * scale))
+            fail("the total by year is not the plan's", request.years);
+    }
     if (!r.instalments.empty() && r.results.lastDueDate != r.instalments.back().due)
         fail("the last due date is not the last row's", request.years);
 
