@@ -73,16 +73,18 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
         section < columnCount()) {
         return qttext::FromUtf8(loan::ColumnTitle(Columns()[static_cast<std::size_t>(section)]));
     }
-    // Rows are headed by their instalment number (a prepayment by "anticipo", the empty
-    // row by nothing), which is what a screen reader announces as a cell's row header.
+    // Rows are headed by their number column's text (the instalment's number,
+    // "anticipo", "preammortamento"; the empty row by nothing), which is what a screen
+    // reader announces as a cell's row header.
     if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 &&
         section < rowCount()) {
         if (section == 0) {
             return QString();
         }
-        const loan::Instalment &row = plan_->instalments[static_cast<std::size_t>(section - 1)];
-        return row.kind == loan::RowKind::Prepayment ? qttext::FromUtf8(loan::kPrepaymentNumberText)
-                                                     : QString::number(row.number);
+        std::string text;
+        loan::AppendCell(text, *plan_, static_cast<std::size_t>(section - 1),
+                         loan::ScheduleColumn::Number, loan::NumberStyle::Plain, style_);
+        return qttext::FromUtf8(text);
     }
     return QAbstractTableModel::headerData(section, orientation, role);
 }
