@@ -47,7 +47,7 @@ Q_DECLARE_METATYPE(loan::RequestTexts)
 namespace {
 
 // The result boxes, which a screen reader reads and Tab passes by.
-constexpr std::array<const char *, 10> kResultNames = {"instalmentBox",
+constexpr std::array<const char *, 11> kResultNames = {"instalmentBox",
                                                        "monthlyEquivalentBox",
                                                        "totalBox",
                                                        "interestBox",
@@ -56,7 +56,8 @@ constexpr std::array<const char *, 10> kResultNames = {"instalmentBox",
                                                        "lowerInstalmentBox",
                                                        "interestSavedBox",
                                                        "instalmentCountBox",
-                                                       "lastDueDateBox"};
+                                                       "lastDueDateBox",
+                                                       "scenarioTaegBox"};
 
 // The test's screens (tests/offscreen_screens.json), by name.
 QScreen *ScreenNamed(const QString &name) {
@@ -154,6 +155,12 @@ private slots:
     void placedBesideItsOwner();
     void fitsEveryScreen_data();
     void fitsEveryScreen();
+    void planTypeChangesTheResults_data();
+    void planTypeChangesTheResults();
+    void rateChangesUnderACap();
+    void preAmortisationRowIsNamed_data();
+    void preAmortisationRowIsNamed();
+    void planByYearSwitch();
 
 private:
     // Picks `item` from the menu that `open` pops up.
@@ -784,6 +791,27 @@ void TestSimulation::requestComesBackWhole_data() {
     loan::RequestTexts prepaymentsOnly = plain;
     prepaymentsOnly.prepayments = {{"1000", "2"}};
     QTest::addRow("a prepayment alone") << prepaymentsOnly;
+    loan::RequestTexts italian = plain;
+    italian.type = loan::PlanType::Italian;
+    QTest::addRow("an Italian plan") << italian;
+    loan::RequestTexts variable = plain;
+    variable.rateChanges = {{"61", "6"}, {"121", "3.5"}};
+    variable.rateCap = "5.5";
+    QTest::addRow("rate changes under a cap") << variable;
+    loan::RequestTexts preAmortisation = plain;
+    preAmortisation.firstDueDate = "2025-01-31";
+    preAmortisation.disbursement = "2024-12-10";
+    preAmortisation.dayCount = loan::DayCount::Commercial;
+    QTest::addRow("a disbursement, the commercial year") << preAmortisation;
+    loan::RequestTexts everyNew = every;
+    // The Italian plan only at the end of each period, paid out before the first.
+    everyNew.timing = loan::PaymentTiming::EndOfPeriod;
+    everyNew.type = loan::PlanType::Italian;
+    everyNew.rateChanges = {{"25", "4"}};
+    everyNew.rateCap = "4.5";
+    everyNew.disbursement = "2024-10-01";
+    everyNew.dayCount = loan::DayCount::Commercial;
+    QTest::addRow("every term, the new ones too") << everyNew;
 }
 
 void TestSimulation::requestComesBackWhole() {
@@ -795,6 +823,9 @@ void TestSimulation::requestComesBackWhole() {
     other.firstDueDate = "2030-06-15";
     other.upfrontCosts = "7";
     other.prepayments = {{"9", "9"}};
+    other.rateChanges = {{"2", "1"}, {"3", "2"}, {"4", "3"}};
+    other.rateCap = "9";
+    other.disbursement = "2030-05-01";
     sim_->SetRequest(other);
     QVERIFY(sim_->Request() == other);
 
@@ -809,16 +840,25 @@ void TestSimulation::requestComesBackWhole() {
              int(request.prepayments.size()));
     QCOMPARE(Sim<QRadioButton>("shorterDurationButton")->isChecked(),
              request.prepaymentEffect == loan::PrepaymentEffect::ShorterDuration);
+    QCOMPARE(Sim<QComboBox>("planTypeBox")->currentIndex(), int(request.type));
+    QCOMPARE(Sim<QListView>("rateChangeList")->model()->rowCount(),
+             int(request.rateChanges.size()));
+    QCOMPARE(Sim<QLineEdit>("rateCapBox")->text(),
+             QString::fromStdString(request.rateCap.value_or("")));
+    QCOMPARE(Sim<QCheckBox>("disbursementCheck")->isChecked(), request.disbursement.has_value());
+    QCOMPARE(Sim<QComboBox>("dayCountBox")->currentIndex(), int(request.dayCount));
     QVERIFY(sim_->plan());
 
     // The widgets' own edits write back what they show: the first due date off and on
     // again, each box typed over with its own text.
-    auto *check = Sim<QCheckBox>("firstDueCheck");
-    check->setFocus();
-    QTest::keyClick(check, Qt::Key_Space);
-    QTest::keyClick(check, Qt::Key_Space);
-    for (const char *box :
-         {"amountBox", "rateBox", "yearsBox", "upfrontCostsBox", "instalmentCostsBox"})
+    for (const char *name : {"firstDueCheck", "disbursementCheck"}) {
+        auto *check = Sim<QCheckBox>(name);
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Space);
+        QTest::keyClick(check, Qt::Key_Space);
+    }
+    for (const char *box : {"amountBox", "rateBox", "yearsBox", "upfrontCostsBox",
+                            "instalmentCostsBox", "rateCapBox"})
         TypeInto(box, Sim<QLineEdit>(box)->text());
     QVERIFY(sim_->Request() == request);
 }
@@ -896,9 +936,9 @@ void TestSimulation::firstDueDateTypedInOneGo() {
         check->setFocus();
         QTest::keyClick(check, Qt::Key_Tab);
     } else if (way == "Shift+Tab") {
-        auto *costs = Sim<QLineEdit>("upfrontCostsBox");
-        costs->setFocus();
-        QTest::keyClick(costs, Qt::Key_Backtab, Qt::ShiftModifier);
+        auto *after = Sim<QCheckBox>("disbursementCheck");
+        after->setFocus();
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
     } else if (way.startsWith("click")) {
         Sim<QLineEdit>("amountBox")->setFocus();
         const QPoint at = way == "click" ? date->rect().center()
@@ -1009,15 +1049,23 @@ void TestSimulation::enterMovesOnFromEveryInput_data() {
         {"rateBox", "yearsBox"},
         {"yearsBox", "frequencyBox"},
         {"frequencyBox", "timingBox"},
-        {"timingBox", "firstDueCheck"},
+        {"timingBox", "planTypeBox"},
+        {"planTypeBox", "firstDueCheck"},
         {"firstDueCheck", "firstDueDate"},
-        {"firstDueDate", "upfrontCostsBox"},
+        {"firstDueDate", "disbursementCheck"},
+        {"disbursementCheck", "disbursementDate"},
+        {"disbursementDate", "dayCountBox"},
+        {"dayCountBox", "upfrontCostsBox"},
         {"upfrontCostsBox", "instalmentCostsBox"},
         {"instalmentCostsBox", "prepaymentAmountBox"},
         {"prepaymentAmountBox", "prepaymentInstalmentBox"},
         {"prepaymentList", "removePrepaymentButton"},
-        {"lowerInstalmentButton", "printChartBox"},
+        {"lowerInstalmentButton", "rateChangeInstalmentBox"},
+        {"rateChangeInstalmentBox", "rateChangeRateBox"},
+        {"rateChangeList", "removeRateChangeButton"},
+        {"rateCapBox", "printChartBox"},
         {"printChartBox", "printButton"},
+        {"byYearSwitch", "simulationGrid"},
     };
     for (const auto &[from, to] : steps)
         QTest::newRow(from) << from << to;
@@ -1030,6 +1078,7 @@ void TestSimulation::enterMovesOnFromEveryInput() {
     QFETCH(QString, to);
     QVERIFY(OpenByKey());
     Sim<QCheckBox>("firstDueCheck")->setChecked(true);
+    Sim<QCheckBox>("disbursementCheck")->setChecked(true);
     auto *start = sim_->findChild<QWidget *>(from);
     QVERIFY(start);
     start->setFocus(Qt::TabFocusReason);
@@ -1043,6 +1092,7 @@ void TestSimulation::enterMovesOnFromEveryInput() {
         QCOMPARE(box->text(), before);
     }
     QCOMPARE(Sim<QListView>("prepaymentList")->model()->rowCount(), 0);
+    QCOMPARE(Sim<QListView>("rateChangeList")->model()->rowCount(), 0);
     QVERIFY(fixture_.warnings.isEmpty());
 }
 
@@ -1056,6 +1106,7 @@ void TestSimulation::tabReachesEveryControl() {
     TypeInto("yearsBox", "20");
     QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
     Sim<QCheckBox>("firstDueCheck")->setChecked(true);
+    Sim<QCheckBox>("disbursementCheck")->setChecked(true);
     auto *start = Sim<QLineEdit>("amountBox");
     start->setFocus(Qt::TabFocusReason);
     QList<QWidget *> forward;
@@ -1067,11 +1118,34 @@ void TestSimulation::tabReachesEveryControl() {
     QStringList names;
     for (QWidget *stop : forward)
         names << stop->objectName();
-    for (const char *control :
-         {"rateBox", "yearsBox", "frequencyBox", "timingBox", "firstDueCheck", "firstDueDate",
-          "upfrontCostsBox", "instalmentCostsBox", "prepaymentAmountBox", "prepaymentInstalmentBox",
-          "addPrepaymentButton", "prepaymentList", "removePrepaymentButton",
-          "lowerInstalmentButton", "printChartBox", "printButton", "simulationGrid"})
+    for (const char *control : {"rateBox",
+                                "yearsBox",
+                                "frequencyBox",
+                                "timingBox",
+                                "firstDueCheck",
+                                "firstDueDate",
+                                "upfrontCostsBox",
+                                "instalmentCostsBox",
+                                "prepaymentAmountBox",
+                                "prepaymentInstalmentBox",
+                                "addPrepaymentButton",
+                                "prepaymentList",
+                                "removePrepaymentButton",
+                                "lowerInstalmentButton",
+                                "planTypeBox",
+                                "disbursementCheck",
+                                "disbursementDate",
+                                "dayCountBox",
+                                "rateChangeInstalmentBox",
+                                "rateChangeRateBox",
+                                "addRateChangeButton",
+                                "rateChangeList",
+                                "removeRateChangeButton",
+                                "rateCapBox",
+                                "printChartBox",
+                                "printButton",
+                                "byYearSwitch",
+                                "simulationGrid"})
         QVERIFY2(names.contains(QString::fromLatin1(control)), control);
     // In the order of the window: the inputs, the printing, the plan's pages.
     QVERIFY(names.indexOf("instalmentCostsBox") < names.indexOf("prepaymentAmountBox"));
@@ -1406,6 +1480,216 @@ void TestSimulation::fitsEveryScreen() {
         QVERIFY2(!label.contains(QStringLiteral("...")) && !label.contains(QChar(0x2026)),
                  qPrintable(label));
     QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestSimulation::planTypeChangesTheResults_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("timing");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("why");
+    const int french = int(loan::PlanType::French);
+    const int italian = int(loan::PlanType::Italian);
+    const int end = int(loan::PaymentTiming::EndOfPeriod);
+    const int start = int(loan::PaymentTiming::StartOfPeriod);
+    // 100000 at 5 % over 10 years, annual.
+    QTest::newRow("French, as today")
+        << french << end << QStringList{"Rata", "Al mese", "Totale", "Interessi"}
+        << QStringList{"12950.46", "1079.20", "129504.57", "29504.57"} << QString();
+    QTest::newRow("Italian: first and last instalments")
+        << italian << end << QStringList{"Prima rata", "Ultima rata", "Totale", "Interessi"}
+        << QStringList{"15000.00", "10500.00", "127500.00", "27500.00"} << QString();
+    QTest::newRow("Italian at the start of each period: why not")
+        << italian << start << QStringList{"Prima rata", "Ultima rata", "Totale", "Interessi"}
+        << QStringList{"", "", "", ""}
+        << "Nessun piano: ammortamento all'italiana solo con rate a fine periodo.";
+}
+
+// The plan type is chosen with the keys; the first two results take its titles, for a
+// screen reader too, and an Italian plan at the start of each period says why there is
+// none.
+void TestSimulation::planTypeChangesTheResults() {
+    QFETCH(int, type);
+    QFETCH(int, timing);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, values);
+    QFETCH(QString, why);
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "10");
+    // Monthly to annual, one up; then the timing and the type, down as far as asked.
+    auto *frequency = Sim<QComboBox>("frequencyBox");
+    frequency->setFocus();
+    QTest::keyClick(frequency, Qt::Key_Up);
+    for (const auto &[name, steps] :
+         {std::pair{"timingBox", timing}, std::pair{"planTypeBox", type}}) {
+        auto *box = Sim<QComboBox>(name);
+        box->setFocus();
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), steps);
+    }
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), why);
+    QTRY_COMPARE(Result("totalBox"), values[2]);
+    const std::array<const char *, 4> boxes = {"instalmentBox", "monthlyEquivalentBox", "totalBox",
+                                               "interestBox"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto *box = Sim<QLineEdit>(boxes[i]);
+        QCOMPARE(box->text(), values[int(i)]);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name),
+                 titles[int(i)]);
+        const QList<QLabel *> labels = sim_->findChildren<QLabel *>();
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [box](const QLabel *l) { return l->buddy() == box; });
+        QVERIFY(label != labels.end());
+        QCOMPARE((*label)->text(), titles[int(i)]);
+    }
+    // No prepayment, no change of rate: no scenario's TAEG.
+    QVERIFY(!Sim<QLineEdit>("scenarioTaegBox")->isVisible());
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+// Rate changes are typed into their two boxes (Enter in the rate adds one, as a clerk
+// goes through a list) and listed; the plan runs at each from its instalment and the
+// scenario's TAEG shows beside the contract's, in room kept for it. A cap holds every
+// rate down; a change past the plan is refused, naming it.
+void TestSimulation::rateChangesUnderACap() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
+    auto *scenario = Sim<QLineEdit>("scenarioTaegBox");
+    QVERIFY(!scenario->isVisible());
+    const QRect placeOfTheGrid = sim_->Grid().geometry();
+
+    TypeInto("rateChangeInstalmentBox", "121");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rateChangeRateBox"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *list = Sim<QListView>("rateChangeList");
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("dalla rata 121: 7 %"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rateChangeInstalmentBox"));
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->rateSteps.size() == 2);
+    QCOMPARE(sim_->plan()->rateSteps[1].ratePercent, 7.0);
+    QTRY_VERIFY(scenario->isVisible());
+    std::string expected;
+    loan::AppendBankResult(expected, *sim_->plan(), loan::BankResult::ScenarioTaeg,
+                           sim_->Grid().Model().Style());
+    QCOMPARE(scenario->text(), QString::fromStdString(expected));
+    QVERIFY(Result("taegBox") < scenario->text());
+    QCOMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+    QCOMPARE(sim_->Grid().geometry(), placeOfTheGrid);
+
+    // A cap below the change: the rate stops at it.
+    TypeInto("rateCapBox", "6");
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->request.rateCap == 6.0);
+    QCOMPARE(sim_->plan()->rateSteps[1].ratePercent, 6.0);
+    // A change the plan does not reach: refused, named, and chosen in its list.
+    TypeInto("rateChangeInstalmentBox", "241");
+    TypeInto("rateChangeRateBox", "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(),
+                 QStringLiteral("Nessun piano: variazione di tasso su una rata fuori dal piano "
+                                "(cambio di tasso 2: dalla rata 241: 3 %)."));
+    QCOMPARE(list->currentIndex().row(), 1);
+    QVERIFY(!scenario->isVisible());
+    // Removed, the plan comes back.
+    list->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("removeRateChangeButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+
+    // "Aggiungi" with a box empty says what to write.
+    TypeInto("rateChangeRateBox", "4");
+    QTest::mouseClick(Sim<QPushButton>("addRateChangeButton"), Qt::LeftButton);
+    QCOMPARE(Sim<QLabel>("rateChangeMessage")->text(),
+             QStringLiteral("Cambio di tasso non aggiunto: scrivere il numero della rata da cui "
+                            "vale."));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rateChangeInstalmentBox"));
+    QCOMPARE(list->model()->rowCount(), 1);
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestSimulation::preAmortisationRowIsNamed_data() {
+    QTest::addColumn<int>("dayCount");
+    QTest::addColumn<QString>("interest");
+    // 100000 at 5 % from 01/12/2024 to 31/12/2024, the start of the first period: 30 days.
+    QTest::newRow("anno civile") << int(loan::DayCount::Civil) << "410.96";
+    QTest::newRow("anno commerciale") << int(loan::DayCount::Commercial) << "416.67";
+}
+
+// A disbursement before the first period: its own first row, headed "preammortamento"
+// as a screen reader announces it, with the interest of the days by the day count chosen.
+void TestSimulation::preAmortisationRowIsNamed() {
+    QFETCH(int, dayCount);
+    QFETCH(QString, interest);
+    widgets::DateBox *first = OpenWithFirstDueDate();
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(first, QStringLiteral("2025-01-31"));
+    QTRY_COMPARE(Result("lastDueDateBox"), QStringLiteral("2044-12-31"));
+    auto *check = Sim<QCheckBox>("disbursementCheck");
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Space);
+    QTest::keyClick(check, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-12-01"));
+    auto *days = Sim<QComboBox>("dayCountBox");
+    days->setFocus();
+    for (int i = 0; i < dayCount; ++i)
+        QTest::keyClick(days, Qt::Key_Down);
+    widgets::ScheduleGrid &grid = sim_->Grid();
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->request.disbursement &&
+                sim_->plan()->request.dayCount == loan::DayCount(dayCount));
+    QTRY_COMPARE(grid.CellText(2, 0), QStringLiteral("preammortamento"));
+    QCOMPARE(grid.Model().headerData(1, Qt::Vertical).toString(),
+             QStringLiteral("preammortamento"));
+    QCOMPARE(grid.Model().headerData(2, Qt::Vertical).toString(), QStringLiteral("1"));
+    QCOMPARE(grid.CellText(2, 1), QStringLiteral("2024-12-31"));
+    QCOMPARE(grid.CellText(2, 2), interest);
+    // The word is whole in its column.
+    QVERIFY(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(*grid.CellText(2, 0)));
+    QCOMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+}
+
+// The switch above the grid shows the plan year by year (the first year's rows, one row
+// a year, the total) in its place, and back.
+void TestSimulation::planByYearSwitch() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
+    auto *switchBox = Sim<QCheckBox>("byYearSwitch");
+    auto *years = Sim<QTableView>("yearTable");
+    QVERIFY(!years->isVisible());
+    switchBox->setFocus();
+    QTest::keyClick(switchBox, Qt::Key_Space);
+    QTRY_VERIFY(years->isVisible());
+    QVERIFY(!sim_->Grid().isVisible());
+    const std::vector<loan::YearRow> rows = loan::PlanByYear(*sim_->plan());
+    QAbstractItemModel *model = years->model();
+    QCOMPARE(model->rowCount(), int(rows.size()));
+    QCOMPARE(model->rowCount(), 12 + 19 + 1);
+    QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("rata 1"));
+    QCOMPARE(model->headerData(12, Qt::Vertical).toString(), QStringLiteral("anno 2"));
+    QCOMPARE(model->headerData(model->rowCount() - 1, Qt::Vertical).toString(),
+             QStringLiteral("Totale"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Quota interessi"));
+    // The total's interest is the plan's.
+    QCOMPARE(model->index(model->rowCount() - 1, 2).data().toString(), Result("interestBox"));
+    // A new plan is shown year by year at once.
+    TypeInto("yearsBox", "10");
+    QTRY_COMPARE(model->rowCount(), 12 + 9 + 1);
+    switchBox->setFocus();
+    QTest::keyClick(switchBox, Qt::Key_Space);
+    QTRY_VERIFY(sim_->Grid().isVisible());
+    QVERIFY(!years->isVisible());
 }
 
 QTEST_MAIN(TestSimulation)

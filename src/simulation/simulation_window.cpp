@@ -16,6 +16,7 @@
 #include "widgets/read_only_box.h"
 #include "widgets/schedule_grid.h"
 #include "widgets/window_place.h"
+#include "widgets/year_model.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,6 +26,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,6 +48,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string_view>
+#include <tuple>
 
 namespace simulation {
 
@@ -96,21 +102,20 @@ const std::array<QString, loan::kRequestTermCount> kTermNames = {
     QStringLiteral("Spese per rata"),
     QStringLiteral("Importo dell'anticipo %1"),
     QStringLiteral("Rata dell'anticipo %1"),
-    // Terms the window does not collect yet.
-    QStringLiteral("Condizioni"),
-    QStringLiteral("Condizioni"),
-    QStringLiteral("Condizioni"),
-    QStringLiteral("Condizioni"),
-};
+    QStringLiteral("Rata del cambio di tasso %1"),
+    QStringLiteral("Tasso del cambio di tasso %1"),
+    QStringLiteral("Tetto %"),
+    QStringLiteral("Erogazione")};
 
 // The result boxes' names: the main window's four, then the bank's terms'.
-constexpr std::array<loan::BankResult, 6> kBankResultOrder = {
+constexpr std::array<loan::BankResult, 7> kBankResultOrder = {
     loan::BankResult::Tae,
     loan::BankResult::Taeg,
     loan::BankResult::InstalmentAfterPrepayments,
     loan::BankResult::InterestSaved,
     loan::BankResult::InstalmentCount,
-    loan::BankResult::LastDueDate};
+    loan::BankResult::LastDueDate,
+    loan::BankResult::ScenarioTaeg};
 constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalmentBox",
                                                                        "monthlyEquivalentBox",
                                                                        "totalBox",
@@ -120,7 +125,10 @@ constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalme
                                                                        "lowerInstalmentBox",
                                                                        "interestSavedBox",
                                                                        "instalmentCountBox",
-                                                                       "lastDueDateBox"};
+                                                                       "lastDueDateBox",
+                                                                       "scenarioTaegBox"};
+// The box shown only for the plans that have its result, in room kept for it.
+constexpr std::size_t kScenarioTaegBox = kResultBoxes - 1;
 
 // The inputs' column: as wide as its inputs need, with some air for the numbers typed
 // and room for the scroll bar that comes when the window is too low for them all; never
@@ -188,17 +196,14 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     auto *inputLayout = new QVBoxLayout(inputPage);
     inputLayout->setContentsMargins(0, 0, 0, 0);
     inputLayout->addWidget(BuildInputs());
-    inputLayout->addWidget(BuildPrepayments(), 1);
+    inputLayout->addWidget(BuildPrepayments());
+    inputLayout->addWidget(BuildRateChanges(), 1);
     inputs->setWidget(inputPage);
     QWidget *results = BuildResults();
 
-    grid_ = new widgets::ScheduleGrid(this);
-    grid_->setObjectName(QStringLiteral("simulationGrid"));
-    grid_->setAccessibleName(QStringLiteral("Piano di restituzione della simulazione"));
-    gridActions_ = new widgets::GridActions(grid_, documents_);
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("planPages"));
-    pages_->addTab(grid_, QStringLiteral("Piano"));
+    pages_->addTab(BuildPlanPage(), QStringLiteral("Piano"));
     comparison_ = new comparison::ComparisonView(this);
     comparison_->SetWarning(
         [this](const QString &text, const QString &title) { warn_(text, title); });
@@ -246,8 +251,9 @@ SimulationWindow::SimulationWindow(QWidget *parent)
 
     // Enter moves on from every input, as in the main window.
     for (QWidget *input : std::initializer_list<QWidget *>{
-             frequency_, timing_, hasFirstDue_, firstDue_, prepaymentList_, lowerInstalment_,
-             shorterDuration_, printChart_}) {
+             frequency_, timing_, planType_, hasFirstDue_, firstDue_, hasDisbursement_,
+             disbursement_, dayCount_, prepaymentList_, lowerInstalment_, shorterDuration_,
+             rateChangeList_, printChart_, byYear_}) {
         input->installEventFilter(this);
     }
     SetTabOrder();
@@ -264,8 +270,12 @@ void SimulationWindow::SetTabOrder() {
                                           years_,
                                           frequency_,
                                           timing_,
+                                          planType_,
                                           hasFirstDue_,
                                           firstDue_,
+                                          hasDisbursement_,
+                                          disbursement_,
+                                          dayCount_,
                                           upfrontCosts_,
                                           instalmentCosts_,
                                           prepaymentAmount_,
@@ -275,9 +285,18 @@ void SimulationWindow::SetTabOrder() {
                                           removePrepayment_,
                                           lowerInstalment_,
                                           shorterDuration_,
+                                          rateChangeInstalment_,
+                                          rateChangeRate_,
+                                          addRateChange_,
+                                          rateChangeList_,
+                                          removeRateChange_,
+                                          rateCap_,
                                           printChart_,
                                           print_,
-                                          pages_};
+                                          pages_,
+                                          byYear_,
+                                          grid_,
+                                          yearTable_};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
@@ -287,21 +306,10 @@ QWidget *SimulationWindow::BuildInputs() {
     auto *group = new QGroupBox(QStringLiteral("Mutuo"), this);
     group->setObjectName(QStringLiteral("loanGroup"));
     auto *form = new QFormLayout(group);
-    const auto numberBox = [this](const char *name, const QString &accessibleName,
-                                  void (RequestForm::*write)(const QString &)) {
-        auto *box = new QLineEdit(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setAlignment(Qt::AlignRight);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->setAccessibleName(accessibleName);
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, form_, write);
-        return box;
-    };
-    amount_ = numberBox("amountBox", QStringLiteral("Importo"), &RequestForm::SetAmount);
+    amount_ = NumberBox("amountBox", QStringLiteral("Importo"), &RequestForm::SetAmount);
     rate_ =
-        numberBox("rateBox", QStringLiteral("Tasso annuo nominale (TAN) %"), &RequestForm::SetRate);
-    years_ = numberBox("yearsBox", QStringLiteral("Anni"), &RequestForm::SetYears);
+        NumberBox("rateBox", QStringLiteral("Tasso annuo nominale (TAN) %"), &RequestForm::SetRate);
+    years_ = NumberBox("yearsBox", QStringLiteral("Anni"), &RequestForm::SetYears);
     form->addRow(QStringLiteral("&Importo"), amount_);
     form->addRow(QStringLiteral("&Tasso (TAN) %"), rate_);
     form->addRow(QStringLiteral("&Anni"), years_);
@@ -326,40 +334,85 @@ QWidget *SimulationWindow::BuildInputs() {
     connect(timing_, &QComboBox::currentIndexChanged, form_,
             [this](int index) { form_->SetTiming(static_cast<loan::PaymentTiming>(index)); });
     form->addRow(QStringLiteral("&Pagamento"), timing_);
+    planType_ = choiceBox("planTypeBox", QStringLiteral("Ammortamento"),
+                          ChoiceTexts(loan::kAllPlanTypes, &loan::PlanTypeWords::choice),
+                          static_cast<int>(loan::PlanType::French));
+    connect(planType_, &QComboBox::currentIndexChanged, form_,
+            [this](int index) { form_->SetPlanType(static_cast<loan::PlanType>(index)); });
+    form->addRow(QStringLiteral("Ammortam&ento"), planType_);
 
     hasFirstDue_ = new QCheckBox(QStringLiteral("Pri&ma scadenza"), this);
     hasFirstDue_->setObjectName(QStringLiteral("firstDueCheck"));
-    firstDue_ = new widgets::DateBox(this);
-    firstDue_->setObjectName(QStringLiteral("firstDueDate"));
-    firstDue_->setAccessibleName(QStringLiteral("Data della prima scadenza"));
-    firstDue_->setAttribute(Qt::WA_InputMethodEnabled, false);
-    firstDue_->SetDate(TodayDate());
-    firstDue_->setToolTip(QStringLiteral("Per esempio %1, o AAAA-MM-GG; Alt+Giù apre il calendario")
-                              .arg(firstDue_->text()));
-    firstDue_->setEnabled(false);
-    connect(hasFirstDue_, &QCheckBox::toggled, firstDue_, &QWidget::setEnabled);
-    const auto writeFirstDue = [this] {
-        std::optional<std::string> date;
-        if (hasFirstDue_->isChecked()) {
-            date = firstDue_->RequestText();
-        }
-        form_->SetFirstDueDate(std::move(date));
-    };
-    connect(hasFirstDue_, &QCheckBox::toggled, form_, writeFirstDue);
-    connect(firstDue_, &QLineEdit::textChanged, form_, writeFirstDue);
+    firstDue_ =
+        OptionalDate(hasFirstDue_, "firstDueDate", QStringLiteral("Data della prima scadenza"),
+                     &RequestForm::SetFirstDueDate);
     form->addRow(hasFirstDue_, firstDue_);
+    // Pre-amortisation: the amount paid out before the first period begins.
+    hasDisbursement_ = new QCheckBox(QStringLiteral("Eroga&zione"), this);
+    hasDisbursement_->setObjectName(QStringLiteral("disbursementCheck"));
+    hasDisbursement_->setToolTip(
+        QStringLiteral("Data in cui è versato l'importo, prima dell'inizio del primo periodo: "
+                       "gli interessi dei giorni fino ad allora sono il preammortamento"));
+    disbursement_ =
+        OptionalDate(hasDisbursement_, "disbursementDate", QStringLiteral("Data dell'erogazione"),
+                     &RequestForm::SetDisbursement);
+    form->addRow(hasDisbursement_, disbursement_);
+    dayCount_ = choiceBox("dayCountBox", QStringLiteral("Giorni dell'anno per il preammortamento"),
+                          ChoiceTexts(loan::kAllDayCounts, &loan::DayCountWords::choice),
+                          static_cast<int>(loan::DayCount::Civil));
+    connect(dayCount_, &QComboBox::currentIndexChanged, form_,
+            [this](int index) { form_->SetDayCount(static_cast<loan::DayCount>(index)); });
+    form->addRow(QStringLiteral("Giorni"), dayCount_);
 
-    upfrontCosts_ = numberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"),
+    upfrontCosts_ = NumberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"),
                               &RequestForm::SetUpfrontCosts);
     upfrontCosts_->setToolTip(
         QStringLiteral("Istruttoria, perizia e imposta sostitutiva, in un solo importo"));
-    instalmentCosts_ = numberBox("instalmentCostsBox", QStringLiteral("Spese per rata"),
+    instalmentCosts_ = NumberBox("instalmentCostsBox", QStringLiteral("Spese per rata"),
                                  &RequestForm::SetCostsPerInstalment);
     instalmentCosts_->setToolTip(
         QStringLiteral("Incasso rata e assicurazione, in un solo importo per rata"));
     form->addRow(QStringLiteral("Spese i&niziali"), upfrontCosts_);
     form->addRow(QStringLiteral("Spese per &rata"), instalmentCosts_);
     return group;
+}
+
+QLineEdit *SimulationWindow::NumberBox(const char *name, const QString &accessibleName,
+                                       void (RequestForm::*write)(const QString &)) {
+    auto *box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAlignment(Qt::AlignRight);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setAccessibleName(accessibleName);
+    box->installEventFilter(this);
+    if (write != nullptr) {
+        connect(box, &QLineEdit::textChanged, form_, write);
+    }
+    return box;
+}
+
+widgets::DateBox *
+SimulationWindow::OptionalDate(QCheckBox *check, const char *name, const QString &accessibleName,
+                               void (RequestForm::*write)(std::optional<std::string>)) {
+    auto *box = new widgets::DateBox(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(accessibleName);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->SetDate(TodayDate());
+    box->setToolTip(QStringLiteral("Per esempio %1, o AAAA-MM-GG; Alt+Giù apre il calendario")
+                        .arg(box->text()));
+    box->setEnabled(false);
+    connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
+    const auto writeDate = [this, check, box, write] {
+        std::optional<std::string> date;
+        if (check->isChecked()) {
+            date = box->RequestText();
+        }
+        (form_->*write)(std::move(date));
+    };
+    connect(check, &QCheckBox::toggled, form_, writeDate);
+    connect(box, &QLineEdit::textChanged, form_, writeDate);
+    return box;
 }
 
 QWidget *SimulationWindow::BuildPrepayments() {
@@ -371,32 +424,32 @@ QWidget *SimulationWindow::BuildPrepayments() {
     prepaymentMessage_ = new widgets::MessageLine(3, this);
     prepaymentMessage_->setObjectName(QStringLiteral("prepaymentMessage"));
     prepaymentMessage_->setAccessibleName(QStringLiteral("Avviso sugli anticipi"));
-    prepaymentAmount_ = new QLineEdit(this);
-    prepaymentAmount_->setObjectName(QStringLiteral("prepaymentAmountBox"));
-    prepaymentAmount_->setAccessibleName(QStringLiteral("Importo dell'anticipo"));
-    prepaymentInstalment_ = new QLineEdit(this);
-    prepaymentInstalment_->setObjectName(QStringLiteral("prepaymentInstalmentBox"));
-    prepaymentInstalment_->setAccessibleName(QStringLiteral("Rata con cui è pagato l'anticipo"));
-    for (QLineEdit *box : {prepaymentAmount_, prepaymentInstalment_}) {
-        box->setAlignment(Qt::AlignRight);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->installEventFilter(this);
-    }
+    prepaymentAmount_ =
+        NumberBox("prepaymentAmountBox", QStringLiteral("Importo dell'anticipo"), nullptr);
+    prepaymentInstalment_ = NumberBox("prepaymentInstalmentBox",
+                                      QStringLiteral("Rata con cui è pagato l'anticipo"), nullptr);
     addPrepayment_ = new QPushButton(QStringLiteral("A&ggiungi"), this);
     addPrepayment_->setObjectName(QStringLiteral("addPrepaymentButton"));
     addPrepayment_->setAccessibleName(QStringLiteral("Aggiungi l'anticipo"));
-    addPrepayment_->setAutoDefault(true);
-    connect(addPrepayment_, &QPushButton::clicked, this, &SimulationWindow::AddPrepayment);
     prepaymentList_ = new QListView(this);
     prepaymentList_->setModel(&form_->Prepayments());
-    prepaymentList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     prepaymentList_->setObjectName(QStringLiteral("prepaymentList"));
     prepaymentList_->setAccessibleName(QStringLiteral("Elenco degli anticipi"));
     removePrepayment_ = new QPushButton(QStringLiteral("Rimuo&vi"), this);
     removePrepayment_->setObjectName(QStringLiteral("removePrepaymentButton"));
     removePrepayment_->setAccessibleName(QStringLiteral("Rimuovi l'anticipo scelto"));
-    removePrepayment_->setAutoDefault(true);
-    connect(removePrepayment_, &QPushButton::clicked, this, &SimulationWindow::RemovePrepayment);
+    prepaymentEntry_ = {prepaymentAmount_,
+                        prepaymentInstalment_,
+                        prepaymentList_,
+                        prepaymentMessage_,
+                        QStringLiteral("Anticipo non aggiunto"),
+                        QStringLiteral("l'importo"),
+                        QStringLiteral("il numero della rata con cui è pagato"),
+                        [this](std::string amount, std::string instalment) {
+                            form_->AddPrepayment({std::move(amount), std::move(instalment)});
+                        },
+                        [this](int row) { form_->RemovePrepayment(row); }};
+    WireList(prepaymentEntry_, addPrepayment_, removePrepayment_);
     const auto effectText = [](loan::PrepaymentEffect effect) {
         return FromUtf8(loan::WordsOf(effect).button);
     };
@@ -409,10 +462,6 @@ QWidget *SimulationWindow::BuildPrepayments() {
         form_->SetPrepaymentEffect(lower ? loan::PrepaymentEffect::LowerInstalment
                                          : loan::PrepaymentEffect::ShorterDuration);
     });
-    // A complaint about a prepayment not added goes once either box is typed into.
-    for (QLineEdit *box : {prepaymentAmount_, prepaymentInstalment_}) {
-        connect(box, &QLineEdit::textEdited, this, [this] { prepaymentMessage_->Say({}); });
-    }
 
     form->addRow(QStringLiteral("Imp&orto"), prepaymentAmount_);
     auto *instalmentLabel = new QLabel(QStringLiteral("&Con la rata n°"), this);
@@ -432,13 +481,81 @@ QWidget *SimulationWindow::BuildPrepayments() {
     return group;
 }
 
+QWidget *SimulationWindow::BuildRateChanges() {
+    auto *group = new QGroupBox(QStringLiteral("Tasso variabile"), this);
+    group->setObjectName(QStringLiteral("rateChangeGroup"));
+    auto *form = new QFormLayout(group);
+    rateChangeMessage_ = new widgets::MessageLine(2, this);
+    rateChangeMessage_->setObjectName(QStringLiteral("rateChangeMessage"));
+    rateChangeMessage_->setAccessibleName(QStringLiteral("Avviso sui cambi di tasso"));
+    rateChangeInstalment_ = NumberBox("rateChangeInstalmentBox",
+                                      QStringLiteral("Rata da cui vale il nuovo tasso"), nullptr);
+    rateChangeRate_ = NumberBox("rateChangeRateBox", QStringLiteral("Nuovo tasso %"), nullptr);
+    addRateChange_ = new QPushButton(QStringLiteral("Aggiungi"), this);
+    addRateChange_->setObjectName(QStringLiteral("addRateChangeButton"));
+    addRateChange_->setAccessibleName(QStringLiteral("Aggiungi il cambio di tasso"));
+    rateChangeList_ = new QListView(this);
+    rateChangeList_->setModel(&form_->RateChanges());
+    rateChangeList_->setObjectName(QStringLiteral("rateChangeList"));
+    rateChangeList_->setAccessibleName(QStringLiteral("Elenco dei cambi di tasso"));
+    removeRateChange_ = new QPushButton(QStringLiteral("Rimuovi"), this);
+    removeRateChange_->setObjectName(QStringLiteral("removeRateChangeButton"));
+    removeRateChange_->setAccessibleName(QStringLiteral("Rimuovi il cambio di tasso scelto"));
+    rateChangeEntry_ = {rateChangeInstalment_,
+                        rateChangeRate_,
+                        rateChangeList_,
+                        rateChangeMessage_,
+                        QStringLiteral("Cambio di tasso non aggiunto"),
+                        QStringLiteral("il numero della rata da cui vale"),
+                        QStringLiteral("il nuovo tasso"),
+                        [this](std::string instalment, std::string rate) {
+                            form_->AddRateChange({std::move(instalment), std::move(rate)});
+                        },
+                        [this](int row) { form_->RemoveRateChange(row); }};
+    WireList(rateChangeEntry_, addRateChange_, removeRateChange_);
+    rateCap_ =
+        NumberBox("rateCapBox", QStringLiteral("Tetto del tasso %"), &RequestForm::SetRateCap);
+    rateCap_->setToolTip(QStringLiteral("Nessun tasso del piano, il primo compreso, lo supera"));
+
+    form->addRow(QStringLiteral("Dalla rata n° (&B)"), rateChangeInstalment_);
+    auto *rate = new QHBoxLayout;
+    rate->addWidget(rateChangeRate_, 1);
+    rate->addWidget(addRateChange_);
+    auto *rateLabel = new QLabel(QStringLiteral("Nuovo tasso %"), this);
+    rateLabel->setBuddy(rateChangeRate_);
+    form->addRow(rateLabel, rate);
+    form->addRow(rateChangeList_);
+    auto *remove = new QHBoxLayout;
+    remove->addStretch();
+    remove->addWidget(removeRateChange_);
+    form->addRow(remove);
+    form->addRow(QStringLiteral("Tetto (ma&x) %"), rateCap_);
+    form->addRow(rateChangeMessage_);
+    return group;
+}
+
+void SimulationWindow::WireList(const ListEntry &entry, QPushButton *add, QPushButton *remove) {
+    add->setAutoDefault(true);
+    remove->setAutoDefault(true);
+    entry.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One list's height: a few rows, so that the groups fit a low screen.
+    entry.list->setMaximumHeight(5 * entry.list->fontMetrics().height());
+    connect(add, &QPushButton::clicked, this, [this, &entry] { Add(entry); });
+    connect(remove, &QPushButton::clicked, this,
+            [&entry] { entry.remove(entry.list->currentIndex().row()); });
+    // A complaint about a row not added goes once either box is typed into.
+    for (QLineEdit *box : {entry.first, entry.second}) {
+        connect(box, &QLineEdit::textEdited, this, [&entry] { entry.message->Say({}); });
+    }
+}
+
 QWidget *SimulationWindow::BuildResults() {
-    // Five across, each title above its box: the results take little of the height the
+    // Six across, each title above its box: the results take little of the height the
     // plan's pages need.
     auto *group = new QGroupBox(QStringLiteral("Risultati"), this);
     group->setObjectName(QStringLiteral("resultGroup"));
     auto *grid = new QGridLayout(group);
-    constexpr int kAcross = 5;
+    constexpr int kAcross = 6;
     std::array<QString, kResultBoxes> titles;
     for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
         titles[i] = FromUtf8(loan::kResultTitles[i]);
@@ -462,8 +579,55 @@ QWidget *SimulationWindow::BuildResults() {
         grid->addWidget(box, row + 1, column);
         grid->setColumnStretch(column, 1);
         results_[i] = box;
+        resultTitles_[i] = label;
+    }
+    for (QWidget *shown : {static_cast<QWidget *>(results_[kScenarioTaegBox]),
+                           static_cast<QWidget *>(resultTitles_[kScenarioTaegBox])}) {
+        QSizePolicy policy = shown->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        shown->setSizePolicy(policy);
+        shown->hide();
     }
     return group;
+}
+
+QWidget *SimulationWindow::BuildPlanPage() {
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("planPage"));
+    grid_ = new widgets::ScheduleGrid(page);
+    grid_->setObjectName(QStringLiteral("simulationGrid"));
+    grid_->setAccessibleName(QStringLiteral("Piano di restituzione della simulazione"));
+    gridActions_ = new widgets::GridActions(grid_, documents_);
+    // The plan year by year, as the pre-contract sheet gives it, in place of the grid.
+    byYear_ = new QCheckBox(QStringLiteral("Piano per anno"), page);
+    byYear_->setObjectName(QStringLiteral("byYearSwitch"));
+    byYear_->setToolTip(QStringLiteral(
+        "Le rate del primo anno, poi una riga per anno e il totale, come nel prospetto "
+        "informativo"));
+    yearModel_ = new widgets::YearModel(this);
+    yearTable_ = new QTableView(page);
+    yearTable_->setObjectName(QStringLiteral("yearTable"));
+    yearTable_->setAccessibleName(QStringLiteral("Piano per anno della simulazione"));
+    yearTable_->setModel(yearModel_);
+    yearTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    yearTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    yearTable_->hide();
+    connect(byYear_, &QCheckBox::toggled, this, [this](bool byYear) {
+        grid_->setVisible(!byYear);
+        yearTable_->setVisible(byYear);
+        ShowYearsIfVisible();
+    });
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(byYear_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(yearTable_, 1);
+    return page;
+}
+
+void SimulationWindow::ShowYearsIfVisible() {
+    if (byYear_->isChecked() && yearModel_->PlanShown() != plan_) {
+        yearModel_->SetPlan(plan_, grid_->Model().Style());
+    }
 }
 
 void SimulationWindow::SetPrinterChooser(widgets::PrintActions::PrinterChooser choose) {
@@ -482,23 +646,30 @@ void SimulationWindow::SetRequest(const loan::RequestTexts &request) {
 void SimulationWindow::ShowRequest() {
     // The widgets' own signals would write the request back term by term.
     const loan::RequestTexts request = form_->Request();
-    const std::array<QSignalBlocker, 11> quiet = {
-        QSignalBlocker(amount_),          QSignalBlocker(rate_),
-        QSignalBlocker(years_),           QSignalBlocker(frequency_),
-        QSignalBlocker(timing_),          QSignalBlocker(hasFirstDue_),
-        QSignalBlocker(firstDue_),        QSignalBlocker(upfrontCosts_),
-        QSignalBlocker(instalmentCosts_), QSignalBlocker(lowerInstalment_),
-        QSignalBlocker(shorterDuration_)};
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QObject *input : std::initializer_list<QObject *>{
+             amount_, rate_, years_, frequency_, timing_, planType_, hasFirstDue_, firstDue_,
+             hasDisbursement_, disbursement_, dayCount_, upfrontCosts_, instalmentCosts_,
+             lowerInstalment_, shorterDuration_, rateCap_}) {
+        quiet.push_back(std::make_unique<QSignalBlocker>(input));
+    }
     amount_->setText(FromUtf8(request.amount));
     rate_->setText(FromUtf8(request.rate));
     years_->setText(FromUtf8(request.years));
     frequency_->setCurrentIndex(static_cast<int>(request.frequency));
     timing_->setCurrentIndex(static_cast<int>(request.timing));
-    hasFirstDue_->setChecked(request.firstDueDate.has_value());
-    firstDue_->setEnabled(request.firstDueDate.has_value());
-    if (request.firstDueDate) {
-        firstDue_->SetRequestText(*request.firstDueDate);
+    planType_->setCurrentIndex(static_cast<int>(request.type));
+    for (const auto &[check, box, date] :
+         {std::tuple{hasFirstDue_, firstDue_, &request.firstDueDate},
+          std::tuple{hasDisbursement_, disbursement_, &request.disbursement}}) {
+        check->setChecked(date->has_value());
+        box->setEnabled(date->has_value());
+        if (date->has_value()) {
+            box->SetRequestText(**date);
+        }
     }
+    dayCount_->setCurrentIndex(static_cast<int>(request.dayCount));
+    rateCap_->setText(FromUtf8(request.rateCap.value_or(std::string())));
     upfrontCosts_->setText(FromUtf8(request.upfrontCosts.value_or(std::string())));
     instalmentCosts_->setText(FromUtf8(request.costsPerInstalment.value_or(std::string())));
     const bool shorter = request.prepaymentEffect == loan::PrepaymentEffect::ShorterDuration;
@@ -513,7 +684,7 @@ bool SimulationWindow::eventFilter(QObject *watched, QEvent *event) {
         return QWidget::eventFilter(watched, event);
     }
     const auto *key = static_cast<QKeyEvent *>(event);
-    if (!qobject_cast<QLineEdit *>(watched) || watched == firstDue_) {
+    if (!qobject_cast<QLineEdit *>(watched) || qobject_cast<widgets::DateBox *>(watched)) {
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             focusNextChild();
@@ -525,9 +696,11 @@ bool SimulationWindow::eventFilter(QObject *watched, QEvent *event) {
     case widgets::KeyOutcome::Pass:
         return false;
     case widgets::KeyOutcome::MoveOn:
-        // Enter in the prepayment's instalment adds it, as a clerk goes through a list.
+        // Enter in a list's second box adds the row, as a clerk goes through a list.
         if (watched == prepaymentInstalment_) {
-            AddPrepayment();
+            Add(prepaymentEntry_);
+        } else if (watched == rateChangeRate_) {
+            Add(rateChangeEntry_);
         } else {
             focusNextChild();
         }
@@ -571,7 +744,9 @@ void SimulationWindow::ComputeNow() {
     } else {
         grid_->ClearPlan();
     }
+    SetColumnWidths();
     ShowChartIfVisible();
+    ShowYearsIfVisible();
     emit planChanged(plan_);
 }
 
@@ -599,8 +774,13 @@ print::PrintStyle SimulationWindow::PrintStyleOf(std::shared_ptr<const loan::Pla
 void SimulationWindow::ShowResults(const loan::Plan *plan, const loan::TextStyle &style) {
     const std::array<std::string, 4> four =
         plan != nullptr ? loan::ResultTexts(*plan, style) : std::array<std::string, 4>{};
+    // Their titles are the plan type's: "Prima rata" and "Ultima rata" for an Italian
+    // plan, even while there is none.
+    const std::array<std::string_view, 4> titles = loan::ResultTitles(form_->Request().type);
     for (std::size_t i = 0; i < four.size(); ++i) {
         results_[i]->setText(FromUtf8(four[i]));
+        resultTitles_[i]->setText(FromUtf8(titles[i]));
+        results_[i]->setAccessibleName(FromUtf8(titles[i]));
     }
     const std::vector<loan::BankResult> shown =
         plan != nullptr ? loan::BankResults(*plan) : std::vector<loan::BankResult>{};
@@ -611,19 +791,31 @@ void SimulationWindow::ShowResults(const loan::Plan *plan, const loan::TextStyle
         }
         results_[four.size() + i]->setText(FromUtf8(text));
     }
+    const bool scenario =
+        std::find(shown.begin(), shown.end(), loan::BankResult::ScenarioTaeg) != shown.end();
+    results_[kScenarioTaegBox]->setVisible(scenario);
+    resultTitles_[kScenarioTaegBox]->setVisible(scenario);
 }
 
 SimulationWindow::Why SimulationWindow::ProblemText(const loan::Plan &plan) {
     Why why;
     why.brief = FromUtf8(loan::ProblemText(plan.problem));
     why.full = why.brief;
-    const std::vector<loan::PrepaymentTexts> &prepayments = form_->Prepayments().Prepayments();
+    const std::vector<loan::PrepaymentTexts> &prepayments = form_->Prepayments().Rows();
     if (plan.refusedPrepayment && *plan.refusedPrepayment < prepayments.size()) {
         const std::size_t index = *plan.refusedPrepayment;
         why.full += QStringLiteral(" (anticipo %1: %2)")
                         .arg(index + 1)
-                        .arg(PrepaymentModel::RowText(prepayments[index]));
+                        .arg(PrepaymentText(prepayments[index]));
         why.prepayment = static_cast<int>(index);
+    }
+    const std::vector<loan::RateChangeTexts> &changes = form_->RateChanges().Rows();
+    if (plan.refusedRateChange && *plan.refusedRateChange < changes.size()) {
+        const std::size_t index = *plan.refusedRateChange;
+        why.full += QStringLiteral(" (cambio di tasso %1: %2)")
+                        .arg(index + 1)
+                        .arg(RateChangeText(changes[index]));
+        why.rateChange = static_cast<int>(index);
     }
     return why;
 }
@@ -632,9 +824,13 @@ SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &
                                                     const loan::RequestTexts &typed) const {
     const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
                             mistake.term == loan::RequestTerm::PrepaymentInstalment;
+    const bool rateChange = mistake.term == loan::RequestTerm::RateChangeInstalment ||
+                            mistake.term == loan::RequestTerm::RateChangeRate;
     QString term = kTermNames[static_cast<std::size_t>(mistake.term)];
     if (prepayment) {
         term = term.arg(mistake.prepayment + 1);
+    } else if (rateChange) {
+        term = term.arg(mistake.rateChange + 1);
     }
     QString reason = FromUtf8(loan::MistakeReason(mistake.mistake));
     if (mistake.mistake == loan::TextMistake::NotADate) {
@@ -651,6 +847,9 @@ SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &
     if (prepayment) {
         why.prepayment = static_cast<int>(mistake.prepayment);
     }
+    if (rateChange) {
+        why.rateChange = static_cast<int>(mistake.rateChange);
+    }
     return why;
 }
 
@@ -665,34 +864,31 @@ void SimulationWindow::ShowWhy(const Why &why) {
     if (why.prepayment) {
         prepaymentList_->setCurrentIndex(form_->Prepayments().index(*why.prepayment));
     }
+    if (why.rateChange) {
+        rateChangeList_->setCurrentIndex(form_->RateChanges().index(*why.rateChange));
+    }
 }
 
-void SimulationWindow::AddPrepayment() {
-    const QString amountText = prepaymentAmount_->text().trimmed();
-    const QString instalmentText = prepaymentInstalment_->text().trimmed();
-    if (amountText.isEmpty() || instalmentText.isEmpty()) {
+void SimulationWindow::Add(const ListEntry &entry) {
+    const QString first = entry.first->text().trimmed();
+    const QString second = entry.second->text().trimmed();
+    if (first.isEmpty() || second.isEmpty()) {
         // Said under the boxes, and the box to fill takes the focus.
-        const QString missing =
-            amountText.isEmpty() && instalmentText.isEmpty()
-                ? QStringLiteral("l'importo e il numero della rata con cui è pagato")
-            : amountText.isEmpty() ? QStringLiteral("l'importo")
-                                   : QStringLiteral("il numero della rata con cui è pagato");
-        prepaymentMessage_->Say(QStringLiteral("Anticipo non aggiunto: scrivere %1.").arg(missing));
-        (amountText.isEmpty() ? prepaymentAmount_ : prepaymentInstalment_)
-            ->setFocus(Qt::OtherFocusReason);
+        const QString missing = first.isEmpty() && second.isEmpty()
+                                    ? entry.firstName + QStringLiteral(" e ") + entry.secondName
+                                : first.isEmpty() ? entry.firstName
+                                                  : entry.secondName;
+        entry.message->Say(QStringLiteral("%1: scrivere %2.").arg(entry.notAdded, missing));
+        (first.isEmpty() ? entry.first : entry.second)->setFocus(Qt::OtherFocusReason);
         return;
     }
-    prepaymentMessage_->Say({});
-    form_->AddPrepayment({amountText.toStdString(), instalmentText.toStdString()});
-    prepaymentList_->setCurrentIndex(
-        form_->Prepayments().index(form_->Prepayments().rowCount() - 1));
-    prepaymentAmount_->clear();
-    prepaymentInstalment_->clear();
-    prepaymentAmount_->setFocus();
-}
-
-void SimulationWindow::RemovePrepayment() {
-    form_->RemovePrepayment(prepaymentList_->currentIndex().row());
+    entry.message->Say({});
+    entry.add(first.toStdString(), second.toStdString());
+    QAbstractItemModel *rows = entry.list->model();
+    entry.list->setCurrentIndex(rows->index(rows->rowCount() - 1, 0));
+    entry.first->clear();
+    entry.second->clear();
+    entry.first->setFocus();
 }
 
 void SimulationWindow::SetColumnWidths() {
@@ -711,10 +907,16 @@ void SimulationWindow::SetColumnWidths() {
         return FromUtf8(loan::ColumnTitle(loan::kPlainColumns[column]));
     };
     const QString amount = QStringLiteral("-999999999.99");
-    grid_->SetColumnWidths(
-        {width({title(0), QStringLiteral(" 32765"), FromUtf8(loan::kPrepaymentNumberText)}),
-         width({title(1), amount}), width({title(2), amount}), width({title(3), amount}),
-         width({title(4), amount})});
+    // Only a plan with a pre-amortisation has its longer word in the first column.
+    const bool hasPreAmortisation =
+        plan_ && !plan_->instalments.empty() &&
+        plan_->instalments.front().kind == loan::RowKind::PreAmortisation;
+    const QString preAmortisation =
+        hasPreAmortisation ? FromUtf8(loan::kPreAmortisationNumberText) : QString();
+    grid_->SetColumnWidths({width({title(0), QStringLiteral(" 32765"),
+                                   FromUtf8(loan::kPrepaymentNumberText), preAmortisation}),
+                            width({title(1), amount}), width({title(2), amount}),
+                            width({title(3), amount}), width({title(4), amount})});
     const loan::Date widestDate{std::chrono::year(2888), std::chrono::month(10),
                                 std::chrono::day(28)};
     grid_->SetDueDateColumnWidth(

@@ -1,13 +1,17 @@
 // The "Simulazioni" window: one plan as a bank writes it. Besides the main window's
-// amount, rate and years it takes the frequency (quarterly too), the timing, an optional
-// first due date, the upfront costs, the costs per instalment and a list of
-// prepayments with what the bank recomputes after them.
+// amount, rate and years it takes the frequency (quarterly too), the timing, the plan's
+// type (French or Italian), an optional first due date, an optional disbursement before
+// it with its day count (pre-amortisation), the upfront costs, the costs per
+// instalment, a list of prepayments with what the bank recomputes after them, and a
+// list of rate changes under an optional cap.
 //
-// Its layout: on the left the inputs, in groups of form rows ("Mutuo", "Anticipi"),
+// Its layout: on the left the inputs, in groups of form rows ("Mutuo", "Anticipi",
+// "Tasso variabile"),
 // which scroll when the window is too low for them all; on the right the results, the
 // line that says why there is no plan, the printing, and the plan's pages below, which
 // take all the height left. Under the prepayments' boxes a line says what the window did
-// with them of its own accord, or why one was not added. The lines keep their room, so
+// with them of its own accord, or why one was not added; so does a line under the rate
+// changes. The lines keep their room, so
 // that a message moves nothing (widgets/message_line.h).
 //
 // How the parts meet:
@@ -26,19 +30,23 @@
 //   picked from a calendar. A text that names no date goes into the request as typed,
 //   and the request refuses it: the plan goes, and the line above the plan says why,
 //   naming the ways a date is written, as for any term refused.
-// - The result boxes show the four results and those of the bank's terms
-//   (loan::BankResults); the grid (widgets/schedule_grid.h) shows the plan with its
-//   "Scadenza" column and prepayment rows, in the regional style (qttext/text_style.h).
+// - The result boxes show the four results (their titles the plan type's: "Prima rata"
+//   and "Ultima rata" for an Italian plan, loan::ResultTitles) and those of the bank's
+//   terms (loan::BankResults); the box of the scenario's TAEG shows only for a plan
+//   with prepayments or rate changes, in room kept for it. The grid (widgets/schedule_grid.h) shows
+//   the plan with its "Scadenza" column and prepayment rows, in the regional style
+//   (qttext/text_style.h).
 // - Copy and export (widgets/grid_actions.h) and print, preview and PDF
 //   (widgets/print_actions.h) are the main window's, given the bank's print style.
 // - Opened from the main window, it takes that window's start-up scale factor for its
 //   size (its font is that window's already, ui/dialog_font.h) and opens in the
 //   screen's free area beside or over it (widgets/window_place.h).
-// - The plan area is a tab widget: the grid ("Piano"), the table of the same loan over
-//   neighbouring rates and durations ("Confronto", comparison/comparison_view.h) and
-//   the plan's chart ("Grafico", chart/plan_chart_view.h), which is drawn only while
-//   its page is shown, so that a large plan costs it nothing until then. The chart can
-//   go on a page of its own after the printed plan.
+// - The plan area is a tab widget: the grid ("Piano", with a switch above it to the plan
+//   year by year, widgets/year_model.h, made only while it is shown), the table of the same loan
+//   over neighbouring rates and durations ("Confronto", comparison/comparison_view.h) and the
+//   plan's chart ("Grafico", chart/plan_chart_view.h), which is drawn only while its page is shown,
+//   so that a large plan costs it nothing until then. The chart can go on a page of its own after
+//   the printed plan.
 #pragma once
 
 #include "calc/plan.h"
@@ -55,8 +63,10 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QCheckBox;
@@ -67,6 +77,7 @@ class QListView;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QTableView;
 class QTimer;
 
 namespace chart {
@@ -82,6 +93,7 @@ class DateBox;
 class GridActions;
 class MessageLine;
 class ScheduleGrid;
+class YearModel;
 } // namespace widgets
 
 namespace simulation {
@@ -90,7 +102,7 @@ inline const QString kWindowTitle = QStringLiteral("Simulazioni");
 
 // The results shown, in order: the four of the main window, then those of the bank's
 // terms in loan::BankResults' order.
-inline constexpr std::size_t kResultBoxes = 10;
+inline constexpr std::size_t kResultBoxes = 11;
 
 class SimulationWindow : public QWidget {
     Q_OBJECT
@@ -146,24 +158,49 @@ protected:
 private:
     QWidget *BuildInputs();
     QWidget *BuildPrepayments();
+    QWidget *BuildRateChanges();
     QWidget *BuildResults();
+    QWidget *BuildPlanPage();
+    // A box for a number, read by the main window's key rule, written into the form.
+    QLineEdit *NumberBox(const char *name, const QString &accessibleName,
+                         void (RequestForm::*write)(const QString &));
+    // A date box off until its check box is ticked, written into the form as the
+    // request's text (none while unticked).
+    widgets::DateBox *OptionalDate(QCheckBox *check, const char *name,
+                                   const QString &accessibleName,
+                                   void (RequestForm::*write)(std::optional<std::string>));
     void SetTabOrder();
     void ScheduleCompute();
     void ShowRequest();
     // The results of a plan, or none.
     void ShowResults(const loan::Plan *plan, const loan::TextStyle &style);
     // Why there is no plan: briefly in the instalment box, in full above the plan, and
-    // the prepayment at fault chosen in its list.
+    // the prepayment or the rate change at fault chosen in its list.
     struct Why {
         QString brief;
         QString full;
         std::optional<int> prepayment;
+        std::optional<int> rateChange;
     };
     Why ProblemText(const loan::Plan &plan);
     Why MistakeText(const loan::RequestMistake &mistake, const loan::RequestTexts &typed) const;
     void ShowWhy(const Why &why);
-    void AddPrepayment();
-    void RemovePrepayment();
+    // A row of a list typed into two boxes: added when both are filled, else the line
+    // under them says what to write.
+    struct ListEntry {
+        QLineEdit *first = nullptr;
+        QLineEdit *second = nullptr;
+        QListView *list = nullptr;
+        widgets::MessageLine *message = nullptr;
+        QString notAdded;   // "Anticipo non aggiunto"
+        QString firstName;  // "l'importo"
+        QString secondName; // "il numero della rata con cui è pagato"
+        std::function<void(std::string first, std::string second)> add;
+        std::function<void(int row)> remove;
+    };
+    void Add(const ListEntry &entry);
+    void WireList(const ListEntry &entry, QPushButton *add, QPushButton *remove);
+    void ShowYearsIfVisible();
     void SetColumnWidths();
     void ShowChartIfVisible();
     print::PrintStyle PrintStyleOf(std::shared_ptr<const loan::Plan> plan) const;
@@ -177,8 +214,12 @@ private:
     QLineEdit *years_;
     QComboBox *frequency_;
     QComboBox *timing_;
+    QComboBox *planType_;
     QCheckBox *hasFirstDue_;
     widgets::DateBox *firstDue_;
+    QCheckBox *hasDisbursement_;
+    widgets::DateBox *disbursement_;
+    QComboBox *dayCount_;
     QLineEdit *upfrontCosts_;
     QLineEdit *instalmentCosts_;
     QLineEdit *prepaymentAmount_;
@@ -188,11 +229,24 @@ private:
     QPushButton *removePrepayment_;
     QRadioButton *lowerInstalment_;
     QRadioButton *shorterDuration_;
+    QLineEdit *rateChangeInstalment_;
+    QLineEdit *rateChangeRate_;
+    QPushButton *addRateChange_;
+    QListView *rateChangeList_;
+    QPushButton *removeRateChange_;
+    QLineEdit *rateCap_;
+    widgets::MessageLine *rateChangeMessage_;
+    ListEntry prepaymentEntry_;
+    ListEntry rateChangeEntry_;
     std::array<QLineEdit *, kResultBoxes> results_{};
+    std::array<QLabel *, kResultBoxes> resultTitles_{};
     widgets::MessageLine *problem_;
     widgets::MessageLine *prepaymentMessage_;
     QTabWidget *pages_;
     widgets::ScheduleGrid *grid_;
+    QCheckBox *byYear_;
+    QTableView *yearTable_;
+    widgets::YearModel *yearModel_;
     widgets::GridActions *gridActions_;
     comparison::ComparisonView *comparison_;
     chart::PlanChartView *chart_;
