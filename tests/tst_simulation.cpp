@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGraphicsTextItem>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
@@ -45,19 +46,6 @@
 Q_DECLARE_METATYPE(loan::RequestTexts)
 
 namespace {
-
-// The result boxes, which a screen reader reads and Tab passes by.
-constexpr std::array<const char *, 11> kResultNames = {"instalmentBox",
-                                                       "monthlyEquivalentBox",
-                                                       "totalBox",
-                                                       "interestBox",
-                                                       "taeBox",
-                                                       "taegBox",
-                                                       "lowerInstalmentBox",
-                                                       "interestSavedBox",
-                                                       "instalmentCountBox",
-                                                       "lastDueDateBox",
-                                                       "scenarioTaegBox"};
 
 // The test's screens (tests/offscreen_screens.json), by name.
 QScreen *ScreenNamed(const QString &name) {
@@ -1152,11 +1140,14 @@ void TestSimulation::tabReachesEveryControl() {
     QVERIFY(names.indexOf("lowerInstalmentButton") < names.indexOf("printChartBox"));
     QVERIFY(names.indexOf("printChartBox") < names.indexOf("printButton"));
     QVERIFY(names.indexOf("printButton") < names.indexOf("simulationGrid"));
-    for (const char *box : kResultNames) {
-        QVERIFY2(!names.contains(QString::fromLatin1(box)), box);
-        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(Sim<QLineEdit>(box));
+    // The result boxes, which a screen reader reads and Tab passes by.
+    const QList<QLineEdit *> results = Sim<QGroupBox>("resultGroup")->findChildren<QLineEdit *>();
+    QCOMPARE(results.size(), 11);
+    for (QLineEdit *box : results) {
+        QVERIFY2(!names.contains(box->objectName()), qPrintable(box->objectName()));
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
         QVERIFY(read->state().readOnly);
-        QCOMPARE(read->text(QAccessible::Value), Sim<QLineEdit>(box)->text());
+        QCOMPARE(read->text(QAccessible::Value), box->text());
     }
     QCOMPARE(QAccessible::queryAccessibleInterface(Sim<QLineEdit>("instalmentBox"))
                  ->text(QAccessible::Name),

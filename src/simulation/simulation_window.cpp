@@ -428,16 +428,12 @@ QWidget *SimulationWindow::BuildPrepayments() {
         NumberBox("prepaymentAmountBox", QStringLiteral("Importo dell'anticipo"), nullptr);
     prepaymentInstalment_ = NumberBox("prepaymentInstalmentBox",
                                       QStringLiteral("Rata con cui è pagato l'anticipo"), nullptr);
-    addPrepayment_ = new QPushButton(QStringLiteral("A&ggiungi"), this);
-    addPrepayment_->setObjectName(QStringLiteral("addPrepaymentButton"));
-    addPrepayment_->setAccessibleName(QStringLiteral("Aggiungi l'anticipo"));
-    prepaymentList_ = new QListView(this);
-    prepaymentList_->setModel(&form_->Prepayments());
-    prepaymentList_->setObjectName(QStringLiteral("prepaymentList"));
-    prepaymentList_->setAccessibleName(QStringLiteral("Elenco degli anticipi"));
-    removePrepayment_ = new QPushButton(QStringLiteral("Rimuo&vi"), this);
-    removePrepayment_->setObjectName(QStringLiteral("removePrepaymentButton"));
-    removePrepayment_->setAccessibleName(QStringLiteral("Rimuovi l'anticipo scelto"));
+    addPrepayment_ = ListButton(QStringLiteral("A&ggiungi"), "addPrepaymentButton",
+                                QStringLiteral("Aggiungi l'anticipo"));
+    prepaymentList_ =
+        TermList(form_->Prepayments(), "prepaymentList", QStringLiteral("Elenco degli anticipi"));
+    removePrepayment_ = ListButton(QStringLiteral("Rimuo&vi"), "removePrepaymentButton",
+                                   QStringLiteral("Rimuovi l'anticipo scelto"));
     prepaymentEntry_ = {prepaymentAmount_,
                         prepaymentInstalment_,
                         prepaymentList_,
@@ -470,11 +466,7 @@ QWidget *SimulationWindow::BuildPrepayments() {
     instalment->addWidget(prepaymentInstalment_, 1);
     instalment->addWidget(addPrepayment_);
     form->addRow(instalmentLabel, instalment);
-    form->addRow(prepaymentList_);
-    auto *remove = new QHBoxLayout;
-    remove->addStretch();
-    remove->addWidget(removePrepayment_);
-    form->addRow(remove);
+    AddListRows(*form, prepaymentList_, removePrepayment_);
     form->addRow(lowerInstalment_);
     form->addRow(shorterDuration_);
     form->addRow(prepaymentMessage_);
@@ -491,16 +483,12 @@ QWidget *SimulationWindow::BuildRateChanges() {
     rateChangeInstalment_ = NumberBox("rateChangeInstalmentBox",
                                       QStringLiteral("Rata da cui vale il nuovo tasso"), nullptr);
     rateChangeRate_ = NumberBox("rateChangeRateBox", QStringLiteral("Nuovo tasso %"), nullptr);
-    addRateChange_ = new QPushButton(QStringLiteral("Aggiungi"), this);
-    addRateChange_->setObjectName(QStringLiteral("addRateChangeButton"));
-    addRateChange_->setAccessibleName(QStringLiteral("Aggiungi il cambio di tasso"));
-    rateChangeList_ = new QListView(this);
-    rateChangeList_->setModel(&form_->RateChanges());
-    rateChangeList_->setObjectName(QStringLiteral("rateChangeList"));
-    rateChangeList_->setAccessibleName(QStringLiteral("Elenco dei cambi di tasso"));
-    removeRateChange_ = new QPushButton(QStringLiteral("Rimuovi"), this);
-    removeRateChange_->setObjectName(QStringLiteral("removeRateChangeButton"));
-    removeRateChange_->setAccessibleName(QStringLiteral("Rimuovi il cambio di tasso scelto"));
+    addRateChange_ = ListButton(QStringLiteral("Aggiungi"), "addRateChangeButton",
+                                QStringLiteral("Aggiungi il cambio di tasso"));
+    rateChangeList_ = TermList(form_->RateChanges(), "rateChangeList",
+                               QStringLiteral("Elenco dei cambi di tasso"));
+    removeRateChange_ = ListButton(QStringLiteral("Rimuovi"), "removeRateChangeButton",
+                                   QStringLiteral("Rimuovi il cambio di tasso scelto"));
     rateChangeEntry_ = {rateChangeInstalment_,
                         rateChangeRate_,
                         rateChangeList_,
@@ -517,29 +505,49 @@ QWidget *SimulationWindow::BuildRateChanges() {
         NumberBox("rateCapBox", QStringLiteral("Tetto del tasso %"), &RequestForm::SetRateCap);
     rateCap_->setToolTip(QStringLiteral("Nessun tasso del piano, il primo compreso, lo supera"));
 
-    form->addRow(QStringLiteral("Dalla rata n° (&B)"), rateChangeInstalment_);
+    form->addRow(QStringLiteral("Cam&bio dalla rata n°"), rateChangeInstalment_);
     auto *rate = new QHBoxLayout;
     rate->addWidget(rateChangeRate_, 1);
     rate->addWidget(addRateChange_);
     auto *rateLabel = new QLabel(QStringLiteral("Nuovo tasso %"), this);
     rateLabel->setBuddy(rateChangeRate_);
     form->addRow(rateLabel, rate);
-    form->addRow(rateChangeList_);
-    auto *remove = new QHBoxLayout;
-    remove->addStretch();
-    remove->addWidget(removeRateChange_);
-    form->addRow(remove);
+    AddListRows(*form, rateChangeList_, removeRateChange_);
     form->addRow(QStringLiteral("Tetto (ma&x) %"), rateCap_);
     form->addRow(rateChangeMessage_);
     return group;
 }
 
+QPushButton *SimulationWindow::ListButton(const QString &text, const char *name,
+                                          const QString &accessibleName) {
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(true);
+    return button;
+}
+
+QListView *SimulationWindow::TermList(QAbstractItemModel &model, const char *name,
+                                      const QString &accessibleName) {
+    auto *list = new QListView(this);
+    list->setModel(&model);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setAccessibleName(accessibleName);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A few rows high, so that the groups fit a low screen.
+    list->setMaximumHeight(5 * list->fontMetrics().height());
+    return list;
+}
+
+void SimulationWindow::AddListRows(QFormLayout &form, QListView *list, QPushButton *remove) {
+    form.addRow(list);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(remove);
+    form.addRow(row);
+}
+
 void SimulationWindow::WireList(const ListEntry &entry, QPushButton *add, QPushButton *remove) {
-    add->setAutoDefault(true);
-    remove->setAutoDefault(true);
-    entry.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One list's height: a few rows, so that the groups fit a low screen.
-    entry.list->setMaximumHeight(5 * entry.list->fontMetrics().height());
     connect(add, &QPushButton::clicked, this, [this, &entry] { Add(entry); });
     connect(remove, &QPushButton::clicked, this,
             [&entry] { entry.remove(entry.list->currentIndex().row()); });

@@ -69,8 +69,10 @@
 #include <string>
 #include <vector>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -200,6 +202,10 @@ private:
     };
     void Add(const ListEntry &entry);
     void WireList(const ListEntry &entry, QPushButton *add, QPushButton *remove);
+    QPushButton *ListButton(const QString &text, const char *name, const QString &accessibleName);
+    QListView *TermList(QAbstractItemModel &model, const char *name, const QString &accessibleName);
+    // The list, then its "Rimuovi" at the right.
+    static void AddListRows(QFormLayout &form, QListView *list, QPushButton *remove);
     void ShowYearsIfVisible();
     void SetColumnWidths();
     void ShowChartIfVisible();
