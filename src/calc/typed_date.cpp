@@ -1,5 +1,7 @@
 #include "calc/typed_date.h"
 
+#include "common/number_text.h"
+
 #include <array>
 #include <cstddef>
 
@@ -11,20 +13,6 @@ using Field = DateStyle::Field;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // The number written by up to four ASCII digits.
@@ -39,8 +27,8 @@ int Value(std::string_view digits) {
 // A separator between two numbers of a date: the style's own (blanks aside), or one of
 // the signs people put between a day, a month and a year.
 bool IsSeparator(std::string_view between, std::string_view own) {
-    between = Trimmed(between);
-    return between == Trimmed(own) || between == "/" || between == "." || between == "-";
+    between = TrimBlanks(between);
+    return between == TrimBlanks(own) || between == "/" || between == "." || between == "-";
 }
 
 // The three numbers in the order of `order`, as a date; no value when a day or a month
@@ -76,16 +64,16 @@ constexpr std::array<Field, 3> kYearFirst = {Field::Year, Field::Month, Field::D
 } // namespace
 
 std::optional<Date> ReadTypedDate(std::string_view text, const DateStyle &style) {
-    text = Trimmed(text);
+    text = TrimBlanks(text);
     // The style's texts before and after the date may be left out.
-    if (const std::string_view before = Trimmed(style.texts[0]);
+    if (const std::string_view before = TrimBlanks(style.texts[0]);
         !before.empty() && text.substr(0, before.size()) == before) {
-        text = Trimmed(text.substr(before.size()));
+        text = TrimBlanks(text.substr(before.size()));
     }
-    if (const std::string_view after = Trimmed(style.texts[3]);
+    if (const std::string_view after = TrimBlanks(style.texts[3]);
         !after.empty() && text.size() >= after.size() &&
         text.substr(text.size() - after.size()) == after) {
-        text = Trimmed(text.substr(0, text.size() - after.size()));
+        text = TrimBlanks(text.substr(0, text.size() - after.size()));
     }
     if (text.empty() || !IsDigit(text.front()) || !IsDigit(text.back())) {
         return std::nullopt;
