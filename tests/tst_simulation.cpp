@@ -1311,18 +1311,23 @@ void TestSimulation::prepaymentsKeepTheirDueDates() {
     if (firstDueDate)
         request.firstDueDate = "2025-03-31";
     request.prepayments = {{"10000", instalment.toStdString()}, {"500", "abc"}};
-    const std::vector<simulation::MovedPrepayment> said =
-        simulation::KeepPrepaymentDates(request, static_cast<loan::Frequency>(before),
-                                        static_cast<loan::PaymentTiming>(timingBefore));
+    // A rate change from the same instalment moves alike, after one that stays.
+    request.rateChanges = {{"abc", "4"}, {instalment.toStdString(), "6"}};
+    const simulation::MovedTerms said =
+        simulation::KeepDueDates(request, static_cast<loan::Frequency>(before),
+                                 static_cast<loan::PaymentTiming>(timingBefore));
     QCOMPARE(QString::fromStdString(request.prepayments[0].instalment), moved);
     QCOMPARE(request.prepayments[0].amount, std::string("10000"));
     QCOMPARE(request.prepayments[1].instalment, std::string("abc"));
+    QCOMPARE(QString::fromStdString(request.rateChanges[1].instalment), moved);
+    QCOMPARE(request.rateChanges[1].rate, std::string("6"));
+    QCOMPARE(request.rateChanges[0].instalment, std::string("abc"));
     if (moved == instalment) {
-        QVERIFY(said.empty());
+        QVERIFY(said.Empty());
     } else {
-        QCOMPARE(said.size(), std::size_t{1});
         const auto from = static_cast<std::int32_t>(instalment.toDouble());
-        QCOMPARE(said[0], (simulation::MovedPrepayment{0, from, moved.toInt()}));
+        QCOMPARE(said.prepayments, (std::vector<simulation::MovedTerm>{{0, from, moved.toInt()}}));
+        QCOMPARE(said.rateChanges, (std::vector<simulation::MovedTerm>{{1, from, moved.toInt()}}));
     }
 }
 
@@ -1335,6 +1340,10 @@ void TestSimulation::panelOfAnotherFrequencyMovesThePrepayments() {
     QVERIFY(OpenByKey());
     AddPrepayment("10000", "24");
     QTRY_COMPARE(Result("interestSavedBox"), QStringLiteral("5185.53"));
+    TypeInto("rateChangeInstalmentBox", "121");
+    TypeInto("rateChangeRateBox", "6");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->rateSteps.size() == 2);
     ComputeInPanel(2, "annualButton");
     // The main window active again: the second is its transient, which Qt counts as
     // the main window's being active too, so the test waits for the window itself.
@@ -1350,6 +1359,14 @@ void TestSimulation::panelOfAnotherFrequencyMovesThePrepayments() {
                             "data o subito dopo (rata 24 → 3)."));
     QTRY_VERIFY(sim_->plan() && sim_->plan()->request.prepayments.size() == 1);
     QCOMPARE(sim_->plan()->request.prepayments[0].instalment, 3);
+    // The rate from month 121 on is the rate from the year whose instalment falls due then
+    // or after: the twelfth, due 132 months in.
+    QCOMPARE(Sim<QListView>("rateChangeList")->model()->index(0, 0).data().toString(),
+             QStringLiteral("dalla rata 12: 6 %"));
+    QCOMPARE(Sim<QLabel>("rateChangeMessage")->text(),
+             QStringLiteral("Rate ora annuali: ogni cambio di tasso passa alla rata che scade "
+                            "alla sua data o subito dopo (rata 121 → 12)."));
+    QCOMPARE(sim_->plan()->request.rateChanges[0].instalment, 12);
 
     // Opened again from the same panel, nothing moves and nothing is said anew.
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(sim_));

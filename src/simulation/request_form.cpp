@@ -17,34 +17,35 @@ int PeriodsBeforeTheFirst(const loan::RequestTexts &request, loan::PaymentTiming
 
 } // namespace
 
-std::vector<MovedPrepayment> KeepPrepaymentDates(loan::RequestTexts &request,
-                                                 loan::Frequency frequency,
-                                                 loan::PaymentTiming timing) {
+MovedTerms KeepDueDates(loan::RequestTexts &request, loan::Frequency frequency,
+                        loan::PaymentTiming timing) {
     const std::int64_t monthsBefore = loan::ConstantsOf(frequency).monthsPerPeriod;
     const std::int64_t monthsNow = loan::ConstantsOf(request.frequency).monthsPerPeriod;
     const std::int64_t skippedBefore = PeriodsBeforeTheFirst(request, timing);
     const std::int64_t skippedNow = PeriodsBeforeTheFirst(request, request.timing);
-    std::vector<MovedPrepayment> moved;
-    for (std::size_t i = 0; i < request.prepayments.size(); ++i) {
-        loan::PrepaymentTexts &prepayment = request.prepayments[i];
-        const std::int32_t from =
-            loan::ReadInstalmentNumber(prepayment.instalment, loan::NumberRule::Leading)
-                .value_or(0);
-        if (from <= 0) {
-            continue;
+    const auto move = [&](auto &rows) {
+        std::vector<MovedTerm> moved;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string &instalment = rows[i].instalment;
+            const std::int32_t from =
+                loan::ReadInstalmentNumber(instalment, loan::NumberRule::Leading).value_or(0);
+            if (from <= 0) {
+                continue;
+            }
+            // Months from where the due dates are counted to the instalment's day, then
+            // the first instalment due on it or after: the periods to cover it, rounded up.
+            const std::int64_t months = (from - 1 + skippedBefore) * monthsBefore;
+            const std::int64_t periods = (months + monthsNow - 1) / monthsNow;
+            const auto to = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                periods + 1 - skippedNow, 1, std::numeric_limits<std::int32_t>::max()));
+            if (to != from) {
+                instalment = std::to_string(to);
+                moved.push_back({i, from, to});
+            }
         }
-        // Months from where the due dates are counted to the prepayment's day, then the
-        // first instalment due on it or after: the periods to cover it, rounded up.
-        const std::int64_t months = (from - 1 + skippedBefore) * monthsBefore;
-        const std::int64_t periods = (months + monthsNow - 1) / monthsNow;
-        const auto to = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-            periods + 1 - skippedNow, 1, std::numeric_limits<std::int32_t>::max()));
-        if (to != from) {
-            prepayment.instalment = std::to_string(to);
-            moved.push_back({i, from, to});
-        }
-    }
-    return moved;
+        return moved;
+    };
+    return {move(request.prepayments), move(request.rateChanges)};
 }
 
 QString PrepaymentText(const loan::PrepaymentTexts &prepayment) {

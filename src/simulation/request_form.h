@@ -23,25 +23,32 @@
 
 namespace simulation {
 
-// A prepayment moved to another instalment: its place in the list, the instalment it
-// was paid with, and the one it is paid with now.
-struct MovedPrepayment {
+// A prepayment or a rate change moved to another instalment: its place in its list, the
+// instalment it was given with, and the one it is given with now.
+struct MovedTerm {
     std::size_t index = 0;
     std::int32_t from = 0;
     std::int32_t to = 0;
 
-    bool operator==(const MovedPrepayment &) const = default;
+    bool operator==(const MovedTerm &) const = default;
 };
 
-// Moves each prepayment of `request`, given by the instalments of a plan of `frequency`
-// and `timing`, to the first instalment of `request`'s own frequency and timing that
-// falls due on or after the day its own did: counted from the first due date when the
-// request has one, else from the loan's start (instalment k of a plan paid at the end of
-// each period falls due k periods after it, at the start k - 1). A prepayment whose
-// instalment is no number of an instalment stays as written. Says which moved.
-std::vector<MovedPrepayment> KeepPrepaymentDates(loan::RequestTexts &request,
-                                                 loan::Frequency frequency,
-                                                 loan::PaymentTiming timing);
+struct MovedTerms {
+    std::vector<MovedTerm> prepayments;
+    std::vector<MovedTerm> rateChanges;
+
+    bool Empty() const { return prepayments.empty() && rateChanges.empty(); }
+};
+
+// Moves each prepayment and each rate change of `request`, given by the instalments of
+// a plan of `frequency` and `timing`, to the first instalment of `request`'s own
+// frequency and timing that falls due on or after the day its own did: counted from the
+// first due date when the request has one, else from the loan's start (instalment k of
+// a plan paid at the end of each period falls due k periods after it, at the start
+// k - 1). One whose instalment is no number of an instalment stays as written. Says
+// which moved.
+MovedTerms KeepDueDates(loan::RequestTexts &request, loan::Frequency frequency,
+                        loan::PaymentTiming timing);
 
 // A list of a request's terms as written, one row each, in the order given: the
 // prepayments ("10000 Euro con la rata 24") and the rate changes ("dalla rata 25: 3.5 %").

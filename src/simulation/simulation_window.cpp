@@ -948,23 +948,28 @@ void SimulationWindow::SetLoan(const loan::RequestTexts &loan) {
     request.years = loan.years;
     request.frequency = loan.frequency;
     request.timing = loan.timing;
-    std::vector<MovedPrepayment> moved;
+    MovedTerms moved;
     if (request.frequency != frequency) {
-        moved = KeepPrepaymentDates(request, frequency, timing);
+        moved = KeepDueDates(request, frequency, timing);
     }
     SetRequest(request);
-    if (moved.empty()) {
-        return;
+    // Each list's line says what moved in it.
+    const QString plural = FromUtf8(loan::WordsOf(request.frequency).plural);
+    for (const auto &[rows, line, what] :
+         {std::tuple{&moved.prepayments, prepaymentMessage_, QStringLiteral("ogni anticipo")},
+          std::tuple{&moved.rateChanges, rateChangeMessage_,
+                     QStringLiteral("ogni cambio di tasso")}}) {
+        if (rows->empty()) {
+            continue;
+        }
+        QStringList moves;
+        for (const MovedTerm &move : *rows) {
+            moves << QStringLiteral("rata %1 → %2").arg(move.from).arg(move.to);
+        }
+        line->Say(QStringLiteral("Rate ora %1: %2 passa alla rata che scade alla sua data o "
+                                 "subito dopo (%3).")
+                      .arg(plural, what, moves.join(QStringLiteral("; "))));
     }
-    QStringList moves;
-    for (const MovedPrepayment &move : moved) {
-        moves << QStringLiteral("rata %1 → %2").arg(move.from).arg(move.to);
-    }
-    prepaymentMessage_->Say(
-        QStringLiteral("Rate ora %1: ogni anticipo passa alla rata che scade alla sua "
-                       "data o subito dopo (%2).")
-            .arg(FromUtf8(loan::WordsOf(request.frequency).plural),
-                 moves.join(QStringLiteral("; "))));
 }
 
 void SimulationWindow::ShowBeside(QWidget &owner, double scaleFactor) {

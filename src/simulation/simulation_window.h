@@ -6,13 +6,12 @@
 // list of rate changes under an optional cap.
 //
 // Its layout: on the left the inputs, in groups of form rows ("Mutuo", "Anticipi",
-// "Tasso variabile"),
-// which scroll when the window is too low for them all; on the right the results, the
-// line that says why there is no plan, the printing, and the plan's pages below, which
-// take all the height left. Under the prepayments' boxes a line says what the window did
-// with them of its own accord, or why one was not added; so does a line under the rate
-// changes. The lines keep their room, so
-// that a message moves nothing (widgets/message_line.h).
+// "Tasso variabile"), which scroll when the window is too low for them all; on the right
+// the results, the line that says why there is no plan, the printing, and the plan's
+// pages below, which take all the height left. Under the prepayments' boxes a line says
+// what the window did with them of its own accord, or why one was not added; so does a
+// line under the rate changes. The lines keep their room, so that a message moves
+// nothing (widgets/message_line.h).
 //
 // How the parts meet:
 // - The inputs write each edit into the window's request form (simulation/request_form.h),
@@ -33,19 +32,20 @@
 // - The result boxes show the four results (their titles the plan type's: "Prima rata"
 //   and "Ultima rata" for an Italian plan, loan::ResultTitles) and those of the bank's
 //   terms (loan::BankResults); the box of the scenario's TAEG shows only for a plan
-//   with prepayments or rate changes, in room kept for it. The grid (widgets/schedule_grid.h) shows
-//   the plan with its "Scadenza" column and prepayment rows, in the regional style
-//   (qttext/text_style.h).
+//   with prepayments or rate changes, in room kept for it. The grid
+//   (widgets/schedule_grid.h) shows the plan with its "Scadenza" column, its
+//   prepayment and pre-amortisation rows, in the regional style (qttext/text_style.h).
 // - Copy and export (widgets/grid_actions.h) and print, preview and PDF
 //   (widgets/print_actions.h) are the main window's, given the bank's print style.
 // - Opened from the main window, it takes that window's start-up scale factor for its
 //   size (its font is that window's already, ui/dialog_font.h) and opens in the
 //   screen's free area beside or over it (widgets/window_place.h).
 // - The plan area is a tab widget: the grid ("Piano", with a switch above it to the plan
-//   year by year, widgets/year_model.h, made only while it is shown), the table of the same loan
-//   over neighbouring rates and durations ("Confronto", comparison/comparison_view.h) and the
-//   plan's chart ("Grafico", chart/plan_chart_view.h), which is drawn only while its page is shown,
-//   so that a large plan costs it nothing until then. The chart can go on a page of its own after
+//   year by year, widgets/year_model.h, made only while it is shown), the table of the
+//   same loan over neighbouring rates and durations ("Confronto",
+//   comparison/comparison_view.h) and the plan's chart ("Grafico",
+//   chart/plan_chart_view.h), which is drawn only while its page is shown, so that a
+//   large plan costs it nothing until then. The chart can go on a page of its own after
 //   the printed plan.
 #pragma once
 
@@ -116,8 +116,8 @@ public:
     void SetRequest(const loan::RequestTexts &request);
     // Takes another window's loan (its amount, rate, years, frequency and timing),
     // keeping this window's own terms, and computes at once. When the frequency changes,
-    // each prepayment keeps its due date (KeepPrepaymentDates), and the line under the
-    // prepayments says which moved.
+    // each prepayment and each rate change keeps its due date (KeepDueDates), and the
+    // line under each list says which moved.
     void SetLoan(const loan::RequestTexts &loan);
     // Shows the window as a second window of the program opened from `owner`: the first
     // time as large as the design at the owner's start-up factor (and as its texts
