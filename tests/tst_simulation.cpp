@@ -1465,6 +1465,13 @@ void TestSimulation::fitsEveryScreen() {
     QStringList cut = CutTexts(sim);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     QVERIFY(sim->Grid().viewport()->height() > 8 * sim->Grid().rowHeight(1));
+    // The plan year by year, in the grid's place.
+    auto *byYear = sim->findChild<QCheckBox *>(QStringLiteral("byYearSwitch"));
+    byYear->setChecked(true);
+    QTRY_VERIFY(sim->findChild<QTableView *>(QStringLiteral("yearTable"))->isVisible());
+    cut = CutTexts(sim);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    byYear->setChecked(false);
 
     pages->setCurrentWidget(&sim->Comparison());
     QTableView *table = sim->Comparison().Table();

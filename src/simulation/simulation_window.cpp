@@ -619,6 +619,8 @@ QWidget *SimulationWindow::BuildPlanPage() {
     yearTable_->setModel(yearModel_);
     yearTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     yearTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The period is its first column already.
+    yearTable_->verticalHeader()->hide();
     yearTable_->hide();
     connect(byYear_, &QCheckBox::toggled, this, [this](bool byYear) {
         grid_->setVisible(!byYear);

@@ -2,8 +2,6 @@
 
 #include "qttext/utf8_text.h"
 
-#include <QFont>
-
 #include <string>
 
 namespace widgets {
@@ -44,13 +42,6 @@ QVariant YearModel::data(const QModelIndex &index, int role) const {
     case Qt::TextAlignmentRole:
         return QVariant::fromValue((index.column() == 0 ? Qt::AlignLeft : Qt::AlignRight) |
                                    Qt::AlignVCenter);
-    case Qt::FontRole:
-        if (row.kind == loan::YearRowKind::Total) {
-            QFont bold;
-            bold.setBold(true);
-            return bold;
-        }
-        return {};
     default:
         return {};
     }
