@@ -9,7 +9,7 @@
 #include "chart/plan_chart.h"
 #include "chart/plan_chart_view.h"
 #include "qttext/text_style.h"
-#include "widgets/save_file.h"
+#include "widgets/document_service.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -39,8 +39,8 @@ std::shared_ptr<const loan::Plan> LargestPlan(bool withTerms) {
 // The view at the size of a picture, shown; each run sets the plan and paints the view.
 void largestPlanShown(benchmark::State &state) {
     const auto plan = LargestPlan(state.range(0) != 0);
-    widgets::SaveFolder folder;
-    chart::PlanChartView view(folder, [](const QString &, const QString &) {});
+    widgets::DocumentService documents(nullptr, [](const QString &, const QString &) {});
+    chart::PlanChartView view(documents);
     view.resize(chart::kPictureSize);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view)) {

@@ -123,15 +123,14 @@ protected:
 
 // A view in a window of its own, with the regional settings of Italy.
 struct ShownView {
-    widgets::SaveFolder folder;
     QStringList warnings;
+    widgets::DocumentService documents{nullptr, [this](const QString &text, const QString &title) {
+                                           warnings << title + QStringLiteral(": ") + text;
+                                       }};
     std::unique_ptr<chart::PlanChartView> view;
 
     explicit ShownView(QSize size = QSize(800, 500)) {
-        view = std::make_unique<chart::PlanChartView>(
-            folder, [this](const QString &text, const QString &title) {
-                warnings << title + QStringLiteral(": ") + text;
-            });
+        view = std::make_unique<chart::PlanChartView>(documents);
         view->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
         view->resize(size);
         view->show();

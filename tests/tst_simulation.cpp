@@ -7,17 +7,22 @@
 #include "comparison/comparison_view.h"
 #include "pdf_words.h"
 #include "simulation/simulation_window.h"
+#include "widgets/date_box.h"
 #include "widgets/grid_actions.h"
 #include "widgets/schedule_grid.h"
+#include "widgets/window_place.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QCalendarWidget>
+#include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGraphicsTextItem>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
@@ -25,10 +30,13 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -37,6 +45,59 @@
 #include <tuple>
 
 Q_DECLARE_METATYPE(loan::RequestTexts)
+
+namespace {
+
+// The test's screens (tests/offscreen_screens.json), by name.
+QScreen *ScreenNamed(const QString &name) {
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen->name() == name)
+            return screen;
+    }
+    qFatal("no screen %s", qPrintable(name));
+}
+
+// The texts of `root`'s controls that do not fit their room, as "name: text".
+QStringList CutTexts(const QWidget *root) {
+    QStringList cut;
+    const auto check = [&](const QWidget *w, const QString &text, int needed, int room) {
+        if (w->isVisible() && needed > room)
+            cut << QStringLiteral("%1: %2 (%3 > %4)")
+                       .arg(w->objectName(), text)
+                       .arg(needed)
+                       .arg(room);
+    };
+    for (const QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (!qobject_cast<const QToolButton *>(button))
+            check(button, button->text(), button->sizeHint().width(), button->width());
+    }
+    for (const QLabel *label : root->findChildren<QLabel *>()) {
+        if (!label->wordWrap() && !label->text().isEmpty())
+            check(label, label->text(), label->sizeHint().width(), label->width());
+    }
+    for (const QTabBar *bar : root->findChildren<QTabBar *>()) {
+        for (int i = 0; i < bar->count(); ++i)
+            check(bar, bar->tabText(i), bar->fontMetrics().horizontalAdvance(bar->tabText(i)),
+                  bar->tabRect(i).width());
+    }
+    for (const QHeaderView *header : root->findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal || !header->isVisible())
+            continue;
+        for (int c = 0; c < header->count(); ++c) {
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = QRect(0, 0, header->sectionSize(c), header->height());
+            option.text = header->model()->headerData(c, Qt::Horizontal).toString();
+            const QRect room =
+                header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            check(header, option.text, header->fontMetrics().horizontalAdvance(option.text),
+                  room.width());
+        }
+    }
+    return cut;
+}
+
+} // namespace
 
 class TestSimulation : public QObject {
     Q_OBJECT
@@ -65,6 +126,30 @@ private slots:
     void requestComesBackWhole_data();
     void requestComesBackWhole();
     void pastedNegativeCostsAreRefused();
+    void firstDueDateTypedInOneGo_data();
+    void firstDueDateTypedInOneGo();
+    void impossibleDateIsRefusedAsTyped_data();
+    void impossibleDateIsRefusedAsTyped();
+    void calendarPicksTheDate();
+    void enterMovesOnFromEveryInput_data();
+    void enterMovesOnFromEveryInput();
+    void tabReachesEveryControl();
+    void addingWithoutANumberSaysWhy_data();
+    void addingWithoutANumberSaysWhy();
+    void messagesMoveNothing();
+    void prepaymentsKeepTheirDueDates_data();
+    void prepaymentsKeepTheirDueDates();
+    void panelOfAnotherFrequencyMovesThePrepayments();
+    void placedBesideItsOwner_data();
+    void placedBesideItsOwner();
+    void fitsEveryScreen_data();
+    void fitsEveryScreen();
+    void planTypeChangesTheResults_data();
+    void planTypeChangesTheResults();
+    void rateChangesUnderACap();
+    void preAmortisationRowIsNamed_data();
+    void preAmortisationRowIsNamed();
+    void planByYearSwitch();
 
 private:
     // Picks `item` from the menu that `open` pops up.
@@ -75,6 +160,9 @@ private:
     void TypeInto(const char *box, const QString &text);
     QString Result(const char *box) const;
     void AddPrepayment(const QString &amount, const QString &instalment);
+    // Opens the window with a plan of 100000 at 5 % for 20 years, monthly, and the first
+    // due date's box ticked, in an Italian user's box (the day first).
+    widgets::DateBox *OpenWithFirstDueDate();
 
     template <typename T> T *Sim(const char *name) const {
         T *control = sim_->findChild<T *>(QString::fromLatin1(name));
@@ -414,13 +502,15 @@ void TestSimulation::firstDueDateAddsTheDueDates() {
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
     QTRY_VERIFY(Sim<QCheckBox>("firstDueCheck")->isChecked());
-    auto *date = Sim<QDateEdit>("firstDueDate");
+    auto *date = Sim<widgets::DateBox>("firstDueDate");
     QVERIFY(date->isEnabled());
+    // An Italian user's box, the day first; the plan's texts stay in the C settings.
+    date->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), date);
-    // Tab selects the day; a section full of digits passes to the next.
+    // Tab selects the whole date; eight digits are a day, a month and a year.
     QTest::keyClicks(date, "31012025");
-    QCOMPARE(date->date(), QDate(2025, 1, 31));
+    QCOMPARE(QString::fromStdString(date->RequestText()), QStringLiteral("2025-01-31"));
 
     QTRY_COMPARE(Result("lastDueDateBox"), QStringLiteral("2044-12-31"));
     widgets::ScheduleGrid &grid = sim_->Grid();
@@ -461,7 +551,9 @@ void TestSimulation::copyExportAndPrintCarryTheBankTerms() {
     TypeInto("yearsBox", "20");
     TypeInto("upfrontCostsBox", "1500");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
-    QTRY_VERIFY(Sim<QDateEdit>("firstDueDate")->isEnabled());
+    QTRY_VERIFY(Sim<widgets::DateBox>("firstDueDate")->isEnabled());
+    // An Italian user's box, the day first; the plan's texts stay in the C settings.
+    Sim<widgets::DateBox>("firstDueDate")->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClicks(QApplication::focusWidget(), "31012025");
     AddPrepayment("10000", "1");
@@ -704,6 +796,27 @@ void TestSimulation::requestComesBackWhole_data() {
     loan::RequestTexts prepaymentsOnly = plain;
     prepaymentsOnly.prepayments = {{"1000", "2"}};
     QTest::addRow("a prepayment alone") << prepaymentsOnly;
+    loan::RequestTexts italian = plain;
+    italian.type = loan::PlanType::Italian;
+    QTest::addRow("an Italian plan") << italian;
+    loan::RequestTexts variable = plain;
+    variable.rateChanges = {{"61", "6"}, {"121", "3.5"}};
+    variable.rateCap = "5.5";
+    QTest::addRow("rate changes under a cap") << variable;
+    loan::RequestTexts preAmortisation = plain;
+    preAmortisation.firstDueDate = "2025-01-31";
+    preAmortisation.disbursement = "2024-12-10";
+    preAmortisation.dayCount = loan::DayCount::Commercial;
+    QTest::addRow("a disbursement, the commercial year") << preAmortisation;
+    loan::RequestTexts everyNew = every;
+    // The Italian plan only at the end of each period, paid out before the first.
+    everyNew.timing = loan::PaymentTiming::EndOfPeriod;
+    everyNew.type = loan::PlanType::Italian;
+    everyNew.rateChanges = {{"25", "4"}};
+    everyNew.rateCap = "4.5";
+    everyNew.disbursement = "2024-10-01";
+    everyNew.dayCount = loan::DayCount::Commercial;
+    QTest::addRow("every term, the new ones too") << everyNew;
 }
 
 void TestSimulation::requestComesBackWhole() {
@@ -715,6 +828,9 @@ void TestSimulation::requestComesBackWhole() {
     other.firstDueDate = "2030-06-15";
     other.upfrontCosts = "7";
     other.prepayments = {{"9", "9"}};
+    other.rateChanges = {{"2", "1"}, {"3", "2"}, {"4", "3"}};
+    other.rateCap = "9";
+    other.disbursement = "2030-05-01";
     sim_->SetRequest(other);
     QVERIFY(sim_->Request() == other);
 
@@ -729,16 +845,25 @@ void TestSimulation::requestComesBackWhole() {
              int(request.prepayments.size()));
     QCOMPARE(Sim<QRadioButton>("shorterDurationButton")->isChecked(),
              request.prepaymentEffect == loan::PrepaymentEffect::ShorterDuration);
+    QCOMPARE(Sim<QComboBox>("planTypeBox")->currentIndex(), int(request.type));
+    QCOMPARE(Sim<QListView>("rateChangeList")->model()->rowCount(),
+             int(request.rateChanges.size()));
+    QCOMPARE(Sim<QLineEdit>("rateCapBox")->text(),
+             QString::fromStdString(request.rateCap.value_or("")));
+    QCOMPARE(Sim<QCheckBox>("disbursementCheck")->isChecked(), request.disbursement.has_value());
+    QCOMPARE(Sim<QComboBox>("dayCountBox")->currentIndex(), int(request.dayCount));
     QVERIFY(sim_->plan());
 
     // The widgets' own edits write back what they show: the first due date off and on
     // again, each box typed over with its own text.
-    auto *check = Sim<QCheckBox>("firstDueCheck");
-    check->setFocus();
-    QTest::keyClick(check, Qt::Key_Space);
-    QTest::keyClick(check, Qt::Key_Space);
-    for (const char *box :
-         {"amountBox", "rateBox", "yearsBox", "upfrontCostsBox", "instalmentCostsBox"})
+    for (const char *name : {"firstDueCheck", "disbursementCheck"}) {
+        auto *check = Sim<QCheckBox>(name);
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Space);
+        QTest::keyClick(check, Qt::Key_Space);
+    }
+    for (const char *box : {"amountBox", "rateBox", "yearsBox", "upfrontCostsBox",
+                            "instalmentCostsBox", "rateCapBox"})
         TypeInto(box, Sim<QLineEdit>(box)->text());
     QVERIFY(sim_->Request() == request);
 }
@@ -773,6 +898,830 @@ void TestSimulation::pastedNegativeCostsAreRefused() {
     TypeInto("upfrontCostsBox", "500");
     QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), QString());
     QVERIFY(Result("taegBox") > Result("taeBox"));
+}
+
+widgets::DateBox *TestSimulation::OpenWithFirstDueDate() {
+    if (!OpenByKey())
+        return nullptr;
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    auto *date = Sim<widgets::DateBox>("firstDueDate");
+    // The plan's texts stay in the C settings, the box reads an Italian user's dates.
+    date->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    date->setText(QStringLiteral("15/06/2030"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    if (!QTest::qWaitFor([this] {
+            return sim_->plan() && sim_->plan()->request.firstDueDate &&
+                   Result("lastDueDateBox") == QStringLiteral("2050-05-15");
+        }))
+        return nullptr;
+    return date;
+}
+
+void TestSimulation::firstDueDateTypedInOneGo_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("typed");
+    for (const char *way : {"Tab", "Shift+Tab", "click", "click at its end", "Alt+M then Tab"}) {
+        for (const char *typed : {"31/1/2025", "31/01/2025", "2025-01-31", "31012025"}) {
+            QTest::addRow("%s, %s", way, typed) << way << typed;
+        }
+    }
+}
+
+// However the box is reached, with the whole date selected or not, a date typed in one go
+// is the date typed, and the box keeps it as typed.
+void TestSimulation::firstDueDateTypedInOneGo() {
+    QFETCH(QString, way);
+    QFETCH(QString, typed);
+    widgets::DateBox *date = OpenWithFirstDueDate();
+    QVERIFY(date);
+    if (way == "Tab") {
+        auto *check = Sim<QCheckBox>("firstDueCheck");
+        check->setFocus();
+        QTest::keyClick(check, Qt::Key_Tab);
+    } else if (way == "Shift+Tab") {
+        auto *after = Sim<QCheckBox>("disbursementCheck");
+        after->setFocus();
+        QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (way.startsWith("click")) {
+        Sim<QLineEdit>("amountBox")->setFocus();
+        const QPoint at = way == "click" ? date->rect().center()
+                                         : QPoint(date->width() / 2, date->height() / 2) +
+                                               QPoint(date->width() / 3, 0);
+        QTest::mouseClick(date, Qt::LeftButton, {}, at);
+    } else {
+        // Off and on again by its Alt letter, then on to the box.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(!date->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+        QTRY_VERIFY(date->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(date));
+    QTest::keyClicks(date, typed);
+    QCOMPARE(date->text(), typed);
+    QTRY_COMPARE(Result("lastDueDateBox"), QStringLiteral("2044-12-31"));
+    QCOMPARE(loan::IsoDate(*sim_->plan()->request.firstDueDate), std::string("2025-01-31"));
+    QCOMPARE(sim_->Grid().CellText(2, 1), QStringLiteral("2025-01-31"));
+    QCOMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+}
+
+void TestSimulation::impossibleDateIsRefusedAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    for (const char *typed : {"30/02/2025", "29/02/2025", "31/04/2025", "2025-02-30", "31/01/25",
+                              "31/13/2025", "trenta"}) {
+        QTest::newRow(typed) << typed;
+    }
+}
+
+// A date the calendar lacks is never moved to a near one: no plan, and why, naming the
+// ways a date is written; the box keeps what was typed. A date then typed over it
+// gives the plan back.
+void TestSimulation::impossibleDateIsRefusedAsTyped() {
+    QFETCH(QString, typed);
+    widgets::DateBox *date = OpenWithFirstDueDate();
+    QVERIFY(date);
+    auto *check = Sim<QCheckBox>("firstDueCheck");
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Tab);
+    QTest::keyClicks(date, typed);
+    const QString why =
+        QStringLiteral("Nessun piano: il valore di Prima scadenza \"%1\" non è una data "
+                       "(GG/MM/AAAA o AAAA-MM-GG).")
+            .arg(typed);
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), why);
+    QCOMPARE(sim_->plan(), nullptr);
+    QCOMPARE(sim_->Grid().RowCount(), 2);
+    QCOMPARE(Result("lastDueDateBox"), QString());
+    QCOMPARE(Sim<QLineEdit>("instalmentBox")->placeholderText(),
+             QStringLiteral("Prima scadenza: non è una data (GG/MM/AAAA o AAAA-MM-GG)"));
+    QCOMPARE(date->text(), typed);
+    QVERIFY(fixture_.warnings.isEmpty());
+
+    QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(date, QStringLiteral("28/02/2025"));
+    QTRY_COMPARE(Result("lastDueDateBox"), QStringLiteral("2045-01-28"));
+    QCOMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+}
+
+// The calendar opens on the box's date, by its keys and by its picture; a day chosen
+// there is written into the box; Escape leaves the box as it was.
+void TestSimulation::calendarPicksTheDate() {
+    widgets::DateBox *date = OpenWithFirstDueDate();
+    QVERIFY(date);
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(date->CalendarPopup() != nullptr);
+    QCOMPARE(date->Calendar()->selectedDate(), QDate(2030, 6, 15));
+    QTRY_VERIFY(date->Calendar()->hasFocus() ||
+                date->Calendar()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(date->CalendarPopup() == nullptr);
+    QCOMPARE(date->text(), QStringLiteral("16/06/2030"));
+    QTRY_COMPARE(Result("lastDueDateBox"), QStringLiteral("2050-05-16"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(date));
+
+    // F4 opens it too; Escape closes it, the date untouched.
+    QTest::keyClick(date, Qt::Key_F4);
+    QTRY_VERIFY(date->CalendarPopup() != nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(date->CalendarPopup() == nullptr);
+    QCOMPARE(date->text(), QStringLiteral("16/06/2030"));
+
+    // The picture at the box's end, under the mouse: a click on a day picks it.
+    QToolButton *picture = nullptr;
+    for (auto *button : date->findChildren<QToolButton *>())
+        if (button->isVisible())
+            picture = button;
+    QVERIFY(picture);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    QTRY_VERIFY(date->CalendarPopup() != nullptr);
+    QCalendarWidget *calendar = date->Calendar();
+    calendar->setSelectedDate(QDate(2030, 7, 1));
+    emit calendar->clicked(QDate(2030, 7, 1));
+    QTRY_VERIFY(date->CalendarPopup() == nullptr);
+    QCOMPARE(date->text(), QStringLiteral("01/07/2030"));
+}
+
+void TestSimulation::enterMovesOnFromEveryInput_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    const QList<std::pair<const char *, const char *>> steps = {
+        {"amountBox", "rateBox"},
+        {"rateBox", "yearsBox"},
+        {"yearsBox", "frequencyBox"},
+        {"frequencyBox", "timingBox"},
+        {"timingBox", "planTypeBox"},
+        {"planTypeBox", "firstDueCheck"},
+        {"firstDueCheck", "firstDueDate"},
+        {"firstDueDate", "disbursementCheck"},
+        {"disbursementCheck", "disbursementDate"},
+        {"disbursementDate", "dayCountBox"},
+        {"dayCountBox", "upfrontCostsBox"},
+        {"upfrontCostsBox", "instalmentCostsBox"},
+        {"instalmentCostsBox", "prepaymentAmountBox"},
+        {"prepaymentAmountBox", "prepaymentInstalmentBox"},
+        {"prepaymentList", "removePrepaymentButton"},
+        {"lowerInstalmentButton", "rateChangeInstalmentBox"},
+        {"rateChangeInstalmentBox", "rateChangeRateBox"},
+        {"rateChangeList", "removeRateChangeButton"},
+        {"rateCapBox", "printChartBox"},
+        {"printChartBox", "printButton"},
+        {"byYearSwitch", "simulationGrid"},
+    };
+    for (const auto &[from, to] : steps)
+        QTest::newRow(from) << from << to;
+}
+
+// Enter moves on as Tab does, as in the main window: typing goes on in the next input,
+// never into the one left.
+void TestSimulation::enterMovesOnFromEveryInput() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QVERIFY(OpenByKey());
+    Sim<QCheckBox>("firstDueCheck")->setChecked(true);
+    Sim<QCheckBox>("disbursementCheck")->setChecked(true);
+    auto *start = sim_->findChild<QWidget *>(from);
+    QVERIFY(start);
+    start->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), start);
+    auto *box = qobject_cast<QLineEdit *>(start);
+    const QString before = box ? box->text() : QString();
+    QTest::keyClick(start, Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(), to);
+    if (box) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QCOMPARE(box->text(), before);
+    }
+    QCOMPARE(Sim<QListView>("prepaymentList")->model()->rowCount(), 0);
+    QCOMPARE(Sim<QListView>("rateChangeList")->model()->rowCount(), 0);
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+// Tab goes through every control of the window and comes back to where it started;
+// Shift+Tab goes the same way back. The result boxes are no stops, but a screen reader
+// reads them.
+void TestSimulation::tabReachesEveryControl() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
+    Sim<QCheckBox>("firstDueCheck")->setChecked(true);
+    Sim<QCheckBox>("disbursementCheck")->setChecked(true);
+    auto *start = Sim<QLineEdit>("amountBox");
+    start->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> forward;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget();
+    } while (forward.constLast() != start && forward.size() < 100);
+    QCOMPARE(forward.constLast(), static_cast<QWidget *>(start));
+    QStringList names;
+    for (QWidget *stop : forward)
+        names << stop->objectName();
+    for (const char *control : {"rateBox",
+                                "yearsBox",
+                                "frequencyBox",
+                                "timingBox",
+                                "firstDueCheck",
+                                "firstDueDate",
+                                "upfrontCostsBox",
+                                "instalmentCostsBox",
+                                "prepaymentAmountBox",
+                                "prepaymentInstalmentBox",
+                                "addPrepaymentButton",
+                                "prepaymentList",
+                                "removePrepaymentButton",
+                                "lowerInstalmentButton",
+                                "planTypeBox",
+                                "disbursementCheck",
+                                "disbursementDate",
+                                "dayCountBox",
+                                "rateChangeInstalmentBox",
+                                "rateChangeRateBox",
+                                "addRateChangeButton",
+                                "rateChangeList",
+                                "removeRateChangeButton",
+                                "rateCapBox",
+                                "printChartBox",
+                                "printButton",
+                                "byYearSwitch",
+                                "simulationGrid"})
+        QVERIFY2(names.contains(QString::fromLatin1(control)), control);
+    // In the order of the window: the inputs, the printing, the plan's pages.
+    QVERIFY(names.indexOf("instalmentCostsBox") < names.indexOf("prepaymentAmountBox"));
+    QVERIFY(names.indexOf("lowerInstalmentButton") < names.indexOf("printChartBox"));
+    QVERIFY(names.indexOf("printChartBox") < names.indexOf("printButton"));
+    QVERIFY(names.indexOf("printButton") < names.indexOf("simulationGrid"));
+    // The result boxes, which a screen reader reads and Tab passes by.
+    const QList<QLineEdit *> results = Sim<QGroupBox>("resultGroup")->findChildren<QLineEdit *>();
+    QCOMPARE(results.size(), 11);
+    for (QLineEdit *box : results) {
+        QVERIFY2(!names.contains(box->objectName()), qPrintable(box->objectName()));
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(read->state().readOnly);
+        QCOMPARE(read->text(QAccessible::Value), box->text());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(Sim<QLineEdit>("instalmentBox"))
+                 ->text(QAccessible::Name),
+             QStringLiteral("Rata"));
+
+    QList<QWidget *> back;
+    do {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back.prepend(QApplication::focusWidget());
+    } while (back.constFirst() != start && back.size() < 100);
+    back.removeFirst();
+    back << start;
+    QCOMPARE(back, forward);
+}
+
+void TestSimulation::addingWithoutANumberSaysWhy_data() {
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("instalment");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("no instalment") << "10000"
+                                   << ""
+                                   << "Anticipo non aggiunto: scrivere il numero della rata "
+                                      "con cui è pagato."
+                                   << "prepaymentInstalmentBox";
+    QTest::newRow("no amount") << ""
+                               << "24"
+                               << "Anticipo non aggiunto: scrivere l'importo."
+                               << "prepaymentAmountBox";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "Anticipo non aggiunto: scrivere l'importo e il numero della "
+                                "rata con cui è pagato."
+                             << "prepaymentAmountBox";
+}
+
+// "Aggiungi" with a box left empty adds nothing and says why, under the prepayments,
+// with the box to fill in the focus; typing there takes the message away.
+void TestSimulation::addingWithoutANumberSaysWhy() {
+    QFETCH(QString, amount);
+    QFETCH(QString, instalment);
+    QFETCH(QString, why);
+    QFETCH(QString, missing);
+    QVERIFY(OpenByKey());
+    TypeInto("prepaymentAmountBox", amount);
+    TypeInto("prepaymentInstalmentBox", instalment);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    auto *message = Sim<QLabel>("prepaymentMessage");
+    QTRY_COMPARE(message->text(), why);
+    QCOMPARE(QAccessible::queryAccessibleInterface(message)->text(QAccessible::Description), why);
+    QCOMPARE(QApplication::focusWidget()->objectName(), missing);
+    QCOMPARE(Sim<QListView>("prepaymentList")->model()->rowCount(), 0);
+    QVERIFY(fixture_.warnings.isEmpty());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+    QCOMPARE(message->text(), QString());
+}
+
+// What the window says comes in room kept for it: the plan's pages stay where they
+// were, and so does the comparison's table.
+void TestSimulation::messagesMoveNothing() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
+    auto *tabs = Sim<QTabWidget>("planPages");
+    QTabBar *bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QTRY_COMPARE(tabs->currentWidget(), static_cast<QWidget *>(&sim_->Comparison()));
+    QTableView *table = sim_->Comparison().Table();
+    const auto places = [&] {
+        return QList<QRect>{tabs->geometry(), table->geometry(),
+                            Sim<QListView>("prepaymentList")->geometry(),
+                            Sim<QLineEdit>("instalmentBox")->geometry()};
+    };
+    QTRY_VERIFY(table->isVisible());
+    const QList<QRect> before = places();
+
+    // A list the comparison cannot read.
+    QLineEdit *rates = sim_->Comparison().RatesBox();
+    rates->setFocus();
+    QTest::keyClick(rates, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(rates, QStringLiteral("4.5, abc, 6"));
+    QTest::keyClick(rates, Qt::Key_Return);
+    QTRY_VERIFY(!sim_->Comparison().Mistake().isEmpty());
+    // No plan, and why; a prepayment not added, and why.
+    TypeInto("yearsBox", "3000");
+    QTRY_VERIFY(!Sim<QLabel>("problemLabel")->text().isEmpty());
+    TypeInto("prepaymentAmountBox", "100");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    QTRY_VERIFY(!Sim<QLabel>("prepaymentMessage")->text().isEmpty());
+    QApplication::processEvents();
+    QTRY_COMPARE(places(), before);
+
+    // And all gone again.
+    QTest::mouseClick(sim_->Comparison().findChild<QPushButton *>(), Qt::LeftButton);
+    TypeInto("yearsBox", "20");
+    QTRY_VERIFY(Sim<QLabel>("problemLabel")->text().isEmpty());
+    QTRY_COMPARE(places(), before);
+}
+
+void TestSimulation::prepaymentsKeepTheirDueDates_data() {
+    using loan::Frequency;
+    using loan::PaymentTiming;
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("timingBefore");
+    QTest::addColumn<int>("now");
+    QTest::addColumn<int>("timingNow");
+    QTest::addColumn<bool>("firstDueDate");
+    QTest::addColumn<QString>("instalment");
+    QTest::addColumn<QString>("moved");
+    const int end = int(PaymentTiming::EndOfPeriod);
+    const int start = int(PaymentTiming::StartOfPeriod);
+    const auto row = [&](const char *name, Frequency before, int timingBefore, Frequency now,
+                         int timingNow, bool date, const char *instalment, const char *moved) {
+        QTest::newRow(name) << int(before) << timingBefore << int(now) << timingNow << date
+                            << instalment << moved;
+    };
+    // 24 quarters after the loan's start are 72 months; instalment 1 is due a period in.
+    row("quarter 24 is month 72", Frequency::Quarterly, end, Frequency::Monthly, end, false, "24",
+        "72");
+    row("month 72 is quarter 24", Frequency::Monthly, end, Frequency::Quarterly, end, false, "72",
+        "24");
+    row("month 25 goes to the quarter after", Frequency::Monthly, end, Frequency::Quarterly, end,
+        false, "25", "9");
+    row("month 1 goes to the first half-year", Frequency::Monthly, end, Frequency::Semiannual, end,
+        false, "1", "1");
+    row("year 2 is half-year 4", Frequency::Annual, end, Frequency::Semiannual, end, false, "2",
+        "4");
+    row("half-year 3 goes to year 2", Frequency::Semiannual, end, Frequency::Annual, end, false,
+        "3", "2");
+    // Paid at the start of each period, instalment 1 falls due at the loan's start.
+    row("at the start, quarter 24 is month 70", Frequency::Quarterly, start, Frequency::Monthly,
+        start, false, "24", "70");
+    row("from the start to the end", Frequency::Quarterly, start, Frequency::Monthly, end, false,
+        "24", "69");
+    // From a first due date, instalment k falls k - 1 periods after it, either timing.
+    row("from a first due date, quarter 24 is month 70", Frequency::Quarterly, end,
+        Frequency::Monthly, end, true, "24", "70");
+    row("from a first due date, month 70 is quarter 24", Frequency::Monthly, start,
+        Frequency::Quarterly, end, true, "70", "24");
+    row("a leading number as the window reads it", Frequency::Quarterly, end, Frequency::Monthly,
+        end, false, "24.9", "72");
+    row("no number stays as written", Frequency::Quarterly, end, Frequency::Monthly, end, false,
+        "abc", "abc");
+    row("the same frequency moves nothing", Frequency::Monthly, end, Frequency::Monthly, end, false,
+        "24", "24");
+}
+
+void TestSimulation::prepaymentsKeepTheirDueDates() {
+    QFETCH(int, before);
+    QFETCH(int, timingBefore);
+    QFETCH(int, now);
+    QFETCH(int, timingNow);
+    QFETCH(bool, firstDueDate);
+    QFETCH(QString, instalment);
+    QFETCH(QString, moved);
+    loan::RequestTexts request;
+    request.frequency = static_cast<loan::Frequency>(now);
+    request.timing = static_cast<loan::PaymentTiming>(timingNow);
+    if (firstDueDate)
+        request.firstDueDate = "2025-03-31";
+    request.prepayments = {{"10000", instalment.toStdString()}, {"500", "abc"}};
+    // A rate change from the same instalment moves alike, after one that stays.
+    request.rateChanges = {{"abc", "4"}, {instalment.toStdString(), "6"}};
+    const simulation::MovedTerms said =
+        simulation::KeepDueDates(request, static_cast<loan::Frequency>(before),
+                                 static_cast<loan::PaymentTiming>(timingBefore));
+    QCOMPARE(QString::fromStdString(request.prepayments[0].instalment), moved);
+    QCOMPARE(request.prepayments[0].amount, std::string("10000"));
+    QCOMPARE(request.prepayments[1].instalment, std::string("abc"));
+    QCOMPARE(QString::fromStdString(request.rateChanges[1].instalment), moved);
+    QCOMPARE(request.rateChanges[1].rate, std::string("6"));
+    QCOMPARE(request.rateChanges[0].instalment, std::string("abc"));
+    if (moved == instalment) {
+        QVERIFY(said.Empty());
+    } else {
+        const auto from = static_cast<std::int32_t>(instalment.toDouble());
+        QCOMPARE(said.prepayments, (std::vector<simulation::MovedTerm>{{0, from, moved.toInt()}}));
+        QCOMPARE(said.rateChanges, (std::vector<simulation::MovedTerm>{{1, from, moved.toInt()}}));
+    }
+}
+
+// Opened from the second panel, whose plan is annual and paid at the start of each year,
+// the monthly window's prepayment keeps its due date (instalment 24 of the months, paid at
+// their end, falls due 24 months in, as instalment 3 of the years does), and the window
+// says so.
+void TestSimulation::panelOfAnotherFrequencyMovesThePrepayments() {
+    ComputeInPanel(1, "monthlyButton");
+    QVERIFY(OpenByKey());
+    AddPrepayment("10000", "24");
+    QTRY_COMPARE(Result("interestSavedBox"), QStringLiteral("5185.53"));
+    TypeInto("rateChangeInstalmentBox", "121");
+    TypeInto("rateChangeRateBox", "6");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->rateSteps.size() == 2);
+    ComputeInPanel(2, "annualButton");
+    // The main window active again: the second is its transient, which Qt counts as
+    // the main window's being active too, so the test waits for the window itself.
+    fixture_.window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(fixture_.window.get()));
+    fixture_.Control<QLineEdit>(QStringLiteral("yearsBox2"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_COMPARE(Sim<QComboBox>("frequencyBox")->currentIndex(), int(loan::Frequency::Annual));
+    QCOMPARE(Sim<QListView>("prepaymentList")->model()->index(0, 0).data().toString(),
+             QStringLiteral("10000 Euro con la rata 3"));
+    QCOMPARE(Sim<QLabel>("prepaymentMessage")->text(),
+             QStringLiteral("Rate ora annuali: ogni anticipo passa alla rata che scade alla sua "
+                            "data o subito dopo (rata 24 → 3)."));
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->request.prepayments.size() == 1);
+    QCOMPARE(sim_->plan()->request.prepayments[0].instalment, 3);
+    // The rate from month 121 on is the rate from the year whose instalment falls due then
+    // or after: the twelfth, due 132 months in.
+    QCOMPARE(Sim<QListView>("rateChangeList")->model()->index(0, 0).data().toString(),
+             QStringLiteral("dalla rata 12: 6 %"));
+    QCOMPARE(Sim<QLabel>("rateChangeMessage")->text(),
+             QStringLiteral("Rate ora annuali: ogni cambio di tasso passa alla rata che scade "
+                            "alla sua data o subito dopo (rata 121 → 12)."));
+    QCOMPARE(sim_->plan()->request.rateChanges[0].instalment, 12);
+
+    // Opened again from the same panel, nothing moves and nothing is said anew.
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(sim_));
+    Sim<QLineEdit>("prepaymentAmountBox")->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+    fixture_.window->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(fixture_.window.get()));
+    fixture_.Control<QLineEdit>(QStringLiteral("yearsBox2"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(sim_));
+    QCOMPARE(Sim<QListView>("prepaymentList")->model()->index(0, 0).data().toString(),
+             QStringLiteral("10000 Euro con la rata 3"));
+    QCOMPARE(Sim<QLabel>("prepaymentMessage")->text(), QString());
+}
+
+void TestSimulation::placedBesideItsOwner_data() {
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QRect>("free");
+    QTest::addColumn<QPoint>("placed");
+    // A 1366 x 768 screen with a 40-pixel panel at its top; one of 1920 x 1080 without.
+    const QRect panel(0, 40, 1366, 728);
+    const QRect wide(0, 0, 1920, 1080);
+    QTest::newRow("right of the owner")
+        << QRect(100, 100, 700, 500) << QSize(900, 600) << wide << QPoint(800, 100);
+    QTest::newRow("left where the right is short")
+        << QRect(1000, 200, 700, 500) << QSize(900, 600) << wide << QPoint(100, 200);
+    QTest::newRow("level with the owner, up to the free area's end")
+        << QRect(100, 700, 700, 300) << QSize(900, 600) << wide << QPoint(800, 480);
+    QTest::newRow("over the owner where neither side has room")
+        << QRect(300, 100, 700, 500) << QSize(900, 600) << panel << QPoint(200, 50);
+    QTest::newRow("never under the panel")
+        << QRect(0, 40, 700, 500) << QSize(1100, 720) << panel << QPoint(0, 40);
+    QTest::newRow("larger than the free area, at its corner")
+        << QRect(300, 300, 400, 300) << QSize(1500, 800) << panel << QPoint(0, 40);
+    QTest::newRow("an owner off the free area's side")
+        << QRect(1300, 40, 400, 300) << QSize(600, 400) << panel << QPoint(700, 40);
+}
+
+// Beside the window it opens from where it fits, else over it; inside the free area
+// always.
+void TestSimulation::placedBesideItsOwner() {
+    QFETCH(QRect, owner);
+    QFETCH(QSize, frame);
+    QFETCH(QRect, free);
+    QFETCH(QPoint, placed);
+    const QRect place = widgets::PlaceBeside(owner, frame, free);
+    QCOMPARE(place.topLeft(), placed);
+    QCOMPARE(place.size(), frame);
+    if (frame.width() <= free.width() && frame.height() <= free.height())
+        QVERIFY(free.contains(place));
+}
+
+void TestSimulation::fitsEveryScreen_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("1920 x 1080") << "1080p";
+    QTest::newRow("1366 x 768") << "768p";
+    QTest::newRow("1366 x 768 with a panel") << "768p-panel";
+}
+
+// On each screen the window takes the main window's start-up factor and text size, opens
+// inside the free area, and has room for its texts (none cut), eight rows of the
+// comparison and a chart whose labels are whole.
+void TestSimulation::fitsEveryScreen() {
+    QFETCH(QString, screen);
+    ui::MainWindow window(nullptr, ScreenNamed(screen));
+    window.SetWarningFunction([this](const QString &text, const QString &title) {
+        fixture_.warnings << WindowFixture::Warning(text, title);
+    });
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const auto &[box, text] : {std::pair{"amountBox1", "100000"}, std::pair{"rateBox1", "5"},
+                                    std::pair{"yearsBox1", "20"}}) {
+        auto *edit = window.findChild<QLineEdit *>(QString::fromLatin1(box));
+        edit->setFocus();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    simulation::SimulationWindow *sim = window.Simulation();
+    QVERIFY(sim);
+    QVERIFY(QTest::qWaitForWindowExposed(sim));
+    sim->Form().AddPrepayment({"10000", "24"});
+    sim->ComputeNow();
+
+    const QRect free = window.screen()->availableGeometry();
+    QCOMPARE(sim->screen(), window.screen());
+    QVERIFY2(free.contains(sim->frameGeometry()), qPrintable(screen));
+    QCOMPARE(sim->font(), window.font());
+    const QSize designed =
+        (QSizeF(simulation::SimulationWindow::kDesignSize) * window.ScaleFactor()).toSize();
+    QVERIFY(sim->width() >= std::min(designed.width(), free.width()));
+    QVERIFY(sim->height() >= std::min(designed.height(), free.height()));
+
+    auto *pages = sim->findChild<QTabWidget *>(QStringLiteral("planPages"));
+    QStringList cut = CutTexts(sim);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    QVERIFY(sim->Grid().viewport()->height() > 8 * sim->Grid().rowHeight(1));
+    // The plan year by year, in the grid's place.
+    auto *byYear = sim->findChild<QCheckBox *>(QStringLiteral("byYearSwitch"));
+    byYear->setChecked(true);
+    QTRY_VERIFY(sim->findChild<QTableView *>(QStringLiteral("yearTable"))->isVisible());
+    cut = CutTexts(sim);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    byYear->setChecked(false);
+
+    pages->setCurrentWidget(&sim->Comparison());
+    QTableView *table = sim->Comparison().Table();
+    QTRY_VERIFY(table->isVisible() && table->model()->rowCount() >= 8);
+    QVERIFY(table->viewport()->height() >= 8 * table->rowHeight(0));
+    cut = CutTexts(&sim->Comparison());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+
+    pages->setCurrentWidget(&sim->Chart());
+    chart::PlanChart *chart = sim->Chart().Chart();
+    QTRY_VERIFY(chart->plotArea().height() > 0);
+    QVERIFY2(chart->plotArea().height() >= 200,
+             qPrintable(QString::number(chart->plotArea().height())));
+    QStringList labels;
+    for (QGraphicsItem *item : sim->Chart().Canvas()->scene()->items()) {
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && text->isVisible())
+            labels << text->toPlainText();
+    }
+    QVERIFY(!labels.isEmpty());
+    for (const QString &label : labels)
+        QVERIFY2(!label.contains(QStringLiteral("...")) && !label.contains(QChar(0x2026)),
+                 qPrintable(label));
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestSimulation::planTypeChangesTheResults_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("timing");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("why");
+    const int french = int(loan::PlanType::French);
+    const int italian = int(loan::PlanType::Italian);
+    const int end = int(loan::PaymentTiming::EndOfPeriod);
+    const int start = int(loan::PaymentTiming::StartOfPeriod);
+    // 100000 at 5 % over 10 years, annual.
+    QTest::newRow("French, as today")
+        << french << end << QStringList{"Rata", "Al mese", "Totale", "Interessi"}
+        << QStringList{"12950.46", "1079.20", "129504.57", "29504.57"} << QString();
+    QTest::newRow("Italian: first and last instalments")
+        << italian << end << QStringList{"Prima rata", "Ultima rata", "Totale", "Interessi"}
+        << QStringList{"15000.00", "10500.00", "127500.00", "27500.00"} << QString();
+    QTest::newRow("Italian at the start of each period: why not")
+        << italian << start << QStringList{"Prima rata", "Ultima rata", "Totale", "Interessi"}
+        << QStringList{"", "", "", ""}
+        << "Nessun piano: ammortamento all'italiana solo con rate a fine periodo.";
+}
+
+// The plan type is chosen with the keys; the first two results take its titles, for a
+// screen reader too, and an Italian plan at the start of each period says why there is
+// none.
+void TestSimulation::planTypeChangesTheResults() {
+    QFETCH(int, type);
+    QFETCH(int, timing);
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, values);
+    QFETCH(QString, why);
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "10");
+    // Monthly to annual, one up; then the timing and the type, down as far as asked.
+    auto *frequency = Sim<QComboBox>("frequencyBox");
+    frequency->setFocus();
+    QTest::keyClick(frequency, Qt::Key_Up);
+    for (const auto &[name, steps] :
+         {std::pair{"timingBox", timing}, std::pair{"planTypeBox", type}}) {
+        auto *box = Sim<QComboBox>(name);
+        box->setFocus();
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(box->currentIndex(), steps);
+    }
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), why);
+    QTRY_COMPARE(Result("totalBox"), values[2]);
+    const std::array<const char *, 4> boxes = {"instalmentBox", "monthlyEquivalentBox", "totalBox",
+                                               "interestBox"};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto *box = Sim<QLineEdit>(boxes[i]);
+        QCOMPARE(box->text(), values[int(i)]);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name),
+                 titles[int(i)]);
+        const QList<QLabel *> labels = sim_->findChildren<QLabel *>();
+        const auto label = std::find_if(labels.begin(), labels.end(),
+                                        [box](const QLabel *l) { return l->buddy() == box; });
+        QVERIFY(label != labels.end());
+        QCOMPARE((*label)->text(), titles[int(i)]);
+    }
+    // No prepayment, no change of rate: no scenario's TAEG.
+    QVERIFY(!Sim<QLineEdit>("scenarioTaegBox")->isVisible());
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+// Rate changes are typed into their two boxes (Enter in the rate adds one, as a clerk
+// goes through a list) and listed; the plan runs at each from its instalment and the
+// scenario's TAEG shows beside the contract's, in room kept for it. A cap holds every
+// rate down; a change past the plan is refused, naming it.
+void TestSimulation::rateChangesUnderACap() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
+    auto *scenario = Sim<QLineEdit>("scenarioTaegBox");
+    QVERIFY(!scenario->isVisible());
+    const QRect placeOfTheGrid = sim_->Grid().geometry();
+
+    TypeInto("rateChangeInstalmentBox", "121");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rateChangeRateBox"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto *list = Sim<QListView>("rateChangeList");
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("dalla rata 121: 7 %"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rateChangeInstalmentBox"));
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->rateSteps.size() == 2);
+    QCOMPARE(sim_->plan()->rateSteps[1].ratePercent, 7.0);
+    QTRY_VERIFY(scenario->isVisible());
+    std::string expected;
+    loan::AppendBankResult(expected, *sim_->plan(), loan::BankResult::ScenarioTaeg,
+                           sim_->Grid().Model().Style());
+    QCOMPARE(scenario->text(), QString::fromStdString(expected));
+    QVERIFY(Result("taegBox") < scenario->text());
+    QCOMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+    QCOMPARE(sim_->Grid().geometry(), placeOfTheGrid);
+
+    // A cap below the change: the rate stops at it.
+    TypeInto("rateCapBox", "6");
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->request.rateCap == 6.0);
+    QCOMPARE(sim_->plan()->rateSteps[1].ratePercent, 6.0);
+    // A change the plan does not reach: refused, named, and chosen in its list.
+    TypeInto("rateChangeInstalmentBox", "241");
+    TypeInto("rateChangeRateBox", "3");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(),
+                 QStringLiteral("Nessun piano: variazione di tasso su una rata fuori dal piano "
+                                "(cambio di tasso 2: dalla rata 241: 3 %)."));
+    QCOMPARE(list->currentIndex().row(), 1);
+    QVERIFY(!scenario->isVisible());
+    // Removed, the plan comes back.
+    list->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("removeRateChangeButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(list->model()->rowCount(), 1);
+    QTRY_COMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+
+    // "Aggiungi" with a box empty says what to write.
+    TypeInto("rateChangeRateBox", "4");
+    QTest::mouseClick(Sim<QPushButton>("addRateChangeButton"), Qt::LeftButton);
+    QCOMPARE(Sim<QLabel>("rateChangeMessage")->text(),
+             QStringLiteral("Cambio di tasso non aggiunto: scrivere il numero della rata da cui "
+                            "vale."));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rateChangeInstalmentBox"));
+    QCOMPARE(list->model()->rowCount(), 1);
+    QVERIFY(fixture_.warnings.isEmpty());
+}
+
+void TestSimulation::preAmortisationRowIsNamed_data() {
+    QTest::addColumn<int>("dayCount");
+    QTest::addColumn<QString>("interest");
+    // 100000 at 5 % from 01/12/2024 to 31/12/2024, the start of the first period: 30 days.
+    QTest::newRow("anno civile") << int(loan::DayCount::Civil) << "410.96";
+    QTest::newRow("anno commerciale") << int(loan::DayCount::Commercial) << "416.67";
+}
+
+// A disbursement before the first period: its own first row, headed "preammortamento"
+// as a screen reader announces it, with the interest of the days by the day count chosen.
+void TestSimulation::preAmortisationRowIsNamed() {
+    QFETCH(int, dayCount);
+    QFETCH(QString, interest);
+    widgets::DateBox *first = OpenWithFirstDueDate();
+    QVERIFY(first);
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(first, QStringLiteral("2025-01-31"));
+    QTRY_COMPARE(Result("lastDueDateBox"), QStringLiteral("2044-12-31"));
+    auto *check = Sim<QCheckBox>("disbursementCheck");
+    check->setFocus();
+    QTest::keyClick(check, Qt::Key_Space);
+    QTest::keyClick(check, Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2024-12-01"));
+    auto *days = Sim<QComboBox>("dayCountBox");
+    days->setFocus();
+    for (int i = 0; i < dayCount; ++i)
+        QTest::keyClick(days, Qt::Key_Down);
+    widgets::ScheduleGrid &grid = sim_->Grid();
+    QTRY_VERIFY(sim_->plan() && sim_->plan()->request.disbursement &&
+                sim_->plan()->request.dayCount == loan::DayCount(dayCount));
+    QTRY_COMPARE(grid.CellText(2, 0), QStringLiteral("preammortamento"));
+    QCOMPARE(grid.Model().headerData(1, Qt::Vertical).toString(),
+             QStringLiteral("preammortamento"));
+    QCOMPARE(grid.Model().headerData(2, Qt::Vertical).toString(), QStringLiteral("1"));
+    QCOMPARE(grid.CellText(2, 1), QStringLiteral("2024-12-31"));
+    QCOMPARE(grid.CellText(2, 2), interest);
+    // The word is whole in its column.
+    QVERIFY(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(*grid.CellText(2, 0)));
+    QCOMPARE(Sim<QLabel>("problemLabel")->text(), QString());
+}
+
+// The switch above the grid shows the plan year by year (the first year's rows, one row
+// a year, the total) in its place, and back.
+void TestSimulation::planByYearSwitch() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
+    auto *switchBox = Sim<QCheckBox>("byYearSwitch");
+    auto *years = Sim<QTableView>("yearTable");
+    QVERIFY(!years->isVisible());
+    switchBox->setFocus();
+    QTest::keyClick(switchBox, Qt::Key_Space);
+    QTRY_VERIFY(years->isVisible());
+    QVERIFY(!sim_->Grid().isVisible());
+    const std::vector<loan::YearRow> rows = loan::PlanByYear(*sim_->plan());
+    QAbstractItemModel *model = years->model();
+    QCOMPARE(model->rowCount(), int(rows.size()));
+    QCOMPARE(model->rowCount(), 12 + 19 + 1);
+    QCOMPARE(model->headerData(0, Qt::Vertical).toString(), QStringLiteral("rata 1"));
+    QCOMPARE(model->headerData(12, Qt::Vertical).toString(), QStringLiteral("anno 2"));
+    QCOMPARE(model->headerData(model->rowCount() - 1, Qt::Vertical).toString(),
+             QStringLiteral("Totale"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Quota interessi"));
+    // The total's interest is the plan's.
+    QCOMPARE(model->index(model->rowCount() - 1, 2).data().toString(), Result("interestBox"));
+    // A new plan is shown year by year at once.
+    TypeInto("yearsBox", "10");
+    QTRY_COMPARE(model->rowCount(), 12 + 9 + 1);
+    switchBox->setFocus();
+    QTest::keyClick(switchBox, Qt::Key_Space);
+    QTRY_VERIFY(sim_->Grid().isVisible());
+    QVERIFY(!years->isVisible());
 }
 
 QTEST_MAIN(TestSimulation)

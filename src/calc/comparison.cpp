@@ -46,20 +46,6 @@ ComparisonCell fromPlan(const Plan &plan, ComparedValue value) {
     return {AmountOf(plan.results, value)};
 }
 
-bool isSeparatorBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isSeparatorBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSeparatorBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 } // namespace
 
 std::string_view ComparedValueTitle(ComparedValue value) {
@@ -188,7 +174,7 @@ NumberList ParseNumberList(std::string_view text, bool regionalComma) {
     NumberList list;
     const bool commaDecimals = regionalComma && text.find(';') != std::string_view::npos;
     const char separator = commaDecimals ? ';' : ',';
-    if (trimmed(text).empty()) {
+    if (TrimBlanks(text).empty()) {
         list.mistake = "la lista è vuota";
         return list;
     }
@@ -198,7 +184,7 @@ NumberList ParseNumberList(std::string_view text, bool regionalComma) {
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string entry(trimmed(text.substr(start, end - start)));
+        std::string entry(TrimBlanks(text.substr(start, end - start)));
         if (commaDecimals) {
             std::replace(entry.begin(), entry.end(), ',', '.');
         }

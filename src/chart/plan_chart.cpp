@@ -183,6 +183,33 @@ PlanChart::PlanChart(QGraphicsItem *parent)
     }
 
     connect(this, &QChart::plotAreaChanged, this, &PlanChart::FitToPlot);
+
+    textFonts_.push_back({titleFont(), [this](const QFont &font) { setTitleFont(font); }});
+    textFonts_.push_back(
+        {legend()->font(), [this](const QFont &font) { legend()->setFont(font); }});
+    for (QAbstractAxis *axis : axes()) {
+        textFonts_.push_back(
+            {axis->titleFont(), [axis](const QFont &font) { axis->setTitleFont(font); }});
+        textFonts_.push_back(
+            {axis->labelsFont(), [axis](const QFont &font) { axis->setLabelsFont(font); }});
+    }
+}
+
+void PlanChart::ScaleTexts(double factor) {
+    if (!std::isfinite(factor) || factor <= 0) {
+        factor = 1;
+    }
+    for (const TextFont &text : textFonts_) {
+        QFont font = text.own;
+        if (font.pointSizeF() > 0) {
+            font.setPointSizeF(font.pointSizeF() * factor);
+        } else {
+            font.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * factor)));
+        }
+        text.set(font);
+    }
+    // The ticks' labels take more room: fewer of them may fit.
+    SetXTicks();
 }
 
 void PlanChart::SetPlan(const loan::Plan *plan, const loan::TextStyle &style) {

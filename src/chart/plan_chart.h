@@ -20,9 +20,12 @@
 #include "chart/chart_series.h"
 
 #include <QChart>
+#include <QFont>
 #include <QString>
 
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 class QAreaSeries;
 class QCategoryAxis;
@@ -72,12 +75,23 @@ public:
     // axis counts), in the chart's own coordinates.
     QPointF PositionOf(std::size_t row);
 
+    // Writes every text (the title, the legend, the axes' titles and numbers) `factor`
+    // times its own size, as a window whose text is larger than the desktop's asks.
+    void ScaleTexts(double factor);
+
 private:
     // What a new plot width asks for: the series reduced anew, the ticks spaced anew.
     void FitToPlot();
     void Reduce();
     void SetXTicks();
     void ShowRates(bool shown);
+
+    // A text's font as the chart was made with it, and how to set it.
+    struct TextFont {
+        QFont own;
+        std::function<void(const QFont &)> set;
+    };
+    std::vector<TextFont> textFonts_;
 
     const loan::Plan *plan_ = nullptr;
     loan::TextStyle style_;

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QChartView>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -15,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPen>
 #include <QPushButton>
@@ -41,11 +41,9 @@ constexpr int kFiguresShownMs = 24 * 60 * 60 * 1000;
 
 } // namespace
 
-PlanChartView::PlanChartView(widgets::SaveFolder &folder, widgets::WarningFunction warn,
-                             QWidget *parent)
+PlanChartView::PlanChartView(widgets::DocumentService &documents, QWidget *parent)
     : QWidget(parent)
-    , folder_(folder)
-    , warn_(std::move(warn))
+    , documents_(documents)
     , chooseFile_(ChooseChartFile)
     , chart_(new PlanChart)
     , canvas_(new QChartView(chart_, this))
@@ -116,7 +114,9 @@ QImage PlanChartView::Picture() const {
 void PlanChartView::Copy() const {
     const QImage picture = Picture();
     if (!picture.isNull()) {
-        QGuiApplication::clipboard()->setImage(picture);
+        auto content = std::make_unique<QMimeData>();
+        content->setImageData(picture);
+        documents_.Copy(std::move(content));
     }
 }
 
@@ -125,18 +125,18 @@ void PlanChartView::Save() {
         return;
     }
     const std::optional<ChartTarget> target =
-        chooseFile_(window(), folder_.Proposal(*plan_, kPictureFormats[0].suffix));
+        chooseFile_(window(), documents_.Folder().Proposal(*plan_, kPictureFormats[0].suffix));
     if (!target) {
         return;
     }
-    folder_.Remember(target->path);
+    documents_.Remember(target->path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string error = WriteChartFile(QFile::encodeName(target->path).toStdString(),
                                              target->format, *plan_, Style());
     QApplication::restoreOverrideCursor();
     if (!error.empty()) {
-        warn_(widgets::NotWrittenText(QStringLiteral("Il grafico"), target->path, error),
-              kChartNotSavedTitle);
+        documents_.WarnNotWritten(QStringLiteral("Il grafico"), target->path, error,
+                                  kChartNotSavedTitle);
     }
 }
 
@@ -191,6 +191,13 @@ void PlanChartView::StepRow(int key) {
         break;
     }
     ShowRow(rows[index], nullptr);
+}
+
+void PlanChartView::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        chart_->ScaleTexts(font().pointSizeF() / QApplication::font().pointSizeF());
+    }
 }
 
 bool PlanChartView::eventFilter(QObject *watched, QEvent *event) {

@@ -1,6 +1,11 @@
 // The plan's chart in a window: the chart (chart/plan_chart.h) with, under it, "Salva
 // grafico…" (a PNG or SVG file, by the suffix of the name chosen) and "Copia" (the
-// picture on the clipboard), which its context menu also offers.
+// picture on the clipboard), which its context menu also offers. Names, the folder saved
+// in last, the wording of failures and the clipboard are the window's document service's
+// (widgets/document_service.h).
+//
+// Its texts stand to the desktop's as the window's own do: larger in a window whose text
+// the start-up made larger than the desktop's.
 //
 // Hovering over the plot shows the nearest instalment's figures in a tooltip and marks
 // it with a vertical line, for as long as the pointer rests there; so do the arrow keys
@@ -14,8 +19,7 @@
 
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
-#include "widgets/save_file.h"
-#include "widgets/warning.h"
+#include "widgets/document_service.h"
 
 #include <QImage>
 #include <QString>
@@ -54,9 +58,8 @@ public:
     using FileChooser =
         std::function<std::optional<ChartTarget>(QWidget *parent, const QString &proposed)>;
 
-    // `folder` outlives the view: the window's, shared with its other files.
-    PlanChartView(widgets::SaveFolder &folder, widgets::WarningFunction warn,
-                  QWidget *parent = nullptr);
+    // `documents` outlives the view: the window's, shared with its other documents.
+    explicit PlanChartView(widgets::DocumentService &documents, QWidget *parent = nullptr);
     ~PlanChartView() override;
 
     // Shows a plan (null or one without figures: an empty chart), keeping it alive.
@@ -81,6 +84,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void ShowRow(std::optional<std::size_t> row, const QPoint *mouse);
@@ -88,8 +92,7 @@ private:
     void ShowMenu(const QPoint &globalPosition);
     loan::TextStyle Style() const;
 
-    widgets::SaveFolder &folder_;
-    widgets::WarningFunction warn_;
+    widgets::DocumentService &documents_;
     FileChooser chooseFile_;
     std::shared_ptr<const loan::Plan> plan_;
     PlanChart *chart_;

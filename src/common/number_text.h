@@ -28,6 +28,9 @@ namespace loan {
 //   such a value means.
 double ParseNumber(std::string_view text);
 
+// The text without the blanks and tabs at either end, as a typed number or date is read.
+std::string_view TrimBlanks(std::string_view text);
+
 // Whether a text is a number as the window's input boxes take it, and ParseNumber reads
 // it whole: decimal digits with at most one point, at least one digit, an optional sign
 // before them, nothing else.

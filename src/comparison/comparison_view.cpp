@@ -5,13 +5,13 @@
 #include "filewrite/careful_file.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
+#include "widgets/message_line.h"
 #include "widgets/print_actions.h"
 #include "widgets/save_file.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -64,7 +64,7 @@ ComparisonView::ComparisonView(QWidget *parent)
     , ratesBox_(new QLineEdit(this))
     , yearsBox_(new QLineEdit(this))
     , valueBox_(new QComboBox(this))
-    , mistakeLabel_(new QLabel(this))
+    , mistakeLabel_(new widgets::MessageLine(1, this))
     , table_(new QTableView(this))
     , warn_([this](const QString &text, const QString &title) { ShowWarning(this, text, title); })
     , chooseFile_(widgets::ChooseExportFile)
@@ -96,12 +96,11 @@ ComparisonView::ComparisonView(QWidget *parent)
     yearsBox_->setToolTip(listHelp);
     ratesBox_->setAccessibleDescription(listHelp);
     yearsBox_->setAccessibleDescription(listHelp);
+    // Its room is kept, so that a list refused and taken again moves nothing.
     mistakeLabel_->setObjectName(QStringLiteral("MistakeLabel"));
-    mistakeLabel_->setWordWrap(true);
     QPalette warning = mistakeLabel_->palette();
     warning.setColor(QPalette::WindowText, QColor(170, 0, 0));
     mistakeLabel_->setPalette(warning);
-    mistakeLabel_->hide();
 
     auto *defaults = new QPushButton(QStringLiteral("&Predefiniti"), this);
     auto *copyButton = new QPushButton(QStringLiteral("&Copia"), this);
@@ -117,8 +116,7 @@ ComparisonView::ComparisonView(QWidget *parent)
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    table_->horizontalHeader()->setDefaultSectionSize(
-        table_->fontMetrics().horizontalAdvance(QStringLiteral("0000000,00")) + 16);
+    SetCellWidth();
     table_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *copyAction = new QAction(QStringLiteral("&Copia"), table_);
     copyAction->setShortcut(QKeySequence::Copy);
@@ -185,8 +183,22 @@ ComparisonView::~ComparisonView() {
     delete table_;
 }
 
+void ComparisonView::SetCellWidth() {
+    // As wide as the widest figure in the table's font of the moment, which follows the
+    // window's.
+    table_->horizontalHeader()->setDefaultSectionSize(
+        table_->fontMetrics().horizontalAdvance(QStringLiteral("0000000,00")) + 16);
+}
+
+void ComparisonView::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        SetCellWidth();
+    }
+}
+
 QString ComparisonView::Mistake() const {
-    return mistakeLabel_->isHidden() ? QString() : mistakeLabel_->text();
+    return mistakeLabel_->text();
 }
 
 void ComparisonView::setRequest(const loan::PlanRequest &request) {
@@ -270,9 +282,8 @@ void ComparisonView::Recompute() {
         }
     }
     const QString mistake = QStringList{ratesMistake_, yearsMistake_}.join(u' ').trimmed();
-    mistakeLabel_->setText(mistake);
+    mistakeLabel_->Say(mistake);
     mistakeLabel_->setAccessibleName(mistake);
-    mistakeLabel_->setVisible(!mistake.isEmpty());
 
     table_->setAccessibleDescription(QStringLiteral("%1 per tasso (righe) e durata (colonne)")
                                          .arg(ValueTitle(request_, table.value)));
@@ -345,9 +356,7 @@ std::unique_ptr<QMimeData> ComparisonView::SelectionData() const {
 }
 
 void ComparisonView::copy() {
-    if (std::unique_ptr<QMimeData> data = SelectionData()) {
-        QGuiApplication::clipboard()->setMimeData(data.release());
-    }
+    Documents().Copy(SelectionData());
 }
 
 QString ComparisonView::Proposal(const char *suffix) {

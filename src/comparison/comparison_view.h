@@ -14,9 +14,10 @@
 // separator is the comma, "4,5; 5; 5,5" is read too: a list with a semicolon takes the
 // comma as the decimal separator. A list is taken when its box is left or Return is
 // pressed; a list that cannot be read is not taken, and the reason is shown under the
-// boxes in Italian ("Tassi: "abc" non è un numero"). Until the user edits them, the
-// lists are the defaults for each new request (the TAN less 1 to plus 1 point, 10 to
-// 30 years and the request's own); once edited they are kept, until "Predefiniti".
+// boxes in Italian ("Tassi: "abc" non è un numero"), on a line whose room is kept.
+// Until the user edits them, the lists are the defaults for each new request (the TAN
+// less 1 to plus 1 point, 10 to 30 years and the request's own); once edited they are
+// kept, until "Predefiniti".
 //
 // Copy (Ctrl+C, "Copia"): the selected cells (the whole table when none is selected)
 // as tab-separated text and an HTML table, with a header row of "Tasso %" and the
@@ -42,12 +43,15 @@
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPagedPaintDevice;
 class QPushButton;
 class QTableView;
+
+namespace widgets {
+class MessageLine;
+} // namespace widgets
 
 namespace comparison {
 
@@ -105,7 +109,11 @@ signals:
     // The table shown has changed (new request, lists or value).
     void comparisonChanged();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void SetCellWidth();
     void TakeList(bool rates);
     // Paints the table with the service's progress and its "Annulla".
     print::PrintOutcome PaintWithProgress(QPagedPaintDevice &device);
@@ -125,7 +133,7 @@ private:
     QLineEdit *ratesBox_;
     QLineEdit *yearsBox_;
     QComboBox *valueBox_;
-    QLabel *mistakeLabel_;
+    widgets::MessageLine *mistakeLabel_;
     QTableView *table_;
 
     // The window's service, or one of the table's own while it stands alone.

@@ -2,53 +2,74 @@
 
 #include "qttext/utf8_text.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace simulation {
 
-void PrepaymentModel::SetPrepayments(std::vector<loan::PrepaymentTexts> prepayments) {
-    beginResetModel();
-    prepayments_ = std::move(prepayments);
-    endResetModel();
+namespace {
+
+// How many of a plan's periods lie between the day its due dates are counted from and
+// the due date of instalment 1.
+int PeriodsBeforeTheFirst(const loan::RequestTexts &request, loan::PaymentTiming timing) {
+    return !request.firstDueDate && timing == loan::PaymentTiming::EndOfPeriod ? 1 : 0;
 }
 
-void PrepaymentModel::Append(loan::PrepaymentTexts prepayment) {
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
-    prepayments_.push_back(std::move(prepayment));
-    endInsertRows();
+} // namespace
+
+MovedTerms KeepDueDates(loan::RequestTexts &request, loan::Frequency frequency,
+                        loan::PaymentTiming timing) {
+    const std::int64_t monthsBefore = loan::ConstantsOf(frequency).monthsPerPeriod;
+    const std::int64_t monthsNow = loan::ConstantsOf(request.frequency).monthsPerPeriod;
+    const std::int64_t skippedBefore = PeriodsBeforeTheFirst(request, timing);
+    const std::int64_t skippedNow = PeriodsBeforeTheFirst(request, request.timing);
+    const auto move = [&](auto &rows) {
+        std::vector<MovedTerm> moved;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::string &instalment = rows[i].instalment;
+            const std::int32_t from =
+                loan::ReadInstalmentNumber(instalment, loan::NumberRule::Leading).value_or(0);
+            if (from <= 0) {
+                continue;
+            }
+            // Months from where the due dates are counted to the instalment's day, then
+            // the first instalment due on it or after: the periods to cover it, rounded up.
+            const std::int64_t months = (from - 1 + skippedBefore) * monthsBefore;
+            const std::int64_t periods = (months + monthsNow - 1) / monthsNow;
+            const auto to = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                periods + 1 - skippedNow, 1, std::numeric_limits<std::int32_t>::max()));
+            if (to != from) {
+                instalment = std::to_string(to);
+                moved.push_back({i, from, to});
+            }
+        }
+        return moved;
+    };
+    return {move(request.prepayments), move(request.rateChanges)};
 }
 
-void PrepaymentModel::Remove(int row) {
-    beginRemoveRows({}, row, row);
-    prepayments_.erase(prepayments_.begin() + row);
-    endRemoveRows();
-}
-
-QString PrepaymentModel::RowText(const loan::PrepaymentTexts &prepayment) {
+QString PrepaymentText(const loan::PrepaymentTexts &prepayment) {
     return QStringLiteral("%1 Euro con la rata %2")
         .arg(qttext::FromUtf8(prepayment.amount))
         .arg(loan::ReadInstalmentNumber(prepayment.instalment, loan::NumberRule::Leading)
                  .value_or(0));
 }
 
-int PrepaymentModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(prepayments_.size());
-}
-
-QVariant PrepaymentModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() ||
-        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) {
-        return {};
-    }
-    return RowText(prepayments_[static_cast<std::size_t>(index.row())]);
+QString RateChangeText(const loan::RateChangeTexts &change) {
+    return QStringLiteral("dalla rata %1: %2 %")
+        .arg(loan::ReadInstalmentNumber(change.instalment, loan::NumberRule::Leading).value_or(0))
+        .arg(qttext::FromUtf8(change.rate));
 }
 
 RequestForm::RequestForm(QObject *parent)
     : QObject(parent)
-    , prepayments_(this) {}
+    , prepayments_(this)
+    , rateChanges_(this) {}
 
 loan::RequestTexts RequestForm::Request() const {
     loan::RequestTexts request = terms_;
-    request.prepayments = prepayments_.Prepayments();
+    request.prepayments = prepayments_.Rows();
+    request.rateChanges = rateChanges_.Rows();
     return request;
 }
 
@@ -56,24 +77,13 @@ void RequestForm::SetRequest(const loan::RequestTexts &request) {
     const bool changed = !(request == Request());
     terms_ = request;
     terms_.prepayments.clear();
-    prepayments_.SetPrepayments(request.prepayments);
+    terms_.rateChanges.clear();
+    prepayments_.SetRows(request.prepayments);
+    rateChanges_.SetRows(request.rateChanges);
     emit replaced();
     if (changed) {
         emit edited();
     }
-}
-
-void RequestForm::AddPrepayment(loan::PrepaymentTexts prepayment) {
-    prepayments_.Append(std::move(prepayment));
-    emit edited();
-}
-
-void RequestForm::RemovePrepayment(int row) {
-    if (row < 0 || row >= prepayments_.rowCount()) {
-        return;
-    }
-    prepayments_.Remove(row);
-    emit edited();
 }
 
 std::optional<std::string> RequestForm::CostText(const QString &text) {

@@ -16,6 +16,10 @@ public:
     simulation::SimulationWindow *Window() const override { return window_; }
     loan::RequestTexts Request() const override { return window_->Request(); }
     void SetRequest(const loan::RequestTexts &request) override { window_->SetRequest(request); }
+    void SetLoan(const loan::RequestTexts &loan) override { window_->SetLoan(loan); }
+    void ShowBeside(QWidget &owner, double scaleFactor) override {
+        window_->ShowBeside(owner, scaleFactor);
+    }
 
 private:
     simulation::SimulationWindow *window_;

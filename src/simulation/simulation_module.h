@@ -28,6 +28,10 @@ public:
     // The request as the window's inputs hold it; a new one shown and computed at once.
     virtual loan::RequestTexts Request() const = 0;
     virtual void SetRequest(const loan::RequestTexts &request) = 0;
+    // Another window's loan, the window's own terms kept (SimulationWindow::SetLoan).
+    virtual void SetLoan(const loan::RequestTexts &loan) = 0;
+    // Shown as a second window opened from `owner` (SimulationWindow::ShowBeside).
+    virtual void ShowBeside(QWidget &owner, double scaleFactor) = 0;
 };
 
 // Makes the window over `parent` (a window of its own, kept above it), with its

@@ -1,6 +1,7 @@
 #include "simulation/simulation_window.h"
 
 #include "calc/plan_words.h"
+#include "calc/typed_date.h"
 #include "chart/chart_picture.h"
 #include "chart/plan_chart_view.h"
 #include "common/number_text.h"
@@ -8,19 +9,24 @@
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 #include "simulation/request_form.h"
+#include "widgets/date_box.h"
 #include "widgets/grid_actions.h"
 #include "widgets/key_rule.h"
+#include "widgets/message_line.h"
 #include "widgets/read_only_box.h"
 #include "widgets/schedule_grid.h"
+#include "widgets/window_place.h"
+#include "widgets/year_model.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +35,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -37,6 +48,9 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string_view>
+#include <tuple>
 
 namespace simulation {
 
@@ -88,21 +102,20 @@ const std::array<QString, loan::kRequestTermCount> kTermNames = {
     QStringLiteral("Spese per rata"),
     QStringLiteral("Importo dell'anticipo %1"),
     QStringLiteral("Rata dell'anticipo %1"),
-    // Terms the window does not collect yet.
-    QStringLiteral("Condizioni"),
-    QStringLiteral("Condizioni"),
-    QStringLiteral("Condizioni"),
-    QStringLiteral("Condizioni"),
-};
+    QStringLiteral("Rata del cambio di tasso %1"),
+    QStringLiteral("Tasso del cambio di tasso %1"),
+    QStringLiteral("Tetto %"),
+    QStringLiteral("Erogazione")};
 
 // The result boxes' names: the main window's four, then the bank's terms'.
-constexpr std::array<loan::BankResult, 6> kBankResultOrder = {
+constexpr std::array<loan::BankResult, 7> kBankResultOrder = {
     loan::BankResult::Tae,
     loan::BankResult::Taeg,
     loan::BankResult::InstalmentAfterPrepayments,
     loan::BankResult::InterestSaved,
     loan::BankResult::InstalmentCount,
-    loan::BankResult::LastDueDate};
+    loan::BankResult::LastDueDate,
+    loan::BankResult::ScenarioTaeg};
 constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalmentBox",
                                                                        "monthlyEquivalentBox",
                                                                        "totalBox",
@@ -112,7 +125,46 @@ constexpr std::array<const char *, kResultBoxes> kResultObjectNames = {"instalme
                                                                        "lowerInstalmentBox",
                                                                        "interestSavedBox",
                                                                        "instalmentCountBox",
-                                                                       "lastDueDateBox"};
+                                                                       "lastDueDateBox",
+                                                                       "scenarioTaegBox"};
+// The box shown only for the plans that have its result, in room kept for it.
+constexpr std::size_t kScenarioTaegBox = kResultBoxes - 1;
+
+// The inputs' column: as wide as its inputs need, with some air for the numbers typed
+// and room for the scroll bar that comes when the window is too low for them all; never
+// scrolled across.
+class InputColumn : public QScrollArea {
+public:
+    explicit InputColumn(QWidget *parent)
+        : QScrollArea(parent) {
+        setObjectName(QStringLiteral("inputColumn"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        // A column of controls, not a document: no focus of its own.
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    QSize sizeHint() const override { return {Width(), widget()->sizeHint().height()}; }
+    QSize minimumSizeHint() const override {
+        return {Width(),
+                std::min(widget()->minimumSizeHint().height(), 4 * fontMetrics().height())};
+    }
+
+private:
+    int Width() const {
+        return widget()->minimumSizeHint().width() + 2 * fontMetrics().height() +
+               style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) + 2 * frameWidth();
+    }
+};
+
+loan::Date TodayDate() {
+    const QDate today = QDate::currentDate();
+    return loan::Date{std::chrono::year(today.year()),
+                      std::chrono::month(static_cast<unsigned>(today.month())),
+                      std::chrono::day(static_cast<unsigned>(today.day()))};
+}
 
 } // namespace
 
@@ -134,25 +186,31 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     connect(form_, &RequestForm::edited, this, &SimulationWindow::ScheduleCompute);
     connect(form_, &RequestForm::replaced, this, &SimulationWindow::ShowRequest);
 
-    BuildInputs();
-    BuildResults();
+    // Why there is no plan: two lines kept, beside the printing.
+    problem_ = new widgets::MessageLine(2, this);
+    problem_->setObjectName(QStringLiteral("problemLabel"));
+    problem_->setAccessibleName(QStringLiteral("Perché non c'è un piano"));
 
-    grid_ = new widgets::ScheduleGrid(this);
-    grid_->setObjectName(QStringLiteral("simulationGrid"));
-    grid_->setAccessibleName(QStringLiteral("Piano di restituzione della simulazione"));
-    gridActions_ = new widgets::GridActions(grid_, documents_);
+    auto *inputs = new InputColumn(this);
+    auto *inputPage = new QWidget(inputs);
+    auto *inputLayout = new QVBoxLayout(inputPage);
+    inputLayout->setContentsMargins(0, 0, 0, 0);
+    inputLayout->addWidget(BuildInputs());
+    inputLayout->addWidget(BuildPrepayments());
+    inputLayout->addWidget(BuildRateChanges(), 1);
+    inputs->setWidget(inputPage);
+    QWidget *results = BuildResults();
+
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("planPages"));
-    pages_->addTab(grid_, QStringLiteral("Piano"));
+    pages_->addTab(BuildPlanPage(), QStringLiteral("Piano"));
     comparison_ = new comparison::ComparisonView(this);
     comparison_->SetWarning(
         [this](const QString &text, const QString &title) { warn_(text, title); });
     comparison_->SetDocumentService(documents_);
     DropAltLetters(comparison_);
     addPage(comparison_, QStringLiteral("Confronto"));
-    chart_ = new chart::PlanChartView(
-        documents_.Folder(),
-        [this](const QString &text, const QString &title) { warn_(text, title); }, this);
+    chart_ = new chart::PlanChartView(documents_, this);
     DropAltLetters(chart_);
     addPage(chart_, QStringLiteral("Grafico"));
     connect(pages_, &QTabWidget::currentChanged, this, &SimulationWindow::ShowChartIfVisible);
@@ -169,6 +227,7 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     print_->setAccessibleName(QStringLiteral("Stampa il piano della simulazione"));
     print_->setToolTip(
         QStringLiteral("Stampa il piano (Ctrl+P); anteprima e PDF nel menu del tasto destro"));
+    print_->setAutoDefault(true);
     connect(print_, &QPushButton::clicked, this, [this] { printActions_->Print(1); });
     printActions_->AttachMenu(print_, 1);
     printChart_ = new QCheckBox(QStringLiteral("Con i&l grafico"), this);
@@ -176,30 +235,47 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     printChart_->setToolTip(
         QStringLiteral("Stampa il grafico del piano su una pagina propria, dopo il piano"));
 
-    auto *inputs = findChild<QWidget *>(QStringLiteral("loanGroup"));
-    auto *prepayments = findChild<QWidget *>(QStringLiteral("prepaymentGroup"));
-    auto *results = findChild<QWidget *>(QStringLiteral("resultGroup"));
-    auto *top = new QHBoxLayout;
-    top->addWidget(inputs);
-    top->addWidget(prepayments);
-    top->addWidget(results);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(problem_, 1);
-    buttons->addWidget(printChart_);
-    buttons->addWidget(print_);
+    auto *printing = new QHBoxLayout;
+    printing->addWidget(problem_, 1);
+    printing->addWidget(printChart_);
+    printing->addWidget(print_);
+    auto *plan = new QVBoxLayout;
+    plan->addWidget(results);
+    plan->addLayout(printing);
+    plan->addWidget(pages_, 1);
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(inputs);
+    columns->addLayout(plan, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->addWidget(pages_, 1);
+    layout->addLayout(columns, 1);
 
-    // Inputs top to bottom, the prepayments, the results, then the plan and its printing.
+    // Enter moves on from every input, as in the main window.
+    for (QWidget *input : std::initializer_list<QWidget *>{
+             frequency_, timing_, planType_, hasFirstDue_, firstDue_, hasDisbursement_,
+             disbursement_, dayCount_, prepaymentList_, lowerInstalment_, shorterDuration_,
+             rateChangeList_, printChart_, byYear_}) {
+        input->installEventFilter(this);
+    }
+    SetTabOrder();
+    SetColumnWidths();
+    resize(kDesignSize);
+    amount_->setFocus();
+}
+
+void SimulationWindow::SetTabOrder() {
+    // Inputs top to bottom, the prepayments, then the printing and the plan's pages. The
+    // result boxes are read, not tab stops.
     const std::vector<QWidget *> order = {amount_,
                                           rate_,
                                           years_,
                                           frequency_,
                                           timing_,
+                                          planType_,
                                           hasFirstDue_,
                                           firstDue_,
+                                          hasDisbursement_,
+                                          disbursement_,
+                                          dayCount_,
                                           upfrontCosts_,
                                           instalmentCosts_,
                                           prepaymentAmount_,
@@ -209,47 +285,31 @@ SimulationWindow::SimulationWindow(QWidget *parent)
                                           removePrepayment_,
                                           lowerInstalment_,
                                           shorterDuration_,
-                                          results_[0],
-                                          results_[1],
-                                          results_[2],
-                                          results_[3],
-                                          results_[4],
-                                          results_[5],
-                                          results_[6],
-                                          results_[7],
-                                          results_[8],
-                                          results_[9],
+                                          rateChangeInstalment_,
+                                          rateChangeRate_,
+                                          addRateChange_,
+                                          rateChangeList_,
+                                          removeRateChange_,
+                                          rateCap_,
                                           printChart_,
                                           print_,
                                           pages_,
-                                          grid_};
+                                          byYear_,
+                                          grid_,
+                                          yearTable_};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         setTabOrder(order[i], order[i + 1]);
     }
-    SetColumnWidths();
-    resize(1000, 720);
-    amount_->setFocus();
 }
 
-void SimulationWindow::BuildInputs() {
+QWidget *SimulationWindow::BuildInputs() {
     auto *group = new QGroupBox(QStringLiteral("Mutuo"), this);
     group->setObjectName(QStringLiteral("loanGroup"));
     auto *form = new QFormLayout(group);
-    const auto numberBox = [this](const char *name, const QString &accessibleName,
-                                  void (RequestForm::*write)(const QString &)) {
-        auto *box = new QLineEdit(this);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setAlignment(Qt::AlignRight);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->setAccessibleName(accessibleName);
-        box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, form_, write);
-        return box;
-    };
-    amount_ = numberBox("amountBox", QStringLiteral("Importo"), &RequestForm::SetAmount);
+    amount_ = NumberBox("amountBox", QStringLiteral("Importo"), &RequestForm::SetAmount);
     rate_ =
-        numberBox("rateBox", QStringLiteral("Tasso annuo nominale (TAN) %"), &RequestForm::SetRate);
-    years_ = numberBox("yearsBox", QStringLiteral("Anni"), &RequestForm::SetYears);
+        NumberBox("rateBox", QStringLiteral("Tasso annuo nominale (TAN) %"), &RequestForm::SetRate);
+    years_ = NumberBox("yearsBox", QStringLiteral("Anni"), &RequestForm::SetYears);
     form->addRow(QStringLiteral("&Importo"), amount_);
     form->addRow(QStringLiteral("&Tasso (TAN) %"), rate_);
     form->addRow(QStringLiteral("&Anni"), years_);
@@ -274,73 +334,118 @@ void SimulationWindow::BuildInputs() {
     connect(timing_, &QComboBox::currentIndexChanged, form_,
             [this](int index) { form_->SetTiming(static_cast<loan::PaymentTiming>(index)); });
     form->addRow(QStringLiteral("&Pagamento"), timing_);
+    planType_ = choiceBox("planTypeBox", QStringLiteral("Ammortamento"),
+                          ChoiceTexts(loan::kAllPlanTypes, &loan::PlanTypeWords::choice),
+                          static_cast<int>(loan::PlanType::French));
+    connect(planType_, &QComboBox::currentIndexChanged, form_,
+            [this](int index) { form_->SetPlanType(static_cast<loan::PlanType>(index)); });
+    form->addRow(QStringLiteral("Ammortam&ento"), planType_);
 
     hasFirstDue_ = new QCheckBox(QStringLiteral("Pri&ma scadenza"), this);
     hasFirstDue_->setObjectName(QStringLiteral("firstDueCheck"));
-    firstDue_ = new QDateEdit(QDate::currentDate(), this);
-    firstDue_->setObjectName(QStringLiteral("firstDueDate"));
-    firstDue_->setAccessibleName(QStringLiteral("Data della prima scadenza"));
-    firstDue_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    firstDue_->setMinimumDate(QDate(1900, 1, 1));
-    firstDue_->setMaximumDate(QDate(9999, 12, 31));
-    firstDue_->setCalendarPopup(true);
-    firstDue_->setEnabled(false);
-    connect(hasFirstDue_, &QCheckBox::toggled, firstDue_, &QWidget::setEnabled);
-    const auto writeFirstDue = [this] {
-        std::optional<std::string> date;
-        if (hasFirstDue_->isChecked()) {
-            date = firstDue_->date().toString(Qt::ISODate).toStdString();
-        }
-        form_->SetFirstDueDate(std::move(date));
-    };
-    connect(hasFirstDue_, &QCheckBox::toggled, form_, writeFirstDue);
-    connect(firstDue_, &QDateEdit::dateChanged, form_, writeFirstDue);
+    firstDue_ =
+        OptionalDate(hasFirstDue_, "firstDueDate", QStringLiteral("Data della prima scadenza"),
+                     &RequestForm::SetFirstDueDate);
     form->addRow(hasFirstDue_, firstDue_);
+    // Pre-amortisation: the amount paid out before the first period begins.
+    hasDisbursement_ = new QCheckBox(QStringLiteral("Eroga&zione"), this);
+    hasDisbursement_->setObjectName(QStringLiteral("disbursementCheck"));
+    hasDisbursement_->setToolTip(
+        QStringLiteral("Data in cui è versato l'importo, prima dell'inizio del primo periodo: "
+                       "gli interessi dei giorni fino ad allora sono il preammortamento"));
+    disbursement_ =
+        OptionalDate(hasDisbursement_, "disbursementDate", QStringLiteral("Data dell'erogazione"),
+                     &RequestForm::SetDisbursement);
+    form->addRow(hasDisbursement_, disbursement_);
+    dayCount_ = choiceBox("dayCountBox", QStringLiteral("Giorni dell'anno per il preammortamento"),
+                          ChoiceTexts(loan::kAllDayCounts, &loan::DayCountWords::choice),
+                          static_cast<int>(loan::DayCount::Civil));
+    connect(dayCount_, &QComboBox::currentIndexChanged, form_,
+            [this](int index) { form_->SetDayCount(static_cast<loan::DayCount>(index)); });
+    form->addRow(QStringLiteral("Giorni"), dayCount_);
 
-    upfrontCosts_ = numberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"),
+    upfrontCosts_ = NumberBox("upfrontCostsBox", QStringLiteral("Spese iniziali"),
                               &RequestForm::SetUpfrontCosts);
     upfrontCosts_->setToolTip(
         QStringLiteral("Istruttoria, perizia e imposta sostitutiva, in un solo importo"));
-    instalmentCosts_ = numberBox("instalmentCostsBox", QStringLiteral("Spese per rata"),
+    instalmentCosts_ = NumberBox("instalmentCostsBox", QStringLiteral("Spese per rata"),
                                  &RequestForm::SetCostsPerInstalment);
     instalmentCosts_->setToolTip(
         QStringLiteral("Incasso rata e assicurazione, in un solo importo per rata"));
     form->addRow(QStringLiteral("Spese i&niziali"), upfrontCosts_);
     form->addRow(QStringLiteral("Spese per &rata"), instalmentCosts_);
+    return group;
+}
 
-    auto *prepaymentGroup = new QGroupBox(QStringLiteral("Anticipi"), this);
-    prepaymentGroup->setObjectName(QStringLiteral("prepaymentGroup"));
-    auto *grid = new QGridLayout(prepaymentGroup);
-    prepaymentAmount_ = new QLineEdit(this);
-    prepaymentAmount_->setObjectName(QStringLiteral("prepaymentAmountBox"));
-    prepaymentAmount_->setAccessibleName(QStringLiteral("Importo dell'anticipo"));
-    prepaymentInstalment_ = new QLineEdit(this);
-    prepaymentInstalment_->setObjectName(QStringLiteral("prepaymentInstalmentBox"));
-    prepaymentInstalment_->setAccessibleName(QStringLiteral("Rata con cui è pagato l'anticipo"));
-    for (QLineEdit *box : {prepaymentAmount_, prepaymentInstalment_}) {
-        box->setAlignment(Qt::AlignRight);
-        box->setAttribute(Qt::WA_InputMethodEnabled, false);
-        box->installEventFilter(this);
+QLineEdit *SimulationWindow::NumberBox(const char *name, const QString &accessibleName,
+                                       void (RequestForm::*write)(const QString &)) {
+    auto *box = new QLineEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAlignment(Qt::AlignRight);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->setAccessibleName(accessibleName);
+    box->installEventFilter(this);
+    if (write != nullptr) {
+        connect(box, &QLineEdit::textChanged, form_, write);
     }
-    auto *amountLabel = new QLabel(QStringLiteral("Imp&orto"), this);
-    amountLabel->setBuddy(prepaymentAmount_);
-    auto *instalmentLabel = new QLabel(QStringLiteral("&Con la rata n°"), this);
-    instalmentLabel->setBuddy(prepaymentInstalment_);
-    addPrepayment_ = new QPushButton(QStringLiteral("A&ggiungi"), this);
-    addPrepayment_->setObjectName(QStringLiteral("addPrepaymentButton"));
-    addPrepayment_->setAccessibleName(QStringLiteral("Aggiungi l'anticipo"));
-    addPrepayment_->setAutoDefault(true);
-    connect(addPrepayment_, &QPushButton::clicked, this, &SimulationWindow::AddPrepayment);
-    prepaymentList_ = new QListView(this);
-    prepaymentList_->setModel(&form_->Prepayments());
-    prepaymentList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    prepaymentList_->setObjectName(QStringLiteral("prepaymentList"));
-    prepaymentList_->setAccessibleName(QStringLiteral("Elenco degli anticipi"));
-    removePrepayment_ = new QPushButton(QStringLiteral("Rimuo&vi"), this);
-    removePrepayment_->setObjectName(QStringLiteral("removePrepaymentButton"));
-    removePrepayment_->setAccessibleName(QStringLiteral("Rimuovi l'anticipo scelto"));
-    removePrepayment_->setAutoDefault(true);
-    connect(removePrepayment_, &QPushButton::clicked, this, &SimulationWindow::RemovePrepayment);
+    return box;
+}
+
+widgets::DateBox *
+SimulationWindow::OptionalDate(QCheckBox *check, const char *name, const QString &accessibleName,
+                               void (RequestForm::*write)(std::optional<std::string>)) {
+    auto *box = new widgets::DateBox(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(accessibleName);
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->SetDate(TodayDate());
+    box->setToolTip(QStringLiteral("Per esempio %1, o AAAA-MM-GG; Alt+Giù apre il calendario")
+                        .arg(box->text()));
+    box->setEnabled(false);
+    connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
+    const auto writeDate = [this, check, box, write] {
+        std::optional<std::string> date;
+        if (check->isChecked()) {
+            date = box->RequestText();
+        }
+        (form_->*write)(std::move(date));
+    };
+    connect(check, &QCheckBox::toggled, form_, writeDate);
+    connect(box, &QLineEdit::textChanged, form_, writeDate);
+    return box;
+}
+
+QWidget *SimulationWindow::BuildPrepayments() {
+    auto *group = new QGroupBox(QStringLiteral("Anticipi"), this);
+    group->setObjectName(QStringLiteral("prepaymentGroup"));
+    auto *form = new QFormLayout(group);
+    // What the window did with the prepayments of its own accord, or why one was not
+    // added: three lines kept, at the group's end.
+    prepaymentMessage_ = new widgets::MessageLine(3, this);
+    prepaymentMessage_->setObjectName(QStringLiteral("prepaymentMessage"));
+    prepaymentMessage_->setAccessibleName(QStringLiteral("Avviso sugli anticipi"));
+    prepaymentAmount_ =
+        NumberBox("prepaymentAmountBox", QStringLiteral("Importo dell'anticipo"), nullptr);
+    prepaymentInstalment_ = NumberBox("prepaymentInstalmentBox",
+                                      QStringLiteral("Rata con cui è pagato l'anticipo"), nullptr);
+    addPrepayment_ = ListButton(QStringLiteral("A&ggiungi"), "addPrepaymentButton",
+                                QStringLiteral("Aggiungi l'anticipo"));
+    prepaymentList_ =
+        TermList(form_->Prepayments(), "prepaymentList", QStringLiteral("Elenco degli anticipi"));
+    removePrepayment_ = ListButton(QStringLiteral("Rimuo&vi"), "removePrepaymentButton",
+                                   QStringLiteral("Rimuovi l'anticipo scelto"));
+    prepaymentEntry_ = {prepaymentAmount_,
+                        prepaymentInstalment_,
+                        prepaymentList_,
+                        prepaymentMessage_,
+                        QStringLiteral("Anticipo non aggiunto"),
+                        QStringLiteral("l'importo"),
+                        QStringLiteral("il numero della rata con cui è pagato"),
+                        [this](std::string amount, std::string instalment) {
+                            form_->AddPrepayment({std::move(amount), std::move(instalment)});
+                        },
+                        [this](int row) { form_->RemovePrepayment(row); }};
+    WireList(prepaymentEntry_, addPrepayment_, removePrepayment_);
     const auto effectText = [](loan::PrepaymentEffect effect) {
         return FromUtf8(loan::WordsOf(effect).button);
     };
@@ -354,21 +459,111 @@ void SimulationWindow::BuildInputs() {
                                          : loan::PrepaymentEffect::ShorterDuration);
     });
 
-    grid->addWidget(amountLabel, 0, 0);
-    grid->addWidget(prepaymentAmount_, 0, 1);
-    grid->addWidget(instalmentLabel, 1, 0);
-    grid->addWidget(prepaymentInstalment_, 1, 1);
-    grid->addWidget(addPrepayment_, 2, 1);
-    grid->addWidget(prepaymentList_, 3, 0, 1, 2);
-    grid->addWidget(removePrepayment_, 4, 1);
-    grid->addWidget(lowerInstalment_, 5, 0, 1, 2);
-    grid->addWidget(shorterDuration_, 6, 0, 1, 2);
+    form->addRow(QStringLiteral("Imp&orto"), prepaymentAmount_);
+    auto *instalmentLabel = new QLabel(QStringLiteral("&Con la rata n°"), this);
+    instalmentLabel->setBuddy(prepaymentInstalment_);
+    auto *instalment = new QHBoxLayout;
+    instalment->addWidget(prepaymentInstalment_, 1);
+    instalment->addWidget(addPrepayment_);
+    form->addRow(instalmentLabel, instalment);
+    AddListRows(*form, prepaymentList_, removePrepayment_);
+    form->addRow(lowerInstalment_);
+    form->addRow(shorterDuration_);
+    form->addRow(prepaymentMessage_);
+    return group;
 }
 
-void SimulationWindow::BuildResults() {
+QWidget *SimulationWindow::BuildRateChanges() {
+    auto *group = new QGroupBox(QStringLiteral("Tasso variabile"), this);
+    group->setObjectName(QStringLiteral("rateChangeGroup"));
+    auto *form = new QFormLayout(group);
+    rateChangeMessage_ = new widgets::MessageLine(2, this);
+    rateChangeMessage_->setObjectName(QStringLiteral("rateChangeMessage"));
+    rateChangeMessage_->setAccessibleName(QStringLiteral("Avviso sui cambi di tasso"));
+    rateChangeInstalment_ = NumberBox("rateChangeInstalmentBox",
+                                      QStringLiteral("Rata da cui vale il nuovo tasso"), nullptr);
+    rateChangeRate_ = NumberBox("rateChangeRateBox", QStringLiteral("Nuovo tasso %"), nullptr);
+    addRateChange_ = ListButton(QStringLiteral("Aggiungi"), "addRateChangeButton",
+                                QStringLiteral("Aggiungi il cambio di tasso"));
+    rateChangeList_ = TermList(form_->RateChanges(), "rateChangeList",
+                               QStringLiteral("Elenco dei cambi di tasso"));
+    removeRateChange_ = ListButton(QStringLiteral("Rimuovi"), "removeRateChangeButton",
+                                   QStringLiteral("Rimuovi il cambio di tasso scelto"));
+    rateChangeEntry_ = {rateChangeInstalment_,
+                        rateChangeRate_,
+                        rateChangeList_,
+                        rateChangeMessage_,
+                        QStringLiteral("Cambio di tasso non aggiunto"),
+                        QStringLiteral("il numero della rata da cui vale"),
+                        QStringLiteral("il nuovo tasso"),
+                        [this](std::string instalment, std::string rate) {
+                            form_->AddRateChange({std::move(instalment), std::move(rate)});
+                        },
+                        [this](int row) { form_->RemoveRateChange(row); }};
+    WireList(rateChangeEntry_, addRateChange_, removeRateChange_);
+    rateCap_ =
+        NumberBox("rateCapBox", QStringLiteral("Tetto del tasso %"), &RequestForm::SetRateCap);
+    rateCap_->setToolTip(QStringLiteral("Nessun tasso del piano, il primo compreso, lo supera"));
+
+    form->addRow(QStringLiteral("Cam&bio dalla rata n°"), rateChangeInstalment_);
+    auto *rate = new QHBoxLayout;
+    rate->addWidget(rateChangeRate_, 1);
+    rate->addWidget(addRateChange_);
+    auto *rateLabel = new QLabel(QStringLiteral("Nuovo tasso %"), this);
+    rateLabel->setBuddy(rateChangeRate_);
+    form->addRow(rateLabel, rate);
+    AddListRows(*form, rateChangeList_, removeRateChange_);
+    form->addRow(QStringLiteral("Tetto (ma&x) %"), rateCap_);
+    form->addRow(rateChangeMessage_);
+    return group;
+}
+
+QPushButton *SimulationWindow::ListButton(const QString &text, const char *name,
+                                          const QString &accessibleName) {
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(accessibleName);
+    button->setAutoDefault(true);
+    return button;
+}
+
+QListView *SimulationWindow::TermList(QAbstractItemModel &model, const char *name,
+                                      const QString &accessibleName) {
+    auto *list = new QListView(this);
+    list->setModel(&model);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setAccessibleName(accessibleName);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A few rows high, so that the groups fit a low screen.
+    list->setMaximumHeight(5 * list->fontMetrics().height());
+    return list;
+}
+
+void SimulationWindow::AddListRows(QFormLayout &form, QListView *list, QPushButton *remove) {
+    form.addRow(list);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(remove);
+    form.addRow(row);
+}
+
+void SimulationWindow::WireList(const ListEntry &entry, QPushButton *add, QPushButton *remove) {
+    connect(add, &QPushButton::clicked, this, [this, &entry] { Add(entry); });
+    connect(remove, &QPushButton::clicked, this,
+            [&entry] { entry.remove(entry.list->currentIndex().row()); });
+    // A complaint about a row not added goes once either box is typed into.
+    for (QLineEdit *box : {entry.first, entry.second}) {
+        connect(box, &QLineEdit::textEdited, this, [&entry] { entry.message->Say({}); });
+    }
+}
+
+QWidget *SimulationWindow::BuildResults() {
+    // Six across, each title above its box: the results take little of the height the
+    // plan's pages need.
     auto *group = new QGroupBox(QStringLiteral("Risultati"), this);
     group->setObjectName(QStringLiteral("resultGroup"));
-    auto *form = new QFormLayout(group);
+    auto *grid = new QGridLayout(group);
+    constexpr int kAcross = 6;
     std::array<QString, kResultBoxes> titles;
     for (std::size_t i = 0; i < loan::kResultTitles.size(); ++i) {
         titles[i] = FromUtf8(loan::kResultTitles[i]);
@@ -382,15 +577,67 @@ void SimulationWindow::BuildResults() {
         box->setObjectName(QString::fromLatin1(kResultObjectNames[i]));
         box->setAccessibleName(titles[i]);
         box->setAlignment(Qt::AlignRight);
+        // Read and selected with the mouse, read by a screen reader; no tab stop.
+        box->setFocusPolicy(Qt::ClickFocus);
         auto *label = new QLabel(titles[i], this);
         label->setBuddy(box);
-        form->addRow(label, box);
+        const int row = 2 * (static_cast<int>(i) / kAcross);
+        const int column = static_cast<int>(i) % kAcross;
+        grid->addWidget(label, row, column);
+        grid->addWidget(box, row + 1, column);
+        grid->setColumnStretch(column, 1);
         results_[i] = box;
+        resultTitles_[i] = label;
     }
-    problem_ = new QLabel(this);
-    problem_->setObjectName(QStringLiteral("problemLabel"));
-    problem_->setAccessibleName(QStringLiteral("Perché non c'è un piano"));
-    problem_->setWordWrap(true);
+    for (QWidget *shown : {static_cast<QWidget *>(results_[kScenarioTaegBox]),
+                           static_cast<QWidget *>(resultTitles_[kScenarioTaegBox])}) {
+        QSizePolicy policy = shown->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        shown->setSizePolicy(policy);
+        shown->hide();
+    }
+    return group;
+}
+
+QWidget *SimulationWindow::BuildPlanPage() {
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("planPage"));
+    grid_ = new widgets::ScheduleGrid(page);
+    grid_->setObjectName(QStringLiteral("simulationGrid"));
+    grid_->setAccessibleName(QStringLiteral("Piano di restituzione della simulazione"));
+    gridActions_ = new widgets::GridActions(grid_, documents_);
+    // The plan year by year, as the pre-contract sheet gives it, in place of the grid.
+    byYear_ = new QCheckBox(QStringLiteral("Piano per anno"), page);
+    byYear_->setObjectName(QStringLiteral("byYearSwitch"));
+    byYear_->setToolTip(QStringLiteral(
+        "Le rate del primo anno, poi una riga per anno e il totale, come nel prospetto "
+        "informativo"));
+    yearModel_ = new widgets::YearModel(this);
+    yearTable_ = new QTableView(page);
+    yearTable_->setObjectName(QStringLiteral("yearTable"));
+    yearTable_->setAccessibleName(QStringLiteral("Piano per anno della simulazione"));
+    yearTable_->setModel(yearModel_);
+    yearTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    yearTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The period is its first column already.
+    yearTable_->verticalHeader()->hide();
+    yearTable_->hide();
+    connect(byYear_, &QCheckBox::toggled, this, [this](bool byYear) {
+        grid_->setVisible(!byYear);
+        yearTable_->setVisible(byYear);
+        ShowYearsIfVisible();
+    });
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(byYear_);
+    layout->addWidget(grid_, 1);
+    layout->addWidget(yearTable_, 1);
+    return page;
+}
+
+void SimulationWindow::ShowYearsIfVisible() {
+    if (byYear_->isChecked() && yearModel_->PlanShown() != plan_) {
+        yearModel_->SetPlan(plan_, grid_->Model().Style());
+    }
 }
 
 void SimulationWindow::SetPrinterChooser(widgets::PrintActions::PrinterChooser choose) {
@@ -409,23 +656,30 @@ void SimulationWindow::SetRequest(const loan::RequestTexts &request) {
 void SimulationWindow::ShowRequest() {
     // The widgets' own signals would write the request back term by term.
     const loan::RequestTexts request = form_->Request();
-    const std::array<QSignalBlocker, 11> quiet = {
-        QSignalBlocker(amount_),          QSignalBlocker(rate_),
-        QSignalBlocker(years_),           QSignalBlocker(frequency_),
-        QSignalBlocker(timing_),          QSignalBlocker(hasFirstDue_),
-        QSignalBlocker(firstDue_),        QSignalBlocker(upfrontCosts_),
-        QSignalBlocker(instalmentCosts_), QSignalBlocker(lowerInstalment_),
-        QSignalBlocker(shorterDuration_)};
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QObject *input : std::initializer_list<QObject *>{
+             amount_, rate_, years_, frequency_, timing_, planType_, hasFirstDue_, firstDue_,
+             hasDisbursement_, disbursement_, dayCount_, upfrontCosts_, instalmentCosts_,
+             lowerInstalment_, shorterDuration_, rateCap_}) {
+        quiet.push_back(std::make_unique<QSignalBlocker>(input));
+    }
     amount_->setText(FromUtf8(request.amount));
     rate_->setText(FromUtf8(request.rate));
     years_->setText(FromUtf8(request.years));
     frequency_->setCurrentIndex(static_cast<int>(request.frequency));
     timing_->setCurrentIndex(static_cast<int>(request.timing));
-    hasFirstDue_->setChecked(request.firstDueDate.has_value());
-    firstDue_->setEnabled(request.firstDueDate.has_value());
-    if (request.firstDueDate) {
-        firstDue_->setDate(QDate::fromString(FromUtf8(*request.firstDueDate), Qt::ISODate));
+    planType_->setCurrentIndex(static_cast<int>(request.type));
+    for (const auto &[check, box, date] :
+         {std::tuple{hasFirstDue_, firstDue_, &request.firstDueDate},
+          std::tuple{hasDisbursement_, disbursement_, &request.disbursement}}) {
+        check->setChecked(date->has_value());
+        box->setEnabled(date->has_value());
+        if (date->has_value()) {
+            box->SetRequestText(**date);
+        }
     }
+    dayCount_->setCurrentIndex(static_cast<int>(request.dayCount));
+    rateCap_->setText(FromUtf8(request.rateCap.value_or(std::string())));
     upfrontCosts_->setText(FromUtf8(request.upfrontCosts.value_or(std::string())));
     instalmentCosts_->setText(FromUtf8(request.costsPerInstalment.value_or(std::string())));
     const bool shorter = request.prepaymentEffect == loan::PrepaymentEffect::ShorterDuration;
@@ -434,17 +688,29 @@ void SimulationWindow::ShowRequest() {
 }
 
 bool SimulationWindow::eventFilter(QObject *watched, QEvent *event) {
-    // Installed on the number boxes only: the main window's key rule.
+    // Installed on the inputs: Enter moves on from each of them; the number boxes take
+    // their keys by the main window's rule.
     if (event->type() != QEvent::KeyPress) {
         return QWidget::eventFilter(watched, event);
     }
-    switch (widgets::ClassifyKey(*static_cast<QKeyEvent *>(event))) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (!qobject_cast<QLineEdit *>(watched) || qobject_cast<widgets::DateBox *>(watched)) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            focusNextChild();
+            return true;
+        }
+        return false;
+    }
+    switch (widgets::ClassifyKey(*key)) {
     case widgets::KeyOutcome::Pass:
         return false;
     case widgets::KeyOutcome::MoveOn:
-        // Enter in a prepayment's box adds it, as a clerk goes through a list.
-        if (watched == prepaymentAmount_ || watched == prepaymentInstalment_) {
-            AddPrepayment();
+        // Enter in a list's second box adds the row, as a clerk goes through a list.
+        if (watched == prepaymentInstalment_) {
+            Add(prepaymentEntry_);
+        } else if (watched == rateChangeRate_) {
+            Add(rateChangeEntry_);
         } else {
             focusNextChild();
         }
@@ -488,7 +754,9 @@ void SimulationWindow::ComputeNow() {
     } else {
         grid_->ClearPlan();
     }
+    SetColumnWidths();
     ShowChartIfVisible();
+    ShowYearsIfVisible();
     emit planChanged(plan_);
 }
 
@@ -516,8 +784,13 @@ print::PrintStyle SimulationWindow::PrintStyleOf(std::shared_ptr<const loan::Pla
 void SimulationWindow::ShowResults(const loan::Plan *plan, const loan::TextStyle &style) {
     const std::array<std::string, 4> four =
         plan != nullptr ? loan::ResultTexts(*plan, style) : std::array<std::string, 4>{};
+    // Their titles are the plan type's: "Prima rata" and "Ultima rata" for an Italian
+    // plan, even while there is none.
+    const std::array<std::string_view, 4> titles = loan::ResultTitles(form_->Request().type);
     for (std::size_t i = 0; i < four.size(); ++i) {
         results_[i]->setText(FromUtf8(four[i]));
+        resultTitles_[i]->setText(FromUtf8(titles[i]));
+        results_[i]->setAccessibleName(FromUtf8(titles[i]));
     }
     const std::vector<loan::BankResult> shown =
         plan != nullptr ? loan::BankResults(*plan) : std::vector<loan::BankResult>{};
@@ -534,32 +807,55 @@ void SimulationWindow::ShowResults(const loan::Plan *plan, const loan::TextStyle
         box->setPlaceholderText(noTaeg ? FromUtf8(loan::NoTaegText(*plan)) : QString());
         box->setText(noTaeg ? QString() : FromUtf8(text));
     }
+    const bool scenario =
+        std::find(shown.begin(), shown.end(), loan::BankResult::ScenarioTaeg) != shown.end();
+    results_[kScenarioTaegBox]->setVisible(scenario);
+    resultTitles_[kScenarioTaegBox]->setVisible(scenario);
 }
 
 SimulationWindow::Why SimulationWindow::ProblemText(const loan::Plan &plan) {
     Why why;
     why.brief = FromUtf8(loan::ProblemText(plan.problem));
     why.full = why.brief;
-    const std::vector<loan::PrepaymentTexts> &prepayments = form_->Prepayments().Prepayments();
+    const std::vector<loan::PrepaymentTexts> &prepayments = form_->Prepayments().Rows();
     if (plan.refusedPrepayment && *plan.refusedPrepayment < prepayments.size()) {
         const std::size_t index = *plan.refusedPrepayment;
         why.full += QStringLiteral(" (anticipo %1: %2)")
                         .arg(index + 1)
-                        .arg(PrepaymentModel::RowText(prepayments[index]));
+                        .arg(PrepaymentText(prepayments[index]));
         why.prepayment = static_cast<int>(index);
+    }
+    const std::vector<loan::RateChangeTexts> &changes = form_->RateChanges().Rows();
+    if (plan.refusedRateChange && *plan.refusedRateChange < changes.size()) {
+        const std::size_t index = *plan.refusedRateChange;
+        why.full += QStringLiteral(" (cambio di tasso %1: %2)")
+                        .arg(index + 1)
+                        .arg(RateChangeText(changes[index]));
+        why.rateChange = static_cast<int>(index);
     }
     return why;
 }
 
 SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &mistake,
-                                                    const loan::RequestTexts &typed) {
+                                                    const loan::RequestTexts &typed) const {
     const bool prepayment = mistake.term == loan::RequestTerm::PrepaymentAmount ||
                             mistake.term == loan::RequestTerm::PrepaymentInstalment;
+    const bool rateChange = mistake.term == loan::RequestTerm::RateChangeInstalment ||
+                            mistake.term == loan::RequestTerm::RateChangeRate;
     QString term = kTermNames[static_cast<std::size_t>(mistake.term)];
     if (prepayment) {
         term = term.arg(mistake.prepayment + 1);
+    } else if (rateChange) {
+        term = term.arg(mistake.rateChange + 1);
     }
-    const QString reason = FromUtf8(loan::MistakeReason(mistake.mistake));
+    QString reason = FromUtf8(loan::MistakeReason(mistake.mistake));
+    if (mistake.mistake == loan::TextMistake::NotADate) {
+        // The date box reads more than the request's own form: say the ways it reads.
+        const QString iso = FromUtf8(loan::DateLayout(loan::DateStyle{}));
+        const QString regional = firstDue_->Layout();
+        reason = QStringLiteral("non è una data (%1)")
+                     .arg(regional == iso ? iso : regional + QStringLiteral(" o ") + iso);
+    }
     Why why;
     why.full = QStringLiteral("il valore di %1 \"%2\" %3")
                    .arg(term, FromUtf8(loan::MistakenText(typed, mistake)), reason);
@@ -567,44 +863,53 @@ SimulationWindow::Why SimulationWindow::MistakeText(const loan::RequestMistake &
     if (prepayment) {
         why.prepayment = static_cast<int>(mistake.prepayment);
     }
+    if (rateChange) {
+        why.rateChange = static_cast<int>(mistake.rateChange);
+    }
     return why;
 }
 
 void SimulationWindow::ShowWhy(const Why &why) {
     // No plan: the instalment box says why in grey, as in the main window, and the line
     // above the plan says it in full, naming the prepayment refused.
+    // The line says it whole under the pointer too, and to a screen reader, whose name
+    // for the line is what it is for.
     results_[0]->setPlaceholderText(why.brief);
-    problem_->setText(why.full.isEmpty() ? QString()
-                                         : QStringLiteral("Nessun piano: ") + why.full + u'.');
+    problem_->Say(why.full.isEmpty() ? QString()
+                                     : QStringLiteral("Nessun piano: ") + why.full + u'.');
     if (why.prepayment) {
         prepaymentList_->setCurrentIndex(form_->Prepayments().index(*why.prepayment));
     }
-    // Whole under the pointer too, and read out by a screen reader, whose name for the
-    // line is what it is for.
-    problem_->setToolTip(problem_->text());
-    problem_->setAccessibleDescription(problem_->text());
+    if (why.rateChange) {
+        rateChangeList_->setCurrentIndex(form_->RateChanges().index(*why.rateChange));
+    }
 }
 
-void SimulationWindow::AddPrepayment() {
-    const QString amountText = prepaymentAmount_->text().trimmed();
-    const QString instalmentText = prepaymentInstalment_->text().trimmed();
-    if (amountText.isEmpty() || instalmentText.isEmpty()) {
+void SimulationWindow::Add(const ListEntry &entry) {
+    const QString first = entry.first->text().trimmed();
+    const QString second = entry.second->text().trimmed();
+    if (first.isEmpty() || second.isEmpty()) {
+        // Said under the boxes, and the box to fill takes the focus.
+        const QString missing = first.isEmpty() && second.isEmpty()
+                                    ? entry.firstName + QStringLiteral(" e ") + entry.secondName
+                                : first.isEmpty() ? entry.firstName
+                                                  : entry.secondName;
+        entry.message->Say(QStringLiteral("%1: scrivere %2.").arg(entry.notAdded, missing));
+        (first.isEmpty() ? entry.first : entry.second)->setFocus(Qt::OtherFocusReason);
         return;
     }
-    form_->AddPrepayment({amountText.toStdString(), instalmentText.toStdString()});
-    prepaymentList_->setCurrentIndex(
-        form_->Prepayments().index(form_->Prepayments().rowCount() - 1));
-    prepaymentAmount_->clear();
-    prepaymentInstalment_->clear();
-    prepaymentAmount_->setFocus();
-}
-
-void SimulationWindow::RemovePrepayment() {
-    form_->RemovePrepayment(prepaymentList_->currentIndex().row());
+    entry.message->Say({});
+    entry.add(first.toStdString(), second.toStdString());
+    QAbstractItemModel *rows = entry.list->model();
+    entry.list->setCurrentIndex(rows->index(rows->rowCount() - 1, 0));
+    entry.first->clear();
+    entry.second->clear();
+    entry.first->setFocus();
 }
 
 void SimulationWindow::SetColumnWidths() {
-    // As wide as the widest text each column can hold, and its title.
+    // As wide as the widest text each column can hold, and its title, in the grid's font
+    // of the moment: it follows the window's.
     const QFontMetrics metrics(grid_->font());
     const int air = 2 * metrics.horizontalAdvance(u' ') + 8;
     const auto width = [&](std::initializer_list<QString> texts) {
@@ -618,12 +923,81 @@ void SimulationWindow::SetColumnWidths() {
         return FromUtf8(loan::ColumnTitle(loan::kPlainColumns[column]));
     };
     const QString amount = QStringLiteral("-999999999.99");
-    grid_->SetColumnWidths(
-        {width({title(0), QStringLiteral(" 32765"), FromUtf8(loan::kPrepaymentNumberText)}),
-         width({title(1), amount}), width({title(2), amount}), width({title(3), amount}),
-         width({title(4), amount})});
-    grid_->SetDueDateColumnWidth(width({FromUtf8(loan::ColumnTitle(loan::ScheduleColumn::DueDate)),
-                                        QStringLiteral("00/00/0000")}));
+    // Only a plan with a pre-amortisation has its longer word in the first column.
+    const bool hasPreAmortisation =
+        plan_ && !plan_->instalments.empty() &&
+        plan_->instalments.front().kind == loan::RowKind::PreAmortisation;
+    const QString preAmortisation =
+        hasPreAmortisation ? FromUtf8(loan::kPreAmortisationNumberText) : QString();
+    grid_->SetColumnWidths({width({title(0), QStringLiteral(" 32765"),
+                                   FromUtf8(loan::kPrepaymentNumberText), preAmortisation}),
+                            width({title(1), amount}), width({title(2), amount}),
+                            width({title(3), amount}), width({title(4), amount})});
+    const loan::Date widestDate{std::chrono::year(2888), std::chrono::month(10),
+                                std::chrono::day(28)};
+    grid_->SetDueDateColumnWidth(
+        width({FromUtf8(loan::ColumnTitle(loan::ScheduleColumn::DueDate)),
+               FromUtf8(loan::DateText(widestDate, qttext::TextStyleOf(locale()).dates))}));
+}
+
+void SimulationWindow::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LocaleChange) {
+        SetColumnWidths();
+    }
+}
+
+void SimulationWindow::SetLoan(const loan::RequestTexts &loan) {
+    loan::RequestTexts request = form_->Request();
+    const loan::Frequency frequency = request.frequency;
+    const loan::PaymentTiming timing = request.timing;
+    request.amount = loan.amount;
+    request.rate = loan.rate;
+    request.years = loan.years;
+    request.frequency = loan.frequency;
+    request.timing = loan.timing;
+    MovedTerms moved;
+    if (request.frequency != frequency) {
+        moved = KeepDueDates(request, frequency, timing);
+    }
+    SetRequest(request);
+    // Each list's line says what moved in it.
+    const QString plural = FromUtf8(loan::WordsOf(request.frequency).plural);
+    for (const auto &[rows, line, what] :
+         {std::tuple{&moved.prepayments, prepaymentMessage_, QStringLiteral("ogni anticipo")},
+          std::tuple{&moved.rateChanges, rateChangeMessage_,
+                     QStringLiteral("ogni cambio di tasso")}}) {
+        if (rows->empty()) {
+            continue;
+        }
+        QStringList moves;
+        for (const MovedTerm &move : *rows) {
+            moves << QStringLiteral("rata %1 → %2").arg(move.from).arg(move.to);
+        }
+        line->Say(QStringLiteral("Rate ora %1: %2 passa alla rata che scade alla sua data o "
+                                 "subito dopo (%3).")
+                      .arg(plural, what, moves.join(QStringLiteral("; "))));
+    }
+}
+
+void SimulationWindow::ShowBeside(QWidget &owner, double scaleFactor) {
+    if (!placed_) {
+        placed_ = true;
+        // The owner's font (ui/dialog_font.h) before the sizes are read.
+        ensurePolished();
+        const QRect free = owner.screen()->availableGeometry();
+        // The frame a window manager adds, as it added it to the owner.
+        const QSize frame = owner.frameGeometry().size() - owner.size();
+        const QSize scaled = (QSizeF(kDesignSize) *
+                              (std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1.0))
+                                 .toSize();
+        const QSize size = scaled.expandedTo(minimumSizeHint()).boundedTo(free.size() - frame);
+        resize(size);
+        move(widgets::PlaceBeside(owner.frameGeometry(), size + frame, free).topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 } // namespace simulation

@@ -151,18 +151,16 @@ void MainWindow::OpenSimulation(int panel) {
     }
     const Panel &controls = panels_[Index(panel)];
     // The panel's loan; the bank's terms stay as the window has them.
-    loan::RequestTexts request = simulation_->Request();
-    request.amount = controls.inputs[kAmount]->text().toStdString();
-    request.rate = controls.inputs[kRate]->text().toStdString();
-    request.years = controls.inputs[kYears]->text().toStdString();
+    loan::RequestTexts loan;
+    loan.amount = controls.inputs[kAmount]->text().toStdString();
+    loan.rate = controls.inputs[kRate]->text().toStdString();
+    loan.years = controls.inputs[kYears]->text().toStdString();
     // The frequency of the panel's last plan; monthly before its first.
-    request.frequency = controls.plan->request.frequency;
-    request.timing = kPanelTimings[Index(panel)];
-    simulation_->SetRequest(request);
-    QWidget *window = simulation_->Widget();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    loan.frequency = controls.plan->request.frequency;
+    loan.timing = kPanelTimings[Index(panel)];
+    simulation_->SetLoan(loan);
+    // Sized as this window was for the screen, beside or over it.
+    simulation_->ShowBeside(*this, scaleFactor_);
 }
 
 void MainWindow::ShowHelp() {

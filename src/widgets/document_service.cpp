@@ -1,5 +1,8 @@
 #include "widgets/document_service.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QProgressDialog>
 
 namespace widgets {
@@ -22,6 +25,12 @@ void DocumentService::WarnNotWritten(const QString &document, const QString &pat
 
 void DocumentService::WarnPrinterNotReady() const {
     warn_(print::kPrinterNotReadyText, print::kPrinterNotReadyTitle);
+}
+
+void DocumentService::Copy(std::unique_ptr<QMimeData> content) const {
+    if (content != nullptr) {
+        QGuiApplication::clipboard()->setMimeData(content.release());
+    }
 }
 
 print::PrintOutcome DocumentService::RunWithProgress(const QString &title, const QString &preparing,

@@ -12,6 +12,8 @@
 // - Progress: a print or a PDF that takes more than half a second shows its pages in a
 //   progress dialog whose "Annulla" throws the whole job away.
 // - The printer and paper chosen last are offered again for every document.
+// - Copying: every "Copia" (the plan's cells, the comparison's, the chart's picture)
+//   puts what its document makes of it on the clipboard here.
 #pragma once
 
 #include "print/plan_print.h"
@@ -25,6 +27,7 @@
 #include <memory>
 #include <string>
 
+class QMimeData;
 class QWidget;
 
 namespace widgets {
@@ -46,6 +49,9 @@ public:
     void WarnNotWritten(const QString &document, const QString &path, const std::string &why,
                         const QString &title) const;
     void WarnPrinterNotReady() const;
+
+    // Puts a document's content on the clipboard; nothing for no content.
+    void Copy(std::unique_ptr<QMimeData> content) const;
 
     // The printer and paper chosen last, for every document. Made when first asked for:
     // a printer asks the printing system for its queues, which a window that never

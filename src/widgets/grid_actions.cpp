@@ -7,7 +7,6 @@
 #include "widgets/schedule_grid.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -174,9 +173,7 @@ std::unique_ptr<QMimeData> GridActions::SelectionData() const {
 }
 
 void GridActions::Copy() const {
-    if (std::unique_ptr<QMimeData> data = SelectionData()) {
-        QGuiApplication::clipboard()->setMimeData(data.release());
-    }
+    documents_.Copy(SelectionData());
 }
 
 void GridActions::Export() {

@@ -73,9 +73,9 @@ QVariant ScheduleModel::headerData(int section, Qt::Orientation orientation, int
         section < columnCount()) {
         return qttext::FromUtf8(loan::ColumnTitle(Columns()[static_cast<std::size_t>(section)]));
     }
-    // Rows are headed by their instalment number (a prepayment by "anticipo", the
-    // pre-amortisation by "preammortamento", the empty row by nothing), which is what a
-    // screen reader announces as a cell's row header.
+    // Rows are headed by their number column's text (the instalment's number,
+    // "anticipo", "preammortamento"; the empty row by nothing), which is what a screen
+    // reader announces as a cell's row header.
     if (orientation == Qt::Vertical && role == Qt::DisplayRole && section >= 0 &&
         section < rowCount()) {
         if (section == 0) {

@@ -1,0 +1,17 @@
+// Where a second window of the program opens, as a desktop program places one: in the
+// screen's free area (what the desktop's panels leave), beside the window it is opened
+// from where it fits there whole, else over it.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+namespace widgets {
+
+// The frame of a window of `frame` size opened from the window whose frame is `owner`:
+// right of the owner, else left of it, where it fits whole in `free` beside it, level
+// with the owner's top as far as the free area allows; else centred over the owner.
+// Always inside `free` (its top-left corner, for a frame larger than the free area).
+QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &free);
+
+} // namespace widgets
