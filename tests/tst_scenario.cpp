@@ -28,7 +28,7 @@ RequestTexts EveryTerm() {
     r.timing = loan::PaymentTiming::EndOfPeriod;
     r.type = loan::PlanType::Italian;
     r.firstDueDate = "2025-01-31";
-    r.disbursement = "2024-12-15";
+    r.disbursement = "2024-10-15";
     r.dayCount = loan::DayCount::Commercial;
     r.upfrontCosts = "1500.00";
     r.costsPerInstalment = ".5";
@@ -55,8 +55,8 @@ std::vector<std::string> PlanTexts(const RequestTexts &texts) {
     }
     const loan::Plan plan = loan::ComputePlan(read.request);
     std::vector<std::string> out;
-    for (const auto format : {exports::FileFormat::Text, exports::FileFormat::Csv,
-                              exports::FileFormat::TabSeparated}) {
+    for (const auto format :
+         {exports::FileFormat::Text, exports::FileFormat::Csv, exports::FileFormat::TabSeparated}) {
         for (const auto view : {loan::PlanView::Schedule, loan::PlanView::ByYear}) {
             out.push_back(exports::PlanText(plan, format, loan::TextStyle{},
                                             loan::ResultSet::WithBankTerms, view));
@@ -133,16 +133,16 @@ void TestScenario::refused_data() {
                                    << "il testo è danneggiato alla riga 5, colonna 8";
     QTest::newRow("cut short") << good.left(good.indexOf("\"tasso\"") + 3)
                                << "il testo finisce prima del tempo, alla riga 7, colonna 6";
-    QTest::newRow("columns in characters")
-        << with("\"nome\": \"a\",", "\"nome\": \"àè\" x,")
-        << "il testo è danneggiato alla riga 4, colonna 16";
+    QTest::newRow("columns in characters") << with("\"nome\": \"a\",", "\"nome\": \"àè\" x,")
+                                           << "il testo è danneggiato alla riga 4, colonna 16";
     QTest::newRow("not UTF-8") << with("\"a\"", "\"\xff\"")
                                << "il testo è danneggiato alla riga 4, colonna 12";
     QTest::newRow("number beyond the doubles")
         << with("\"versione\": 1", "\"versione\": 1e999")
         << "il testo ha un numero fuori misura alla riga 3, colonna 15";
-    QTest::newRow("empty") << QByteArray() << "il testo finisce prima del tempo, alla riga 1, "
-                                              "colonna 1";
+    QTest::newRow("empty") << QByteArray()
+                           << "il testo finisce prima del tempo, alla riga 1, "
+                              "colonna 1";
     QTest::newRow("deeply nested") << QByteArray(100000, '[') + QByteArray(100000, ']')
                                    << "non è un file di scenario (non è un oggetto JSON)";
     QTest::newRow("another format") << with("pianorate-scenario", "altro")
@@ -152,22 +152,22 @@ void TestScenario::refused_data() {
                                      << "il campo \"versione\" non è un numero di versione";
     QTest::newRow("version not whole") << with("\"versione\": 1", "\"versione\": 1.5")
                                        << "il campo \"versione\" non è un numero di versione";
-    QTest::newRow("unknown field") << with("\"nome\"", "\"colore\"")
-                                   << "campo sconosciuto \"colore\"";
-    QTest::newRow("field with an escape") << with("\"nome\"", "\"\\u001b[31m\"")
-                                          << "campo sconosciuto \"\\u001b[31m\"";
+    QTest::newRow("unknown field")
+        << with("\"nome\"", "\"colore\"") << "campo sconosciuto \"colore\"";
+    QTest::newRow("field with an escape")
+        << with("\"nome\"", "\"\\u001b[31m\"") << "campo sconosciuto \"\\u001b[31m\"";
     QTest::newRow("repeated field") << with("\"nome\": \"a\",", "\"nome\": \"a\", \"nome\": \"b\",")
                                     << "il campo \"nome\" è ripetuto";
     QTest::newRow("number as a number") << with("\"importo\": \"1000\"", "\"importo\": 1000")
                                         << "il campo \"importo\" non è un testo";
-    QTest::newRow("amount missing") << with("\"importo\": \"1000\",", "")
-                                    << "manca il campo \"importo\"";
+    QTest::newRow("amount missing")
+        << with("\"importo\": \"1000\",", "") << "manca il campo \"importo\"";
     QTest::newRow("choice unknown")
         << with("\"mensile\"", "\"settimanale\"")
         << "il campo \"frequenza\" vale \"settimanale\", non uno tra semestrale, annuale, "
            "mensile, trimestrale";
-    QTest::newRow("prepayments not a list") << with("\"anticipi\": []", "\"anticipi\": {}")
-                                            << "il campo \"anticipi\" non è una lista";
+    QTest::newRow("prepayments not a list")
+        << with("\"anticipi\": []", "\"anticipi\": {}") << "il campo \"anticipi\" non è una lista";
     QTest::newRow("prepayment not an object") << with("\"anticipi\": []", "\"anticipi\": [1]")
                                               << "un elemento di \"anticipi\" non è un oggetto";
     QTest::newRow("prepayment's instalment missing")

@@ -63,7 +63,8 @@ const std::array<Field, 15> kFields = {{
 }};
 
 // The two texts of a prepayment and of a rate change, each under its word.
-template <typename Pair> using PairKeys = std::array<std::pair<std::string_view, std::string Pair::*>, 2>;
+template <typename Pair>
+using PairKeys = std::array<std::pair<std::string_view, std::string Pair::*>, 2>;
 constexpr PairKeys<loan::PrepaymentTexts> kPrepaymentKeys = {
     {{"importo", &loan::PrepaymentTexts::amount}, {"rata", &loan::PrepaymentTexts::instalment}}};
 constexpr PairKeys<loan::RateChangeTexts> kRateChangeKeys = {
@@ -125,7 +126,7 @@ struct TermWriter {
         out[std::string(key)] = std::move(list);
     }
     template <typename Choice>
-        requires std::is_enum_v<Choice>
+    requires std::is_enum_v<Choice>
     void operator()(Choice Texts::*term) const {
         out[std::string(key)] = std::string(loan::TermWord(request.*term));
     }
@@ -166,8 +167,8 @@ struct TermReader {
         }
         const auto &keys = KeysOf(static_cast<const Pair *>(nullptr));
         for (const Json &item : value) {
-            const std::string place = std::string(key) + "[" +
-                                      std::to_string((request.*term).size() + 1) + "]";
+            const std::string place =
+                std::string(key) + "[" + std::to_string((request.*term).size() + 1) + "]";
             if (!item.is_object()) {
                 return "un elemento di " + Shown(key) + " non è un oggetto";
             }
@@ -184,9 +185,8 @@ struct TermReader {
                 }
             }
             for (const auto &entry : item.items()) {
-                if (std::none_of(keys.begin(), keys.end(), [&](const auto &known) {
-                        return known.first == entry.key();
-                    })) {
+                if (std::none_of(keys.begin(), keys.end(),
+                                 [&](const auto &known) { return known.first == entry.key(); })) {
                     return "campo sconosciuto " + Shown(place + "." + entry.key());
                 }
             }
@@ -195,8 +195,7 @@ struct TermReader {
         return {};
     }
     template <typename Choice>
-        requires std::is_enum_v<Choice>
-    std::string operator()(Choice Texts::*term) const {
+    requires std::is_enum_v<Choice> std::string operator()(Choice Texts::*term) const {
         std::string word;
         if (std::string mistake = ReadText(value, key, word); !mistake.empty()) {
             return mistake;
@@ -220,9 +219,8 @@ struct TermReader {
 std::string Place(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
     const std::string_view before = text.substr(0, offset);
-    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos
-                                      ? 0
-                                      : before.rfind('\n') + 1;
+    const std::size_t lineStart =
+        before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     const auto line = std::count(before.begin(), before.end(), '\n') + 1;
     const auto column =
         std::count_if(before.begin() + static_cast<std::ptrdiff_t>(lineStart), before.end(),
@@ -241,8 +239,7 @@ struct ParsedText {
 ParsedText Parse(std::string_view text) {
     std::vector<std::set<std::string>> keysOfOpenObjects;
     std::string repeated;
-    const Json::parser_callback_t watchKeys = [&](int, Json::parse_event_t event,
-                                                  Json &parsed) {
+    const Json::parser_callback_t watchKeys = [&](int, Json::parse_event_t event, Json &parsed) {
         if (event == Json::parse_event_t::object_start) {
             keysOfOpenObjects.emplace_back();
         } else if (event == Json::parse_event_t::object_end && !keysOfOpenObjects.empty()) {
@@ -260,9 +257,9 @@ ParsedText Parse(std::string_view text) {
     } catch (const Json::parse_error &error) {
         // The byte the reader stopped at, counted from 1.
         const std::size_t at = error.byte == 0 ? 0 : error.byte - 1;
-        parsed.mistake = (at >= text.size() ? "il testo finisce prima del tempo, "
-                                            : "il testo è danneggiato ") +
-                         Place(text, at);
+        parsed.mistake =
+            (at >= text.size() ? "il testo finisce prima del tempo, " : "il testo è danneggiato ") +
+            Place(text, at);
         return parsed;
     } catch (const Json::exception &error) {
         // A number beyond the doubles ("1e999"): the reader names it in its message, which
@@ -285,8 +282,7 @@ ParsedText Parse(std::string_view text) {
 
 std::string ReadFormatAndVersion(const Json &json) {
     const auto format = json.find(std::string(kFormatKey));
-    if (format == json.end() || !format->is_string() ||
-        format->get<std::string>() != kFormatName) {
+    if (format == json.end() || !format->is_string() || format->get<std::string>() != kFormatName) {
         return "non è un file di scenario (manca \"" + std::string(kFormatKey) + "\": \"" +
                std::string(kFormatName) + "\")";
     }
@@ -315,9 +311,9 @@ std::string ReadFields(const Json &json, Scenario &into) {
             mistake = ReadText(value, key, into.name);
         } else if (key == kNoteKey) {
             mistake = ReadText(value, key, into.note);
-        } else if (const auto *field = std::find_if(
-                       kFields.begin(), kFields.end(),
-                       [&key = key](const Field &known) { return known.key == key; });
+        } else if (const auto *field =
+                       std::find_if(kFields.begin(), kFields.end(),
+                                    [&key = key](const Field &known) { return known.key == key; });
                    field != kFields.end()) {
             mistake = std::visit(TermReader{value, key, into.request}, field->term);
         } else {
@@ -409,8 +405,7 @@ ReadScenarioResult ReadScenarioFile(const std::string &path) {
 }
 
 std::string OpeningMistake(std::string_view shownName, std::string_view mistake) {
-    return "impossibile aprire lo scenario " + std::string(shownName) + ": " +
-           std::string(mistake);
+    return "impossibile aprire lo scenario " + std::string(shownName) + ": " + std::string(mistake);
 }
 
 std::string WriteScenarioFile(const std::string &path, const Scenario &scenario) {
