@@ -8,6 +8,7 @@
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 #include "simulation/request_form.h"
+#include "simulation/scenario_document.h"
 #include "widgets/grid_actions.h"
 #include "widgets/key_rule.h"
 #include "widgets/read_only_box.h"
@@ -183,7 +184,11 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     top->addWidget(inputs);
     top->addWidget(prepayments);
     top->addWidget(results);
+    scenario_ = new ScenarioDocument(this);
+    auto *scenarioButton = new QPushButton(QStringLiteral("Sc&enario"), this);
+    scenarioButton->setMenu(scenario_->Menu());
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(scenarioButton);
     buttons->addWidget(problem_, 1);
     buttons->addWidget(printChart_);
     buttons->addWidget(print_);

@@ -68,6 +68,8 @@ class ScheduleGrid;
 
 namespace simulation {
 
+class ScenarioDocument;
+
 inline const QString kWindowTitle = QStringLiteral("Simulazioni");
 
 // The results shown, in order: the four of the main window, then those of the bank's
@@ -85,6 +87,8 @@ public:
     // The request as the inputs hold it.
     loan::RequestTexts Request() const { return form_->Request(); }
     RequestForm &Form() { return *form_; }
+    // The request as a scenario file: open, save, recent files, the title.
+    ScenarioDocument &Scenario() { return *scenario_; }
 
     // The plan shown; null when the inputs give none.
     std::shared_ptr<const loan::Plan> plan() const { return plan_; }
@@ -137,6 +141,7 @@ private:
     widgets::WarningFunction warn_;
     widgets::DocumentService documents_;
     RequestForm *form_;
+    ScenarioDocument *scenario_ = nullptr;
 
     QLineEdit *amount_;
     QLineEdit *rate_;

@@ -5,6 +5,7 @@
 #include "common/program_info.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
+#include "simulation/scenario_document.h"
 #include "simulation/simulation_window.h"
 #include "ui/dialog_font.h"
 #include "ui/help_window.h"
@@ -135,12 +136,24 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     printActions_->AddMenuItem(kSimulationItem, [this](int panel) { OpenSimulation(panel); });
 }
 
-void MainWindow::OpenSimulation(int panel) {
+simulation::SimulationWindow &MainWindow::MadeSimulation() {
     if (simulation_ == nullptr) {
         simulation_ = new simulation::SimulationWindow(this);
         simulation_->SetWarningFunction(
             [this](const QString &text, const QString &title) { warn_(text, title); });
     }
+    return *simulation_;
+}
+
+void MainWindow::OpenScenario(const QString &file) {
+    MadeSimulation().Scenario().Open(file);
+    simulation_->show();
+    simulation_->raise();
+    simulation_->activateWindow();
+}
+
+void MainWindow::OpenSimulation(int panel) {
+    MadeSimulation();
     const Panel &controls = panels_[Index(panel)];
     // The panel's loan; the bank's terms stay as the window has them.
     loan::RequestTexts request = simulation_->Request();

@@ -86,6 +86,9 @@ public:
     double ScaleFactor() const { return scaleFactor_; }
     // Opens the "Simulazioni" window with a panel's (1 or 2) inputs copied in.
     void OpenSimulation(int panel);
+    // Opens the "Simulazioni" window with the scenario saved in `file`; a file that
+    // cannot be read is said in a message, and the window keeps what it had.
+    void OpenScenario(const QString &file);
     // The "Simulazioni" window; null until first opened.
     simulation::SimulationWindow *Simulation() const { return simulation_; }
 
@@ -94,6 +97,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The "Simulazioni" window, made when first asked for.
+    simulation::SimulationWindow &MadeSimulation();
     // One panel's controls and its plan.
     struct Panel {
         std::array<QLabel *, 7> labels{};         // in the order of PanelDesign::labels

@@ -1,0 +1,179 @@
+// The "Simulazioni" window's request as a document: saved and opened by its keys, its
+// name in the title with the mark of unsaved changes, the question before closing or
+// opening another, recent files, and `pianorate FILE` through the main window.
+#include "scenario/scenario_file.h"
+#include "simulation/scenario_document.h"
+#include "simulation/simulation_window.h"
+#include "ui/main_window.h"
+
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using simulation::ScenarioDocument;
+using simulation::SimulationWindow;
+
+Q_DECLARE_METATYPE(QMessageBox::StandardButton)
+
+namespace {
+
+// A window whose dialogs answer as the test says and record what they were asked.
+struct Fixture {
+    SimulationWindow window;
+    ScenarioDocument &document = window.Scenario();
+    QString saveInto;
+    QString openFile;
+    QMessageBox::StandardButton answer = QMessageBox::Cancel;
+    QStringList questions;
+    QStringList warnings;
+
+    Fixture() {
+        document.SetSaveAsker([this](const QString &) { return std::optional(saveInto); });
+        document.SetOpenAsker([this] { return openFile; });
+        document.SetCloseAsker([this](const QString &question) {
+            questions << question;
+            return answer;
+        });
+        document.SetWarningFunction(
+            [this](const QString &text, const QString &) { warnings << text; });
+        window.show();
+        window.activateWindow();
+    }
+
+    QLineEdit *Box(const char *name) { return window.findChild<QLineEdit *>(name); }
+    void Type(const char *box, const QString &text) {
+        Box(box)->selectAll();
+        QTest::keyClicks(Box(box), text);
+    }
+    void Keys(QKeySequence keys) { QTest::keySequence(&window, keys); }
+};
+
+} // namespace
+
+class TestScenarioWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void saveThenOpen();
+    void closeWithUnsavedChanges_data();
+    void closeWithUnsavedChanges();
+    void damagedFileKeepsTheWindow();
+    void openedFromTheDesktop();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestScenarioWindow::initTestCase() {
+    QCoreApplication::setOrganizationName(QStringLiteral("pianorate-test"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path());
+}
+
+void TestScenarioWindow::init() {
+    QSettings().clear();
+}
+
+void TestScenarioWindow::saveThenOpen() {
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    // Before it has a file, the window is the panels' calculator: no name, no question.
+    f.Type("amountBox", "150000");
+    f.Type("rateBox", "3.5");
+    f.Type("yearsBox", "25");
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Simulazioni"));
+    QVERIFY(!f.document.IsModified());
+
+    f.saveInto = dir_.filePath("Banca Uno.pianorate");
+    f.Keys(QKeySequence::Save);
+    QTRY_VERIFY(!f.window.isWindowModified());
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Banca Uno[*] — Simulazioni"));
+    const scenario::ReadScenarioResult written =
+        scenario::ReadScenarioFile(f.saveInto.toStdString());
+    QVERIFY(written.scenario);
+    QCOMPARE(written.scenario->request, f.window.Request());
+    QCOMPARE(written.scenario->name, std::string("Banca Uno"));
+    const loan::RequestTexts saved = f.window.Request();
+
+    // Changed, then another file opened: asked first; let go, the file's request is back.
+    f.Type("rateBox", "4");
+    QVERIFY(f.window.isWindowModified());
+    f.answer = QMessageBox::Discard;
+    f.openFile = f.saveInto;
+    f.Keys(QKeySequence::Open);
+    QTRY_COMPARE(f.questions.size(), 1);
+    QCOMPARE(f.window.Request(), saved);
+    QCOMPARE(f.Box("rateBox")->text(), QStringLiteral("3.5"));
+    QVERIFY(!f.window.isWindowModified());
+    QCOMPARE(ScenarioDocument::RecentFiles(), QStringList{f.saveInto});
+}
+
+void TestScenarioWindow::closeWithUnsavedChanges_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("written"); // the changes, into the file
+    QTest::newRow("cancel") << QMessageBox::Cancel << false << false;
+    QTest::newRow("save") << QMessageBox::Save << true << true;
+    QTest::newRow("discard") << QMessageBox::Discard << true << false;
+}
+
+void TestScenarioWindow::closeWithUnsavedChanges() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, written);
+    Fixture f;
+    f.saveInto = dir_.filePath(QStringLiteral("chiuso-%1.pianorate").arg(int(answer)));
+    f.Type("amountBox", "1000");
+    QVERIFY(f.document.Save());
+    // Unchanged: closes without asking.
+    QVERIFY(f.window.close());
+    QVERIFY(f.questions.isEmpty());
+    f.window.show();
+    f.Type("amountBox", "2000");
+    f.answer = answer;
+    QCOMPARE(f.window.close(), closed);
+    QCOMPARE(f.questions.size(), 1);
+    QVERIFY(f.questions.constFirst().contains(QStringLiteral("\"chiuso-")));
+    const scenario::ReadScenarioResult read = scenario::ReadScenarioFile(f.saveInto.toStdString());
+    QVERIFY(read.scenario);
+    QCOMPARE(read.scenario->request.amount, std::string(written ? "2000" : "1000"));
+}
+
+void TestScenarioWindow::damagedFileKeepsTheWindow() {
+    Fixture f;
+    f.Type("amountBox", "2000");
+    const QString path = dir_.filePath("rotto.pianorate");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\n  \"formato\": \"pianorate-scenario\",\n  \"versione\": 1 2\n}");
+    file.close();
+    QVERIFY(!f.document.Open(path));
+    QCOMPARE(f.warnings, QStringList{"impossibile aprire lo scenario \"" + path +
+                                     "\": il testo è danneggiato alla riga 3, colonna 17"});
+    QCOMPARE(f.Box("amountBox")->text(), QStringLiteral("2000"));
+    QVERIFY(f.document.Path().isEmpty());
+}
+
+void TestScenarioWindow::openedFromTheDesktop() {
+    scenario::Scenario offer{"Surroga", "", {}};
+    offer.request.amount = "80000";
+    offer.request.rate = "2.9";
+    offer.request.years = "15";
+    offer.request.prepayments = {{"5000", "36"}};
+    const QString path = dir_.filePath("surroga.pianorate");
+    QCOMPARE(scenario::WriteScenarioFile(path.toStdString(), offer), std::string());
+    ui::MainWindow main;
+    main.SetWarningFunction([](const QString &text, const QString &) { QFAIL(qPrintable(text)); });
+    main.show();
+    main.OpenScenario(path);
+    QVERIFY(main.Simulation() != nullptr);
+    QTRY_VERIFY(main.Simulation()->isVisible());
+    QCOMPARE(main.Simulation()->Request(), offer.request);
+    QCOMPARE(main.Simulation()->windowTitle(), QStringLiteral("Surroga[*] — Simulazioni"));
+    QVERIFY(!main.Simulation()->isWindowModified());
+}
+
+QTEST_MAIN(TestScenarioWindow)
+#include "tst_scenario_window.moc"
