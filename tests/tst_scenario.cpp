@@ -3,7 +3,9 @@
 // refused with a reason that says where.
 #include "calc/plan.h"
 #include "calc/request.h"
+#include "common/number_text.h"
 #include "export/plan_file.h"
+#include "scenario/remaining_loan.h"
 #include "scenario/scenario_file.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(scenario::Scenario)
+Q_DECLARE_METATYPE(loan::RequestTexts)
 
 namespace {
 
@@ -80,6 +83,8 @@ private slots:
     void refused_data();
     void refused();
     void unreadableFile();
+    void remainingLoan_data();
+    void remainingLoan();
 };
 
 void TestScenario::roundTrip_data() {
@@ -207,6 +212,58 @@ void TestScenario::unreadableFile() {
     big.close();
     QCOMPARE(scenario::ReadScenarioFile(big.fileName().toStdString()).mistake,
              std::string("il file supera i 4 MiB di uno scenario"));
+}
+
+void TestScenario::remainingLoan_data() {
+    QTest::addColumn<RequestTexts>("texts");
+    QTest::addColumn<int>("row"); // the plan's row after which the new loan starts
+    // A day every month has: a new loan's dates count from its own first one, so after a
+    // 28 February they would stay on the 28th where the old loan's go back to the 31st.
+    RequestTexts dated = Plain("100000", "5", "20");
+    dated.firstDueDate = "2025-01-15";
+    QTest::newRow("monthly, after instalment 12") << dated << 11;
+    QTest::newRow("before the first instalment") << dated << 0;
+    RequestTexts later = dated;
+    later.frequency = loan::Frequency::Quarterly;
+    later.rateChanges = {{"5", "3.5"}, {"30", "6"}};
+    later.prepayments = {{"5000", "3"}, {"10000", "40"}};
+    later.costsPerInstalment = "2";
+    // Rows: 1, 2, 3, the prepayment with 3, 4, ...: row 4 is instalment 4.
+    QTest::newRow("after a rate change, changes and prepayments to come") << later << 4;
+}
+
+// The new loan goes on as the old one would: the same instalments, dates and balances,
+// with the changes and prepayments still to come.
+void TestScenario::remainingLoan() {
+    QFETCH(RequestTexts, texts);
+    QFETCH(int, row);
+    const loan::Plan old =
+        loan::ComputePlan(loan::ReadRequest(texts, loan::NumberRule::Whole).request);
+    QVERIFY(old.HasFigures());
+    const std::optional<RequestTexts> next = scenario::RemainingLoan(old, std::size_t(row));
+    QVERIFY(next);
+    const loan::ReadRequestResult read = loan::ReadRequest(*next, loan::NumberRule::Whole);
+    QVERIFY(!read.mistake);
+    const loan::Plan plan = loan::ComputePlan(read.request);
+    QVERIFY(plan.HasFigures());
+    const int paid = old.instalments[std::size_t(row)].number;
+    QCOMPARE(int(plan.results.instalmentCount), old.results.instalmentCount - paid);
+    QCOMPARE(next->amount, loan::FormatAmount(old.instalments[std::size_t(row)].owed));
+    // Row for row, to the cent, from the one after the row chosen.
+    for (std::size_t i = 0; i < plan.instalments.size(); ++i) {
+        const loan::Instalment &mine = plan.instalments[i];
+        const loan::Instalment &theirs = old.instalments[std::size_t(row) + 1 + i];
+        QCOMPARE(mine.kind, theirs.kind);
+        QCOMPARE(int(mine.number), theirs.number - paid);
+        QVERIFY(mine.due == theirs.due);
+        for (const auto amount : {&loan::Instalment::interest, &loan::Instalment::owed}) {
+            QVERIFY2(std::abs(mine.*amount - theirs.*amount) < 0.015,
+                     qPrintable(QStringLiteral("row %1").arg(i)));
+        }
+    }
+    // Nothing is left after the last row.
+    QVERIFY(!scenario::RemainingLoan(old, old.instalments.size() - 1));
+    QVERIFY(!scenario::RemainingLoan(old, old.instalments.size()));
 }
 
 QTEST_APPLESS_MAIN(TestScenario)

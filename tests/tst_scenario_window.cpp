@@ -1,15 +1,24 @@
 // The "Simulazioni" window's request as a document: saved and opened by its keys, its
 // name in the title with the mark of unsaved changes, the question before closing or
 // opening another, recent files, and `pianorate FILE` through the main window.
+#include "common/number_text.h"
 #include "scenario/scenario_file.h"
 #include "simulation/scenario_document.h"
 #include "simulation/simulation_window.h"
 #include "ui/main_window.h"
 
+#include "widgets/schedule_grid.h"
+#include "widgets/schedule_model.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using simulation::ScenarioDocument;
 using simulation::SimulationWindow;
@@ -62,6 +71,7 @@ private slots:
     void closeWithUnsavedChanges();
     void damagedFileKeepsTheWindow();
     void openedFromTheDesktop();
+    void newScenarioFromARowsBalance();
 
 private:
     QTemporaryDir dir_;
@@ -173,6 +183,42 @@ void TestScenarioWindow::openedFromTheDesktop() {
     QCOMPARE(main.Simulation()->Request(), offer.request);
     QCOMPARE(main.Simulation()->windowTitle(), QStringLiteral("Surroga[*] — Simulazioni"));
     QVERIFY(!main.Simulation()->isWindowModified());
+}
+
+// The grid's menu item: the balance after the row chosen becomes a new scenario, with
+// no file, due the instalment after it, for what is left.
+void TestScenarioWindow::newScenarioFromARowsBalance() {
+    Fixture f;
+    loan::RequestTexts request;
+    request.amount = "100000";
+    request.rate = "5";
+    request.years = "20";
+    request.firstDueDate = "2025-01-15";
+    f.window.SetRequest(request);
+    const std::shared_ptr<const loan::Plan> plan = f.window.Grid().Model().PlanShown();
+    QVERIFY(plan);
+    // The grid's row 12 is the plan's row 11: instalment 12.
+    widgets::ScheduleGrid &grid = f.window.Grid();
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(12, 0));
+    QTimer::singleShot(0, [] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction *action : menu->actions()) {
+            if (action->text() == simulation::kFromBalanceItem) {
+                action->trigger();
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent press(QContextMenuEvent::Keyboard, QPoint(), QPoint());
+    QApplication::sendEvent(grid.viewport(), &press);
+    QTRY_COMPARE(f.window.Request().years, std::string("19"));
+    QCOMPARE(f.Box("amountBox")->text(),
+             QString::fromStdString(loan::FormatAmount(plan->instalments[11].owed)));
+    QCOMPARE(f.window.Request().firstDueDate, std::optional<std::string>("2026-01-15"));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Simulazioni"));
+    QVERIFY(f.warnings.isEmpty());
 }
 
 QTEST_MAIN(TestScenarioWindow)

@@ -1,6 +1,10 @@
 #include "simulation/scenario_document.h"
 
+#include "scenario/remaining_loan.h"
 #include "simulation/simulation_window.h"
+#include "widgets/grid_actions.h"
+#include "widgets/schedule_grid.h"
+#include "widgets/schedule_model.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -69,6 +73,7 @@ ScenarioDocument::ScenarioDocument(SimulationWindow *window)
     add(QStringLiteral("&Salva"), QKeySequence::Save, [this] { Save(); });
     add(QStringLiteral("Salva &come…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         [this] { SaveAs(); });
+    window_->GridCommands().AddMenuItem(kFromBalanceItem, [this] { NewFromBalance(); });
     connect(recent_, &QMenu::aboutToShow, this, &ScenarioDocument::FillRecentMenu);
     connect(&window_->Form(), &RequestForm::edited, this, &ScenarioDocument::ShowTitle);
     window_->installEventFilter(this);
@@ -112,6 +117,27 @@ bool ScenarioDocument::MayLeave(const QString &question) {
     }
     const QMessageBox::StandardButton answer = askClose_(question);
     return answer == QMessageBox::Discard || (answer == QMessageBox::Save && Save());
+}
+
+void ScenarioDocument::NewFromBalance() {
+    const std::shared_ptr<const loan::Plan> plan = window_->Grid().Model().PlanShown();
+    // The grid's row k is the plan's row k - 1; its row 0 stays empty.
+    const int row = window_->Grid().currentIndex().row() - 1;
+    const std::optional<loan::RequestTexts> next =
+        plan && row >= 0 ? scenario::RemainingLoan(*plan, std::size_t(row)) : std::nullopt;
+    if (!next) {
+        warn_(QStringLiteral("Dopo questa riga non resta debito da restituire."), kFromBalanceItem);
+        return;
+    }
+    if (!MayLeave(QStringLiteral("Salvare le modifiche allo scenario prima di farne uno "
+                                 "nuovo?"))) {
+        return;
+    }
+    path_.clear();
+    saved_ = scenario::Scenario();
+    window_->SetRequest(*next);
+    saved_.request = window_->Request();
+    ShowTitle();
 }
 
 void ScenarioDocument::AskAndOpen() {

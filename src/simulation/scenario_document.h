@@ -2,6 +2,8 @@
 // scenario_file.h) opened, saved and saved under another name, as a desktop program
 // keeps its documents.
 //
+// - "Nuovo scenario dal debito residuo" in the grid's menu: a new scenario for the
+//   balance after the current row;
 // - Apri… (Ctrl+O), Salva (Ctrl+S), Salva come… (Ctrl+Maiusc+S) and the files opened or
 //   saved last (kept in the settings, the most recent first), in a menu of their own and
 //   as the window's shortcuts;
@@ -34,6 +36,8 @@ namespace simulation {
 class SimulationWindow;
 
 inline const QString kUntitledScenario = QStringLiteral("Senza nome");
+// The grid's menu item that starts a new scenario from a row's balance.
+inline const QString kFromBalanceItem = QStringLiteral("Nuovo scenario dal debito residuo");
 // How many files the recent files' menu lists.
 inline constexpr int kRecentScenarios = 8;
 
@@ -51,6 +55,9 @@ public:
     bool SaveAs();
     // Asks which file to open, and opens it.
     void AskAndOpen();
+    // A new scenario, without a file, for what is left after the grid's current row
+    // (scenario::RemainingLoan): the grid's menu item.
+    void NewFromBalance();
 
     QString Path() const { return path_; }
     const scenario::Scenario &Saved() const { return saved_; }
