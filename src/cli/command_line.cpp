@@ -330,24 +330,18 @@ QString ReadScenario(Given &given, const QString &, const QString &file) {
     return {};
 }
 
-QString ReadSaveScenario(Given &given, const QString &, const QString &file) {
-    if (file.isEmpty()) {
-        return QStringLiteral("manca il nome del file di --salva-scenario");
-    }
-    given.saveScenario = file;
-    return {};
-}
-
 QString ReadByYear(Given &given, const QString &, const QString &) {
     given.view = loan::PlanView::ByYear;
     return {};
 }
 
-QString ReadOutput(Given &given, const QString &, const QString &value) {
+// The name of a file to write (--output, --salva-scenario).
+template <QString Given::*File>
+QString ReadFileName(Given &given, const QString &option, const QString &value) {
     if (value.isEmpty()) {
-        return QStringLiteral("manca il nome del file di --output");
+        return QStringLiteral("manca il nome del file di --") + option;
     }
-    given.output = value;
+    given.*File = value;
     return {};
 }
 
@@ -382,7 +376,7 @@ const std::vector<OptionSpec> &Options() {
          "prende ogni termine dal file di scenario; le altre\nopzioni lo sostituiscono; con "
          "due o più scenari\nscrive il loro confronto invece del piano"},
         {QStringLiteral("salva-scenario"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan,
-         ReadSaveScenario,
+         ReadFileName<&Given::saveScenario>,
          "scrive la richiesta in un file di scenario; il\npiano si scrive solo se si danno "
          "anche --output\no --formato"},
         {QStringLiteral("importo"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
@@ -405,7 +399,8 @@ const std::vector<OptionSpec> &Options() {
          ReadChoice<Given, exports::FileFormat, &Given::format, exports::kAllFileFormats>,
          "testo per il terminale (predefinito), tabella CSV o\nseparata da tabulazioni, "
          "cartella di lavoro Excel"},
-        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan, ReadOutput,
+        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan,
+         ReadFileName<&Given::output>,
          "scrive nel file invece che sullo standard output\n(\"-\"); necessario per xlsx"},
         {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan, R::Plan,
          ReadChartFile,

@@ -6,18 +6,14 @@ the file, --salva-scenario keeps what was typed, and scenarios compared show eac
 own figures."""
 import json
 import os
-import subprocess
 import sys
 import tempfile
 import unittest
 
-try:
-    import openpyxl
-except ImportError as e:  # python3-openpyxl
-    print(f"SKIP: {e}")
-    sys.exit(77)
-
-PROGRAM = None
+# The program run as the command line's own tests run it (and skipped as they are).
+import test_command_line
+from test_command_line import run
+from plan_files import openpyxl
 
 # Scenarios as their files hold them, each with the options a user would type for it.
 SCENARIOS = {
@@ -42,14 +38,6 @@ SCENARIOS = {
         ["--importo", "20000", "--tasso", "7.9", "--anni", "5", "--frequenza", "semestrale",
          "--pagamento", "inizio", "--spese-rata", "3"]),
 }
-
-
-def run(args, locale="C"):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LANGUAGE")
-           and not k.startswith("LC_")}
-    env.update({"LC_ALL": locale, "LANG": locale})
-    return subprocess.run([PROGRAM] + args, env=env, timeout=60, capture_output=True)
 
 
 def sheet_values(path):
@@ -223,5 +211,5 @@ class Scenarios(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    PROGRAM = sys.argv.pop(1)
+    test_command_line.PROGRAM = sys.argv.pop(1)
     unittest.main(verbosity=2)
