@@ -2,7 +2,11 @@
 // name in the title with the mark of unsaved changes, the question before closing or
 // opening another, recent files, and `pianorate FILE` through the main window.
 #include "common/number_text.h"
+#include "export/comparison_file.h"
+#include "export/table_text.h"
+#include "qttext/text_style.h"
 #include "scenario/scenario_file.h"
+#include "simulation/scenario_comparison_dialog.h"
 #include "simulation/scenario_document.h"
 #include "simulation/simulation_window.h"
 #include "ui/main_window.h"
@@ -12,10 +16,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +55,8 @@ struct Fixture {
         });
         document.SetWarningFunction(
             [this](const QString &text, const QString &) { warnings << text; });
+        window.SetWarningFunction(
+            [this](const QString &text, const QString &) { warnings << text; });
         window.show();
         window.activateWindow();
     }
@@ -72,6 +83,7 @@ private slots:
     void damagedFileKeepsTheWindow();
     void openedFromTheDesktop();
     void newScenarioFromARowsBalance();
+    void compareScenarios();
 
 private:
     QTemporaryDir dir_;
@@ -219,6 +231,60 @@ void TestScenarioWindow::newScenarioFromARowsBalance() {
     QCOMPARE(f.window.Request().firstDueDate, std::optional<std::string>("2026-01-15"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("Simulazioni"));
     QVERIFY(f.warnings.isEmpty());
+}
+
+// Scenarios side by side: the table as the command line writes it, a balance line per
+// scenario, copy and export; too few files are said.
+void TestScenarioWindow::compareScenarios() {
+    Fixture f;
+    QStringList files;
+    for (const auto &[name, rate, years] :
+         {std::tuple{"Banca Uno", "3.5", "25"}, std::tuple{"", "3.1", "20"}}) {
+        scenario::Scenario offer{name, "", {}};
+        offer.request.amount = "150000";
+        offer.request.rate = rate;
+        offer.request.years = years;
+        offer.request.upfrontCosts = "1200";
+        files << dir_.filePath(QStringLiteral("offerta-%1.pianorate").arg(files.size() + 1));
+        QCOMPARE(scenario::WriteScenarioFile(files.last().toStdString(), offer), std::string());
+    }
+    f.document.SetFilesAsker([&] { return files.mid(0, 1); });
+    f.document.CompareScenarios();
+    QCOMPARE(f.warnings, QStringList{"Scegliere da 2 a 4 scenari da confrontare."});
+    QVERIFY(!f.window.findChild<simulation::ScenarioComparisonDialog *>());
+
+    f.document.SetFilesAsker([&] { return files; });
+    f.document.CompareScenarios();
+    auto *dialog = f.window.findChild<simulation::ScenarioComparisonDialog *>();
+    QVERIFY(dialog);
+    QTRY_VERIFY(dialog->isVisible());
+    const loan::TextStyle style = qttext::TextStyleOf(QLocale());
+    const exports::TextTable table = exports::ScenarioTable(dialog->Compared(), style);
+    QCOMPARE(dialog->Compared().names, (std::vector<std::string>{"Banca Uno", "offerta-2"}));
+    auto *model = qobject_cast<QStandardItemModel *>(dialog->Table().model());
+    for (std::size_t r = 1; r < table.rows; ++r) {
+        for (std::size_t c = 1; c < table.columns; ++c) {
+            std::string scratch;
+            QCOMPARE(model->item(int(r) - 1, int(c) - 1)->text().toStdString(),
+                     std::string(table.cell(r, c, scratch)));
+        }
+    }
+    const QList<QAbstractSeries *> lines = dialog->Chart().series();
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(qobject_cast<QLineSeries *>(lines.at(1))->count(), 240);
+
+    dialog->Copy();
+    QCOMPARE(QGuiApplication::clipboard()->text().toStdString(), exports::TabSeparatedText(table));
+    const QString csv = dir_.filePath("confronto.csv");
+    dialog->SetFileChooser([&](QWidget *, const QString &) {
+        return std::optional(widgets::ExportTarget{csv, exports::FileFormat::Csv});
+    });
+    dialog->Export();
+    QFile written(csv);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().toStdString(),
+             exports::ScenarioComparisonText(dialog->Compared(), exports::FileFormat::Csv, style));
+    QCOMPARE(f.warnings.size(), 1);
 }
 
 QTEST_MAIN(TestScenarioWindow)

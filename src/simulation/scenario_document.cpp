@@ -1,6 +1,7 @@
 #include "simulation/scenario_document.h"
 
 #include "scenario/remaining_loan.h"
+#include "simulation/scenario_comparison_dialog.h"
 #include "simulation/simulation_window.h"
 #include "widgets/grid_actions.h"
 #include "widgets/schedule_grid.h"
@@ -56,6 +57,12 @@ ScenarioDocument::ScenarioDocument(SimulationWindow *window)
                                      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                      QMessageBox::Save);
     })
+    , askFiles_([this] {
+        return QFileDialog::getOpenFileNames(
+            window_, QStringLiteral("Scenari da confrontare (da 2 a 4)"),
+            QFileInfo(folder_.Proposal(kUntitledScenario, "pianorate")).absolutePath(),
+            QString::fromLatin1(kScenarioFormat[0].filter));
+    })
     , warn_([this](const QString &text, const QString &title) {
         QMessageBox::warning(window_, title, text);
     }) {
@@ -73,6 +80,8 @@ ScenarioDocument::ScenarioDocument(SimulationWindow *window)
     add(QStringLiteral("&Salva"), QKeySequence::Save, [this] { Save(); });
     add(QStringLiteral("Salva &come…"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         [this] { SaveAs(); });
+    menu_->addSeparator();
+    add(kCompareScenariosItem, QKeySequence(), [this] { CompareScenarios(); });
     window_->GridCommands().AddMenuItem(kFromBalanceItem, [this] { NewFromBalance(); });
     connect(recent_, &QMenu::aboutToShow, this, &ScenarioDocument::FillRecentMenu);
     connect(&window_->Form(), &RequestForm::edited, this, &ScenarioDocument::ShowTitle);
@@ -138,6 +147,20 @@ void ScenarioDocument::NewFromBalance() {
     window_->SetRequest(*next);
     saved_.request = window_->Request();
     ShowTitle();
+}
+
+void ScenarioDocument::CompareScenarios() {
+    const QStringList files = askFiles_();
+    if (files.isEmpty()) {
+        return;
+    }
+    auto *dialog = new ScenarioComparisonDialog(window_->Documents(), window_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (!dialog->Load(files)) {
+        delete dialog;
+        return;
+    }
+    dialog->show();
 }
 
 void ScenarioDocument::AskAndOpen() {

@@ -4,6 +4,7 @@
 //
 // - "Nuovo scenario dal debito residuo" in the grid's menu: a new scenario for the
 //   balance after the current row;
+// - "Confronta scenari…": two to four scenario files side by side;
 // - Apri… (Ctrl+O), Salva (Ctrl+S), Salva come… (Ctrl+Maiusc+S) and the files opened or
 //   saved last (kept in the settings, the most recent first), in a menu of their own and
 //   as the window's shortcuts;
@@ -58,6 +59,9 @@ public:
     // A new scenario, without a file, for what is left after the grid's current row
     // (scenario::RemainingLoan): the grid's menu item.
     void NewFromBalance();
+    // Asks for two to four scenario files and shows them side by side
+    // (ScenarioComparisonDialog).
+    void CompareScenarios();
 
     QString Path() const { return path_; }
     const scenario::Scenario &Saved() const { return saved_; }
@@ -70,14 +74,16 @@ public:
     QMenu *Menu() const { return menu_; }
 
     // What the dialogs would ask, for tests: the file to save into (nothing: cancelled),
-    // the file to open (empty: cancelled), and what to do with unsaved changes (Save,
-    // Discard or Cancel).
+    // the file to open (empty: cancelled), the files to compare, and what to do with unsaved
+    // changes (Save, Discard or Cancel).
     using SaveAsker = std::function<std::optional<QString>(const QString &proposed)>;
     using OpenAsker = std::function<QString()>;
     using CloseAsker = std::function<QMessageBox::StandardButton(const QString &question)>;
+    using FilesAsker = std::function<QStringList()>;
     void SetSaveAsker(SaveAsker ask) { askSave_ = std::move(ask); }
     void SetOpenAsker(OpenAsker ask) { askOpen_ = std::move(ask); }
     void SetCloseAsker(CloseAsker ask) { askClose_ = std::move(ask); }
+    void SetFilesAsker(FilesAsker ask) { askFiles_ = std::move(ask); }
     void SetWarningFunction(widgets::WarningFunction warn) { warn_ = std::move(warn); }
 
 protected:
@@ -102,6 +108,7 @@ private:
     SaveAsker askSave_;
     OpenAsker askOpen_;
     CloseAsker askClose_;
+    FilesAsker askFiles_;
     widgets::WarningFunction warn_;
 };
 

@@ -89,6 +89,7 @@ public:
     RequestForm &Form() { return *form_; }
     // The request as a scenario file: open, save, recent files, the title.
     ScenarioDocument &Scenario() { return *scenario_; }
+    widgets::DocumentService &Documents() { return documents_; }
 
     // The plan shown; null when the inputs give none.
     std::shared_ptr<const loan::Plan> plan() const { return plan_; }
