@@ -17,6 +17,8 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libcups2-dev libxlsxwriter-dev
     libboost-dev zlib1g-dev
+    # Reading and writing scenario files (JSON).
+    nlohmann-json3-dev
     # Keeping a file's access control list when it is written again.
     libacl1-dev
     # The plan's chart; Qt Charts' CMake files need Qt OpenGL's, which its package does
@@ -100,19 +102,27 @@ build build-asan -DPIANORATE_GUI=ON -DPIANORATE_TESTS=ON -DPIANORATE_BENCH=OFF \
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
-step "Fuzzing the calculation for ${FUZZ_SECONDS:=60} s"
+step "Fuzzing the calculation and the scenario files for ${FUZZ_SECONDS:=60} s each"
 CC=clang CXX=clang++ build build-fuzz -DPIANORATE_GUI=OFF -DPIANORATE_TESTS=OFF \
     -DPIANORATE_BENCH=OFF -DPIANORATE_FUZZ=ON
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-if ! build-fuzz/tests/fuzz/fuzz_schedule -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
-    -artifact_prefix="$corpus/" "$corpus" tests/fuzz/seeds >"$corpus/log" 2>&1; then
-    tail -n 40 "$corpus/log"
-    # libFuzzer prints only short inputs itself.
-    for input in "$corpus"/crash-* "$corpus"/leak-* "$corpus"/oom-* "$corpus"/timeout-*; do
-        if [ -e "$input" ]; then base64 "$input"; fi
-    done
-    echo "The fuzzer found a fault; the input is printed above (Base64)." >&2
-    exit 1
-fi
-grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss))' "$corpus/log"
+for target in fuzz_schedule:seeds fuzz_scenario:scenario_seeds; do
+    fuzzer=${target%%:*}
+    mkdir "$corpus/$fuzzer"
+    if ! "build-fuzz/tests/fuzz/$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
+        -artifact_prefix="$corpus/$fuzzer/" "$corpus/$fuzzer" "tests/fuzz/${target#*:}" \
+        >"$corpus/$fuzzer.log" 2>&1; then
+        tail -n 40 "$corpus/$fuzzer.log"
+        # libFuzzer prints only short inputs itself.
+        for input in "$corpus/$fuzzer"/crash-* "$corpus/$fuzzer"/leak-* "$corpus/$fuzzer"/oom-* \
+            "$corpus/$fuzzer"/timeout-*; do
+            if [ -e "$input" ]; then base64 "$input"; fi
+        done
+        echo "The fuzzer $fuzzer found a fault; the input is printed above (Base64)." >&2
+        exit 1
+    fi
+    echo "$fuzzer:"
+    grep -E '^(Done|stat::(number_of_executed_units|average_exec_per_sec|peak_rss))' \
+        "$corpus/$fuzzer.log"
+done

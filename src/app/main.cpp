@@ -1,5 +1,6 @@
-// The program: with arguments, the command line (cli/command_line.h); without, the
-// window, from the module that holds it (ui/window_main.cpp).
+// The program: with options, the command line (cli/command_line.h); without, or with
+// the name of a scenario file alone, the window, from the module that holds it
+// (ui/window_main.cpp).
 #include "cli/command_line.h"
 
 #include <dlfcn.h>
@@ -48,11 +49,17 @@ int OpenWindow(int argc, char *argv[]) {
     return windowMain(argc, argv);
 }
 
+// `pianorate FILE`, as the desktop opens a scenario file: one argument that is not an
+// option.
+bool ScenarioToOpen(int argc, char *argv[]) {
+    return argc == 2 && argv[1][0] != '-' && argv[1][0] != '\0';
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
-    // Any argument asks for the command line, which needs no display.
-    if (argc > 1) {
+    // Any other argument asks for the command line, which needs no display.
+    if (argc > 1 && !ScenarioToOpen(argc, argv)) {
         return cli::RunCommandLine(argc, argv);
     }
     if (!DisplayGiven()) {

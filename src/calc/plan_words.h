@@ -116,6 +116,24 @@ constexpr const ComparedValueWords &WordsOf(ComparedValue value) {
     return kComparedValueWords[static_cast<std::size_t>(value)];
 }
 
+// The one word a choice of a request is written with where a word alone stands for it:
+// the command line's option values, the fields of a scenario file.
+constexpr std::string_view TermWord(Frequency frequency) {
+    return WordsOf(frequency).choice;
+}
+constexpr std::string_view TermWord(PaymentTiming timing) {
+    return WordsOf(timing).option;
+}
+constexpr std::string_view TermWord(PrepaymentEffect effect) {
+    return WordsOf(effect).option;
+}
+constexpr std::string_view TermWord(PlanType type) {
+    return WordsOf(type).option;
+}
+constexpr std::string_view TermWord(DayCount count) {
+    return WordsOf(count).option;
+}
+
 // Every value of an enum whose values run from 0 to Count - 1, in order: for a reader
 // that lists the choices.
 template <typename Enum, std::size_t Count> constexpr std::array<Enum, Count> AllValues() {

@@ -11,6 +11,7 @@
 #include "export/plan_file.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
+#include "scenario/scenario_file.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -126,6 +127,11 @@ QString ChoiceNames(const std::array<Value, N> &choices, const QString &between)
     return names.join(between);
 }
 
+const QString kScenarioOption = QStringLiteral("scenario");
+
+const QString kWorkbookNeedsFile =
+    QStringLiteral("il formato xlsx va scritto in un file: aggiungere --output FILE");
+
 // The name that stands for standard output in --output.
 const QString kStandardOutputName = QStringLiteral("-");
 
@@ -189,6 +195,12 @@ struct Given {
     std::vector<double> rates; // empty: the default list
     std::vector<double> years; // empty: the default list
     loan::ComparedValue value = loan::ComparedValue::Instalment;
+    // A scenario file's: its name and note, and whether its terms were given.
+    scenario::Scenario scenario;
+    bool fromScenario = false;
+    bool prepaymentsTyped = false; // --anticipo replaces the file's prepayments
+    bool rateChangesTyped = false; // --tasso-da its rate changes
+    QString saveScenario;
 };
 
 // Reads one value of an option into `given`; empty, or the line that says what is wrong.
@@ -274,7 +286,7 @@ QString ReadList(Given &given, const QString &option, const QString &text) {
 // the whole as written into `written`, to name it in a message; or the line that says
 // the value is not in that form.
 template <typename Texts>
-QString ReadPair(std::vector<Texts> &into, QStringList &written, const QString &option,
+QString ReadPair(std::vector<Texts> &into, QStringList &written, bool &typed, const QString &option,
                  const QString &text, const char *form) {
     const std::string value = text.toStdString();
     const auto pair = loan::SplitAtSign(value);
@@ -282,19 +294,44 @@ QString ReadPair(std::vector<Texts> &into, QStringList &written, const QString &
         return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
                QStringLiteral(" non è nella forma ") + QLatin1String(form);
     }
+    if (!std::exchange(typed, true)) {
+        into.clear(); // what a scenario file gave
+        written.clear();
+    }
     into.push_back({std::string(pair->first), std::string(pair->second)});
     written << text;
     return {};
 }
 
 QString ReadPrepayment(Given &given, const QString &option, const QString &text) {
-    return ReadPair(given.request.prepayments, given.prepayments, option, text,
-                    "IMPORTO@RATA (per esempio 10000@24)");
+    return ReadPair(given.request.prepayments, given.prepayments, given.prepaymentsTyped, option,
+                    text, "IMPORTO@RATA (per esempio 10000@24)");
 }
 
 QString ReadRateChange(Given &given, const QString &option, const QString &text) {
-    return ReadPair(given.request.rateChanges, given.rateChanges, option, text,
-                    "RATA@TASSO (per esempio 25@3.5)");
+    return ReadPair(given.request.rateChanges, given.rateChanges, given.rateChangesTyped, option,
+                    text, "RATA@TASSO (per esempio 25@3.5)");
+}
+
+// Every term from a scenario file, for the options after it to override; the
+// prepayments and rate changes also as the command line writes them, to name one.
+QString ReadScenario(Given &given, const QString &, const QString &file) {
+    scenario::ReadScenarioResult read =
+        scenario::ReadScenarioFile(QFile::encodeName(file).toStdString());
+    if (!read.scenario) {
+        return QString::fromStdString(
+            scenario::OpeningMistake(Quoted(file).toStdString(), read.mistake));
+    }
+    given.scenario = std::move(*read.scenario);
+    given.request = given.scenario.request;
+    given.fromScenario = true;
+    for (const auto &[amount, instalment] : given.request.prepayments) {
+        given.prepayments << QString::fromStdString(amount + '@' + instalment);
+    }
+    for (const auto &[instalment, rate] : given.request.rateChanges) {
+        given.rateChanges << QString::fromStdString(instalment + '@' + rate);
+    }
+    return {};
 }
 
 QString ReadByYear(Given &given, const QString &, const QString &) {
@@ -302,11 +339,13 @@ QString ReadByYear(Given &given, const QString &, const QString &) {
     return {};
 }
 
-QString ReadOutput(Given &given, const QString &, const QString &value) {
+// The name of a file to write (--output, --salva-scenario).
+template <QString Given::*File>
+QString ReadFileName(Given &given, const QString &option, const QString &value) {
     if (value.isEmpty()) {
-        return QStringLiteral("manca il nome del file di --output");
+        return QStringLiteral("manca il nome del file di --") + option;
     }
-    given.output = value;
+    given.*File = value;
     return {};
 }
 
@@ -336,6 +375,14 @@ const std::vector<OptionSpec> &Options() {
     using V = ValueKind;
     using R = OptionRole;
     static const std::vector<OptionSpec> options = {
+        // First, so that the options after it override the file's terms.
+        {kScenarioOption, V::Repeated, QStringLiteral("FILE"), S::Plan, R::Plan, ReadScenario,
+         "prende ogni termine dal file di scenario; le altre\nopzioni lo sostituiscono; con "
+         "due o più scenari\nscrive il loro confronto invece del piano"},
+        {QStringLiteral("salva-scenario"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan,
+         ReadFileName<&Given::saveScenario>,
+         "scrive la richiesta in un file di scenario; il\npiano si scrive solo se si danno "
+         "anche --output\no --formato"},
         {QStringLiteral("importo"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
          kText<&Request::amount>, "importo prestato"},
         {QStringLiteral("tasso"), V::Once, QStringLiteral("NUMERO"), S::Plan, R::Plan,
@@ -356,7 +403,8 @@ const std::vector<OptionSpec> &Options() {
          ReadChoice<Given, exports::FileFormat, &Given::format, exports::kAllFileFormats>,
          "testo per il terminale (predefinito), tabella CSV o\nseparata da tabulazioni, "
          "cartella di lavoro Excel"},
-        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan, ReadOutput,
+        {QStringLiteral("output"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan,
+         ReadFileName<&Given::output>,
          "scrive nel file invece che sullo standard output\n(\"-\"); necessario per xlsx"},
         {kChartOption, V::Once, QStringLiteral("FILE.png|FILE.svg"), S::Plan, R::OneDurationView,
          ReadChartFile,
@@ -615,6 +663,99 @@ int WriteComparisonTable(const loan::Comparison &comparison, exports::FileFormat
     return kDone;
 }
 
+int FailToWrite(const QString &file, const std::string &error) {
+    return Fail(kNoPlan, QStringLiteral("impossibile scrivere ") + Quoted(file) +
+                             QStringLiteral(": ") + QString::fromStdString(error));
+}
+
+// Each option's values through its reader, in the table's order, --scenario's being
+// `scenarios` (one file of those compared); empty, or the line that says what is wrong.
+QString ReadGiven(const QCommandLineParser &parser, Given &given, const QStringList &scenarios) {
+    for (const OptionSpec &option : Options()) {
+        if (option.read == nullptr || !parser.isSet(option.name)) {
+            continue;
+        }
+        // A flag's reader is called once, with no value.
+        const QStringList values = option.kind == ValueKind::None   ? QStringList{QString()}
+                                   : option.name == kScenarioOption ? scenarios
+                                                                    : parser.values(option.name);
+        if (option.kind == ValueKind::Once && values.size() > 1) {
+            return QStringLiteral("l'opzione --") + option.name +
+                   QStringLiteral(" si può dare una volta sola");
+        }
+        for (const QString &value : values) {
+            if (QString mistake = option.read(given, option.name, value); !mistake.isEmpty()) {
+                return mistake;
+            }
+        }
+    }
+    return {};
+}
+
+// Whether a scenario's request has any of the bank's terms, as options given would:
+// then the plan shows their results besides the four.
+bool HasBankTerms(const loan::RequestTexts &r) {
+    const loan::RequestTexts plain;
+    return r.firstDueDate || r.upfrontCosts || r.costsPerInstalment || !r.prepayments.empty() ||
+           r.prepaymentEffect != plain.prepaymentEffect || !r.rateChanges.empty() || r.rateCap ||
+           r.disbursement || r.dayCount != plain.dayCount;
+}
+
+// Two or more scenarios side by side, each with the options beside them applied, written
+// as the plan would be; the program's exit status.
+int CompareScenarios(const QCommandLineParser &parser, const QStringList &files) {
+    for (const QString &option :
+         {QStringLiteral("salva-scenario"), kChartOption, QStringLiteral("per-anno"),
+          QStringLiteral("confronto-tassi"), QStringLiteral("confronto-anni"),
+          QStringLiteral("confronto-valore")}) {
+        if (parser.isSet(option)) {
+            return Fail(kUsageError, QStringLiteral("--") + option +
+                                         QStringLiteral(" non si usa con il confronto di "
+                                                        "più scenari"));
+        }
+    }
+    loan::ComparedScenarios compared;
+    Given given;
+    for (const QString &file : files) {
+        given = Given();
+        if (const QString mistake = ReadGiven(parser, given, {file}); !mistake.isEmpty()) {
+            return Fail(kUsageError, mistake);
+        }
+        const loan::ReadRequestResult read =
+            loan::ReadRequest(given.request, loan::NumberRule::Whole);
+        if (read.mistake) {
+            return Fail(kUsageError,
+                        Quoted(file) + QStringLiteral(": ") + MistakeText(*read.mistake, given));
+        }
+        compared.plans.push_back(loan::ComputePlan(read.request));
+        if (const loan::Plan &plan = compared.plans.back();
+            !plan.HasFigures() || plan.instalments.empty()) {
+            return Fail(kNoPlan, QStringLiteral("nessun piano per lo scenario ") + Quoted(file) +
+                                     QStringLiteral(": ") +
+                                     qttext::FromUtf8(loan::ProblemText(
+                                         plan.HasFigures() ? loan::PlanProblem::NoInstalments
+                                                           : plan.problem)));
+        }
+        compared.names.push_back(given.scenario.name.empty()
+                                     ? QFileInfo(file).completeBaseName().toStdString()
+                                     : given.scenario.name);
+    }
+    const bool toStandardOutput = given.output.isEmpty() || given.output == kStandardOutputName;
+    if (given.format == exports::FileFormat::ExcelWorkbook &&
+        (given.output.isEmpty() || (toStandardOutput && ::isatty(STDOUT_FILENO) == 1))) {
+        return Fail(kUsageError, kWorkbookNeedsFile);
+    }
+    const loan::TextStyle style = qttext::TextStyleOf(QLocale());
+    if (toStandardOutput) {
+        filewrite::CarefulFile out(filewrite::CarefulFile::OpenDescriptor{STDOUT_FILENO});
+        exports::WriteScenarioComparison(out, given.format, compared, style);
+        return out.Error() == 0 ? kDone : FailToWriteStandardOutput(out.Error());
+    }
+    filewrite::CarefulFile out(QFile::encodeName(given.output).toStdString());
+    const std::string error = exports::WriteScenarioComparison(out, given.format, compared, style);
+    return error.empty() ? kDone : FailToWrite(given.output, error);
+}
+
 } // namespace
 
 int RunCommandLine(int argc, char *argv[]) {
@@ -651,42 +792,41 @@ int RunCommandLine(int argc, char *argv[]) {
                                      QStringLiteral(" (le opzioni si scrivono --nome valore)"));
     }
     for (const char *name : {"importo", "tasso", "anni", "frequenza"}) {
-        if (!parser.isSet(QLatin1String(name))) {
+        if (!parser.isSet(QLatin1String(name)) && !parser.isSet(kScenarioOption)) {
             return Fail(kUsageError, QStringLiteral("manca l'opzione --") + QLatin1String(name));
         }
     }
 
-    // Each option's values through its reader, in the table's order.
+    const QStringList scenarios = parser.values(kScenarioOption);
+    if (scenarios.size() > 1) {
+        return CompareScenarios(parser, scenarios);
+    }
     Given given;
-    for (const OptionSpec &option : Options()) {
-        if (option.read == nullptr || !parser.isSet(option.name)) {
-            continue;
-        }
-        // A flag's reader is called once, with no value.
-        const QStringList values =
-            option.kind == ValueKind::None ? QStringList{QString()} : parser.values(option.name);
-        if (option.kind == ValueKind::Once && values.size() > 1) {
-            return Fail(kUsageError, QStringLiteral("l'opzione --") + option.name +
-                                         QStringLiteral(" si può dare una volta sola"));
-        }
-        for (const QString &value : values) {
-            const QString mistake = option.read(given, option.name, value);
-            if (!mistake.isEmpty()) {
-                return Fail(kUsageError, mistake);
-            }
-        }
+    if (const QString mistake = ReadGiven(parser, given, scenarios); !mistake.isEmpty()) {
+        return Fail(kUsageError, mistake);
     }
     const loan::ReadRequestResult read = loan::ReadRequest(given.request, loan::NumberRule::Whole);
     if (read.mistake) {
         return Fail(kUsageError, MistakeText(*read.mistake, given));
     }
     loan::PlanRequest request = read.request;
+    if (!given.saveScenario.isEmpty()) {
+        given.scenario.request = given.request;
+        const std::string error = scenario::WriteScenarioFile(
+            QFile::encodeName(given.saveScenario).toStdString(), given.scenario);
+        if (!error.empty()) {
+            return FailToWrite(given.saveScenario, error);
+        }
+        if (!parser.isSet(QStringLiteral("output")) && !parser.isSet(QStringLiteral("formato")) &&
+            !parser.isSet(kChartOption)) {
+            return kDone;
+        }
+    }
 
     const bool toStandardOutput = given.output.isEmpty() || given.output == kStandardOutputName;
     if (given.format == exports::FileFormat::ExcelWorkbook &&
         (given.output.isEmpty() || (toStandardOutput && ::isatty(STDOUT_FILENO) == 1))) {
-        return Fail(kUsageError, QStringLiteral("il formato xlsx va scritto in un file: "
-                                                "aggiungere --output FILE"));
+        return Fail(kUsageError, kWorkbookNeedsFile);
     }
     const bool comparison = AnyGiven(parser, {OptionRole::Comparison});
     if (comparison) {
@@ -712,7 +852,8 @@ int RunCommandLine(int argc, char *argv[]) {
     // Amounts and dates are written as the regional settings write them.
     const loan::TextStyle style = qttext::TextStyleOf(QLocale());
     const loan::ResultSet results =
-        AnyGiven(parser, {OptionRole::BankTerm, OptionRole::OneDurationTerm})
+        AnyGiven(parser, {OptionRole::BankTerm, OptionRole::OneDurationTerm}) ||
+                (given.fromScenario && HasBankTerms(given.request))
             ? loan::ResultSet::WithBankTerms
             : loan::ResultSet::Four;
     if (comparison) {

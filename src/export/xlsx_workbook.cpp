@@ -1,6 +1,7 @@
 #include "export/xlsx_workbook.h"
 
 #include "calc/plan_texts.h"
+#include "export/comparison_file.h"
 #include "export/workbook_check.h"
 
 #include <fcntl.h>
@@ -555,6 +556,86 @@ lxw_error ComposeComparison(const std::string &name, const std::string &folder,
     return workbook_close(book);
 }
 
+// The number format of a figure and of its difference.
+const char *FigureFormat(loan::ScenarioFigure figure, bool difference) {
+    switch (figure) {
+    case loan::ScenarioFigure::InstalmentCount:
+        return difference ? "+0;-0;0" : "0";
+    case loan::ScenarioFigure::LastDueDate:
+        return "+0\" giorni\";-0\" giorni\";0\" giorni\"";
+    case loan::ScenarioFigure::Taeg:
+    case loan::ScenarioFigure::ScenarioTaeg:
+        return difference ? "+0.00\" %\";-0.00\" %\";0.00\" %\"" : "0.00\" %\"";
+    default:
+        return difference ? "+0.00;-0.00;0.00" : "0.00";
+    }
+}
+
+lxw_error ComposeScenarios(const std::string &name, const std::string &folder,
+                           const loan::ComparedScenarios &scenarios, const loan::TextStyle &style) {
+    Calls call;
+    const NewBook<2 *loan::kScenarioFigureCount + 2> opened =
+        OpenBook<2 * loan::kScenarioFigureCount + 2>(name, folder, "Scenari a confronto", "Scenari",
+                                                     call);
+    if (opened.book == nullptr) {
+        return call.First();
+    }
+    lxw_worksheet *sheet = opened.sheet;
+    lxw_format *heading = opened.formats[0];
+    lxw_format *title = opened.formats[1];
+    format_set_bold(title);
+    const std::string dates = DateFormat(style.dates);
+    const auto formatOf = [&](loan::ScenarioFigure figure, bool difference) {
+        lxw_format *format =
+            opened.formats[2 + 2 * static_cast<std::size_t>(figure) + (difference ? 1 : 0)];
+        format_set_num_format(format, figure == loan::ScenarioFigure::LastDueDate && !difference
+                                          ? dates.c_str()
+                                          : FigureFormat(figure, difference));
+        return format;
+    };
+    const TextTable table = ScenarioTable(scenarios, style);
+    call(worksheet_set_column(sheet, 0, 0, 20, nullptr));
+    std::string scratch;
+    for (std::size_t c = 0; c < table.columns; ++c) {
+        scratch.clear();
+        const auto column = static_cast<lxw_col_t>(c);
+        call(worksheet_write_string(sheet, 0, column,
+                                    std::string(table.cell(0, c, scratch)).c_str(), heading));
+        if (c > 0) {
+            call(worksheet_set_column(sheet, column, column, 16, nullptr));
+        }
+    }
+    for (std::size_t f = 0; f < loan::kScenarioFigureCount; ++f) {
+        const auto figure = static_cast<loan::ScenarioFigure>(f);
+        const auto row = static_cast<lxw_row_t>(f + 1);
+        call(worksheet_write_string(sheet, row, 0,
+                                    std::string(loan::ScenarioFigureTitle(figure)).c_str(), title));
+        const loan::FigureValue first = loan::FigureOf(scenarios.plans.front(), figure);
+        for (std::size_t s = 0; s < scenarios.plans.size(); ++s) {
+            const auto column = static_cast<lxw_col_t>(s == 0 ? 1 : 2 * s);
+            const loan::FigureValue value = loan::FigureOf(scenarios.plans[s], figure);
+            if (value.date) {
+                WriteDate(sheet, row, column, *value.date, style.dates, formatOf(figure, false),
+                          call);
+            } else if (value.number) {
+                call(worksheet_write_number(sheet, row, column, *value.number,
+                                            formatOf(figure, false)));
+            }
+            const std::optional<double> change = loan::FigureDifference(value, first);
+            if (s > 0 && change) {
+                call(worksheet_write_number(sheet, row, column + 1, *change,
+                                            formatOf(figure, true)));
+            }
+        }
+    }
+    worksheet_freeze_panes(sheet, 1, 1);
+    if (call.First() != LXW_NO_ERROR) {
+        workbook_close(opened.book);
+        return call.First();
+    }
+    return workbook_close(opened.book);
+}
+
 // The C library's numbers with a point, on this thread only, while it lives: the
 // library writes numbers, widths and margins with printf, which follows LC_NUMERIC,
 // and the window's own regional settings must stay as they are on every other thread.
@@ -731,6 +812,18 @@ std::string WriteComparisonWorkbook(filewrite::CarefulFile &file,
                          comparison.rates.size(),
                          [&](const std::string &name, const std::string &folder) {
                              return ComposeComparison(name, folder, comparison, decimalSeparator);
+                         });
+}
+
+std::string WriteScenarioWorkbook(filewrite::CarefulFile &file,
+                                  const loan::ComparedScenarios &scenarios,
+                                  const loan::TextStyle &style) {
+    if (scenarios.plans.empty()) {
+        return filewrite::SystemMessage(EINVAL);
+    }
+    return WriteComposed(file, loan::kScenarioFigureCount, loan::kScenarioFigureCount,
+                         [&](const std::string &name, const std::string &folder) {
+                             return ComposeScenarios(name, folder, scenarios, style);
                          });
 }
 

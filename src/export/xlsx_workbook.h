@@ -8,6 +8,7 @@
 #include "calc/comparison.h"
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
+#include "calc/scenario_figures.h"
 #include "filewrite/careful_file.h"
 
 #include <string>
@@ -34,5 +35,12 @@ std::string WriteWorkbook(filewrite::CarefulFile &file, const loan::Plan &plan,
 std::string WriteComparisonWorkbook(filewrite::CarefulFile &file,
                                     const loan::Comparison &comparison,
                                     std::string_view decimalSeparator);
+
+// Scenarios side by side as a workbook (sheet "Scenari"), in the shape of
+// ScenarioTable: figures and differences as numbers (amounts with two decimals, rates in
+// percent), last due dates as dates, a difference of dates in days.
+std::string WriteScenarioWorkbook(filewrite::CarefulFile &file,
+                                  const loan::ComparedScenarios &scenarios,
+                                  const loan::TextStyle &style);
 
 } // namespace exports

@@ -1,6 +1,7 @@
 // The "Simulazioni" window's module (simulation/simulation_module.h).
 #include "simulation/simulation_module.h"
 
+#include "simulation/scenario_document.h"
 #include "simulation/simulation_window.h"
 
 #include <type_traits>
@@ -20,6 +21,7 @@ public:
     void ShowBeside(QWidget &owner, double scaleFactor) override {
         window_->ShowBeside(owner, scaleFactor);
     }
+    void OpenScenario(const QString &file) override { window_->Scenario().Open(file); }
 
 private:
     simulation::SimulationWindow *window_;

@@ -10,6 +10,7 @@
 #include "calc/request.h"
 #include "widgets/warning.h"
 
+class QString;
 class QWidget;
 
 namespace simulation {
@@ -32,6 +33,8 @@ public:
     virtual void SetLoan(const loan::RequestTexts &loan) = 0;
     // Shown as a second window opened from `owner` (SimulationWindow::ShowBeside).
     virtual void ShowBeside(QWidget &owner, double scaleFactor) = 0;
+    // Opens a scenario file in the window (ScenarioDocument::Open).
+    virtual void OpenScenario(const QString &file) = 0;
 };
 
 // Makes the window over `parent` (a window of its own, kept above it), with its

@@ -9,6 +9,7 @@
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 #include "simulation/request_form.h"
+#include "simulation/scenario_document.h"
 #include "widgets/date_box.h"
 #include "widgets/grid_actions.h"
 #include "widgets/key_rule.h"
@@ -235,7 +236,11 @@ SimulationWindow::SimulationWindow(QWidget *parent)
     printChart_->setToolTip(
         QStringLiteral("Stampa il grafico del piano su una pagina propria, dopo il piano"));
 
+    scenario_ = new ScenarioDocument(this);
+    auto *scenarioButton = new QPushButton(QStringLiteral("Scenario"), this);
+    scenarioButton->setMenu(scenario_->Menu());
     auto *printing = new QHBoxLayout;
+    printing->addWidget(scenarioButton);
     printing->addWidget(problem_, 1);
     printing->addWidget(printChart_);
     printing->addWidget(print_);

@@ -100,6 +100,8 @@ class YearModel;
 
 namespace simulation {
 
+class ScenarioDocument;
+
 inline const QString kWindowTitle = QStringLiteral("Simulazioni");
 
 // The results shown, in order: the four of the main window, then those of the bank's
@@ -127,6 +129,9 @@ public:
     // The request as the inputs hold it.
     loan::RequestTexts Request() const { return form_->Request(); }
     RequestForm &Form() { return *form_; }
+    // The request as a scenario file: open, save, recent files, the title.
+    ScenarioDocument &Scenario() { return *scenario_; }
+    widgets::DocumentService &Documents() { return documents_; }
 
     // The plan shown; null when the inputs give none.
     std::shared_ptr<const loan::Plan> plan() const { return plan_; }
@@ -214,6 +219,7 @@ private:
     widgets::WarningFunction warn_;
     widgets::DocumentService documents_;
     RequestForm *form_;
+    ScenarioDocument *scenario_ = nullptr;
 
     QLineEdit *amount_;
     QLineEdit *rate_;

@@ -138,16 +138,31 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     printActions_->AddMenuItem(kSimulationItem, [this](int panel) { OpenSimulation(panel); });
 }
 
-void MainWindow::OpenSimulation(int panel) {
+simulation::WindowControl *MainWindow::MadeSimulation() {
     if (simulation_ == nullptr) {
         QString why;
         const simulation::MakeWindowFunction make = SimulationMaker(why);
         if (make == nullptr) {
             warn_(kSimulationMissingText.arg(why), kSimulationMissingTitle);
-            return;
+            return nullptr;
         }
         simulation_.reset(
             make(this, [this](const QString &text, const QString &title) { warn_(text, title); }));
+    }
+    return simulation_.get();
+}
+
+void MainWindow::OpenScenario(const QString &file) {
+    if (MadeSimulation() == nullptr) {
+        return;
+    }
+    simulation_->OpenScenario(file);
+    simulation_->ShowBeside(*this, scaleFactor_);
+}
+
+void MainWindow::OpenSimulation(int panel) {
+    if (MadeSimulation() == nullptr) {
+        return;
     }
     const Panel &controls = panels_[Index(panel)];
     // The panel's loan; the bank's terms stay as the window has them.

@@ -84,6 +84,9 @@ public:
     double ScaleFactor() const { return scaleFactor_; }
     // Opens the "Simulazioni" window with a panel's (1 or 2) inputs copied in.
     void OpenSimulation(int panel);
+    // Opens the "Simulazioni" window with the scenario saved in `file`; a file that
+    // cannot be read is said in a message, and the window keeps what it had.
+    void OpenScenario(const QString &file);
     // The "Simulazioni" window; null until first opened.
     simulation::SimulationWindow *Simulation() const {
         return simulation_ ? simulation_->Window() : nullptr;
@@ -94,6 +97,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The "Simulazioni" window, made the first time; null (and said) when its module
+    // cannot be loaded.
+    simulation::WindowControl *MadeSimulation();
     // One panel's controls and its plan.
     struct Panel {
         std::array<QLabel *, 7> labels{};         // in the order of PanelDesign::labels

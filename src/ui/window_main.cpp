@@ -44,5 +44,9 @@ extern "C" __attribute__((visibility("default"))) int PianoRateWindow(int argc, 
     QGuiApplication::setDesktopFileName(QStringLiteral("example.pianorate.PianoRate"));
     ui::MainWindow window;
     window.show();
+    // `pianorate FILE`: the scenario in the "Simulazioni" window.
+    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1) {
+        window.OpenScenario(arguments.at(1));
+    }
     return QApplication::exec();
 }

@@ -500,7 +500,7 @@ class Formats(unittest.TestCase):
                                 if line.startswith(".SH "))]
         documented = dict(entry(options[i + 1]) for i, line in enumerate(options)
                           if line == ".TP" and "\\-\\-" in options[i + 1])
-        self.assertEqual(len(listed), 24)
+        self.assertEqual(len(listed), 26)
         self.assertEqual(documented, listed)
 
     def test_help_and_version(self):

@@ -29,9 +29,11 @@ contents=$(dpkg-deb -c "$deb")
 paths=(./usr/bin/pianorate ./usr/share/applications/$id.desktop
     ./usr/share/metainfo/$id.metainfo.xml ./usr/share/man/man1/pianorate.1.gz
     ./usr/share/doc/pianorate/copyright ./usr/share/doc/pianorate/changelog.gz
-    ./usr/share/icons/hicolor/scalable/apps/$id.svg)
+    ./usr/share/icons/hicolor/scalable/apps/$id.svg ./usr/share/mime/packages/$id.xml
+    ./usr/share/icons/hicolor/scalable/mimetypes/application-x-pianorate-scenario.svg)
 for size in 16 32 48 64 128 256; do
-    paths+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+    paths+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+        "./usr/share/icons/hicolor/${size}x$size/mimetypes/application-x-pianorate-scenario.png")
 done
 for path in "${paths[@]}"; do
     grep -qF " $path" <<<"$contents" || fail "the package lacks $path"
