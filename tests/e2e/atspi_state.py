@@ -16,11 +16,10 @@ import pyatspi
 from atspi_read import find_app, walk
 
 
-def focused_name(window):
-    for node in walk(window):
-        if node.getState().contains(pyatspi.STATE_FOCUSED):
-            return node.name
-    return None
+def focused_names(window):
+    """The names of the objects that say they hold the focus: besides the one that does,
+    the current page tab of a page set says so whether its bar has the focus or not."""
+    return [node.name for node in walk(window) if node.getState().contains(pyatspi.STATE_FOCUSED)]
 
 
 def main():
@@ -40,10 +39,10 @@ def main():
                 continue
             if wanted is None:
                 return 0
-            focus = focused_name(window)
-            if focus == wanted:
+            focus = focused_names(window)
+            if wanted in focus:
                 return 0
-            seen += f", focus on {focus}"
+            seen += f", focus on {' / '.join(focus)}"
         time.sleep(0.1)
     print(f"{app_name}: no active window {prefix}... focused on {wanted} ({seen})",
           file=sys.stderr)

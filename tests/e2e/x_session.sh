@@ -81,9 +81,10 @@ mapped_window() {
 
 # Xvfb chooses a free display and writes its number on the descriptor given. It keeps
 # the root window's properties when its clients leave (-noreset), such as a desktop's
-# panel that a script declares there.
+# panel that a script declares there. Its screen is 1366 x 768 unless the script chose
+# another (screen_size, as WIDTHxHEIGHT) before sourcing this.
 display_file=$(mktemp)
-Xvfb -displayfd 3 -noreset -screen 0 1366x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 "${screen_size:-1366x768}x24" -nolisten tcp 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 poll test -s "$display_file" || fail "Xvfb chose no display"
 export DISPLAY=:$(head -n 1 "$display_file")
