@@ -4,6 +4,7 @@
 #include "common/number_text.h"
 #include "export/comparison_file.h"
 #include "export/table_text.h"
+#include "pdf_words.h"
 #include "qttext/text_style.h"
 #include "scenario/scenario_file.h"
 #include "simulation/scenario_comparison_dialog.h"
@@ -19,9 +20,15 @@
 #include <QChart>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -84,6 +91,7 @@ private slots:
     void openedFromTheDesktop();
     void newScenarioFromARowsBalance();
     void compareScenarios();
+    void nameAndNoteComeBack();
 
 private:
     QTemporaryDir dir_;
@@ -284,7 +292,113 @@ void TestScenarioWindow::compareScenarios() {
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll().toStdString(),
              exports::ScenarioComparisonText(dialog->Compared(), exports::FileFormat::Csv, style));
+
+    // The table on paper: "Salva PDF…" and Ctrl+P give the same pages, every figure of
+    // the table in them.
+    const QString saved = dir_.filePath("confronto.pdf");
+    const QString printed = dir_.filePath("stampa.pdf");
+    dialog->SetPdfFileChooser([&](const QString &) { return saved; });
+    dialog->SetPrinterChooser([&](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    QPushButton *pdfButton = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Salva P&DF…"))
+            pdfButton = button;
+    QVERIFY(pdfButton);
+    QTest::mouseClick(pdfButton, Qt::LeftButton);
+    QTRY_VERIFY(QFile::exists(saved));
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QTest::keyClick(dialog, Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(printed));
+    for (const QString &path : {saved, printed}) {
+        const PdfWords pdf = ReadPdfWords(path);
+        QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+        QStringList words;
+        for (const QStringList &page : WordsByPage(pdf))
+            words << page;
+        const QString text = words.join(u' ');
+        QStringList expected = {QStringLiteral("Confronto di scenari"), QStringLiteral("Banca Uno"),
+                                QStringLiteral("offerta-2")};
+        for (int r = 0; r < model->rowCount(); ++r) {
+            expected << model->verticalHeaderItem(r)->text();
+            for (int c = 0; c < model->columnCount(); ++c)
+                expected << model->item(r, c)->text();
+        }
+        for (const QString &figure : expected)
+            QVERIFY2(text.contains(figure), qPrintable(figure + QStringLiteral(" in ") + text));
+    }
     QCOMPARE(f.warnings.size(), 1);
+}
+
+// The name and the note, edited in their dialog: a change of the document, saved and
+// read back with it; "Annulla" changes nothing.
+void TestScenarioWindow::nameAndNoteComeBack() {
+    const QString path = dir_.filePath("offerta.pianorate");
+    // Each dialog goes once closed; the next is a new one.
+    const auto openProperties = [](Fixture &f) -> QDialog * {
+        QPointer<QDialog> previous = f.window.findChild<QDialog *>("scenarioProperties");
+        if (previous && !QTest::qWaitFor([&previous] { return previous.isNull(); }))
+            return nullptr;
+        for (QAction *action : f.document.Menu()->actions())
+            if (action->text() == simulation::kPropertiesItem)
+                action->trigger();
+        auto *dialog = f.window.findChild<QDialog *>("scenarioProperties");
+        return dialog && QTest::qWaitFor([dialog] { return dialog->isVisible(); }) ? dialog
+                                                                                   : nullptr;
+    };
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Type("amountBox", "150000");
+        f.saveInto = path;
+        f.Keys(QKeySequence::Save);
+        QTRY_COMPARE(f.window.windowTitle(), QStringLiteral("offerta[*] — Simulazioni"));
+
+        QDialog *dialog = openProperties(f);
+        QVERIFY(dialog);
+        auto *name = dialog->findChild<QLineEdit *>("scenarioName");
+        QCOMPARE(name->text(), QStringLiteral("offerta"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("Mutuo casa"));
+        QTest::keyClicks(dialog->findChild<QPlainTextEdit *>("scenarioNote"),
+                         QStringLiteral("Tasso fisso, offerta valida"));
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QTRY_COMPARE(f.window.windowTitle(), QStringLiteral("Mutuo casa[*] — Simulazioni"));
+        QVERIFY(f.window.isWindowModified());
+
+        // "Annulla" leaves them as they are.
+        dialog = openProperties(f);
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->findChild<QLineEdit *>("scenarioName"), QStringLiteral("xyz"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCOMPARE(f.document.Name(), std::string("Mutuo casa"));
+
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        f.Keys(QKeySequence::Save);
+        QTRY_VERIFY(!f.window.isWindowModified());
+    }
+    const scenario::ReadScenarioResult written = scenario::ReadScenarioFile(path.toStdString());
+    QVERIFY(written.scenario);
+    QCOMPARE(written.scenario->name, std::string("Mutuo casa"));
+    QCOMPARE(written.scenario->note, std::string("Tasso fisso, offerta valida"));
+
+    Fixture f;
+    QVERIFY(f.document.Open(path));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Mutuo casa[*] — Simulazioni"));
+    QVERIFY(!f.window.isWindowModified());
+    QDialog *dialog = openProperties(f);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->findChild<QPlainTextEdit *>("scenarioNote")->toPlainText(),
+             QStringLiteral("Tasso fisso, offerta valida"));
+    dialog->reject();
+    QVERIFY(f.warnings.isEmpty());
 }
 
 QTEST_MAIN(TestScenarioWindow)

@@ -150,6 +150,7 @@ private slots:
     void preAmortisationRowIsNamed_data();
     void preAmortisationRowIsNamed();
     void planByYearSwitch();
+    void yearViewIsCopiedExportedAndPrinted();
 
 private:
     // Picks `item` from the menu that `open` pops up.
@@ -1722,6 +1723,68 @@ void TestSimulation::planByYearSwitch() {
     QTest::keyClick(switchBox, Qt::Key_Space);
     QTRY_VERIFY(sim_->Grid().isVisible());
     QVERIFY(!years->isVisible());
+}
+
+void TestSimulation::yearViewIsCopiedExportedAndPrinted() {
+    QVERIFY(OpenByKey());
+    TypeInto("amountBox", "100000");
+    TypeInto("rateBox", "5");
+    TypeInto("yearsBox", "20");
+    QTRY_COMPARE(Result("instalmentBox"), QStringLiteral("659.96"));
+    auto *switchBox = Sim<QCheckBox>("byYearSwitch");
+    auto *years = Sim<QTableView>("yearTable");
+    switchBox->setFocus();
+    QTest::keyClick(switchBox, Qt::Key_Space);
+    QTRY_VERIFY(years->isVisible());
+
+    // Ctrl+C: every year row, under the column titles, down to the total.
+    years->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(years, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(years, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 12 + 19 + 1);
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Periodo\t")), qPrintable(lines.value(0)));
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("rata 1\t")), qPrintable(lines.value(1)));
+    QVERIFY2(lines.value(13).startsWith(QStringLiteral("anno 2\t")), qPrintable(lines.value(13)));
+    QVERIFY2(lines.last().startsWith(QStringLiteral("Totale\t")), qPrintable(lines.last()));
+
+    // "Esporta piano…" in the table's menu writes the year rows.
+    const QString csv = QDir(QDir::tempPath()).filePath(QStringLiteral("simulazione-anni.csv"));
+    QFile::remove(csv);
+    sim_->GridCommands().SetFileChooser([&csv](QWidget *, const QString &) {
+        return std::optional<widgets::ExportTarget>(
+            widgets::ExportTarget{csv, exports::FileFormat::Csv});
+    });
+    UseMenu([years] { QTest::keyClick(years, Qt::Key_F10, Qt::ShiftModifier); },
+            widgets::kExportActionText);
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString exported = QString::fromUtf8(file.readAll());
+    QVERIFY2(exported.contains(QStringLiteral("\nanno 2,")) &&
+                 exported.contains(QStringLiteral("\nTotale,")),
+             qPrintable(exported.left(600)));
+    file.close();
+    QFile::remove(csv);
+
+    // Ctrl+P prints the year rows.
+    sim_->SetPrinterChooser([this](QPrinter &printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fixture_.pdf);
+        return true;
+    });
+    QTest::keyClick(years, Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(fixture_.pdf));
+    const PdfWords pdf = ReadPdfWords(fixture_.pdf);
+    QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
+    QStringList words;
+    for (const QStringList &page : WordsByPage(pdf))
+        words << page;
+    const QString text = words.join(u' ');
+    for (const char *expected : {"rata 1", "anno 2", "anno 20", "Totale"}) {
+        QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                 qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in ") + text));
+    }
+    QVERIFY(fixture_.warnings.isEmpty());
 }
 
 QTEST_MAIN(TestSimulation)

@@ -32,6 +32,24 @@ QString PrintTitle(const loan::PlanRequest &request, loan::ComparedValue value) 
 
 print::PrintOutcome PaintComparison(QPagedPaintDevice &device, const ComparisonModel &model,
                                     const QString &title, const print::PageProgress &progress) {
+    PagedTable table;
+    table.rows = model.rowCount();
+    table.columns = model.columnCount();
+    table.corner = QString::fromUtf8(loan::kRatesTitle.data());
+    table.rowHeader = [&model](int r) { return model.RateHeader(r); };
+    table.columnHeader = [&model](int c) { return model.YearsHeader(c); };
+    table.cell = [&model](int r, int c) { return model.CellText(r, c); };
+    table.ownRow = [&model](int r) {
+        return model.headerData(r, Qt::Vertical, ComparisonModel::kCurrentPlanRole).toBool();
+    };
+    table.ownCell = [&model](int r, int c) {
+        return model.data(model.index(r, c), ComparisonModel::kCurrentPlanRole).toBool();
+    };
+    return PaintTablePages(device, table, title, progress);
+}
+
+print::PrintOutcome PaintTablePages(QPagedPaintDevice &device, const PagedTable &table,
+                                    const QString &title, const print::PageProgress &progress) {
     QPainter painter;
     if (!painter.begin(&device)) {
         return print::PrintOutcome::Failed;
@@ -47,19 +65,19 @@ print::PrintOutcome PaintComparison(QPagedPaintDevice &device, const ComparisonM
     const double padding = kCellPadding * line;
     const double rowHeight = line + 2 * padding;
 
-    // Widths: the rates' column as its widest header, every other column as the widest
+    // Widths: the header column as its widest header, every other column as the widest
     // text of the table, so that all blocks look alike.
-    const int rows = model.rowCount();
-    const int columns = model.columnCount();
-    double rateWidth = boldMetrics.horizontalAdvance(QString::fromUtf8(loan::kRatesTitle.data()));
+    const int rows = table.rows;
+    const int columns = table.columns;
+    double rateWidth = boldMetrics.horizontalAdvance(table.corner);
     for (int r = 0; r < rows; ++r) {
-        rateWidth = std::max(rateWidth, boldMetrics.horizontalAdvance(model.RateHeader(r)));
+        rateWidth = std::max(rateWidth, boldMetrics.horizontalAdvance(table.rowHeader(r)));
     }
     double cellWidth = 0;
     for (int c = 0; c < columns; ++c) {
-        cellWidth = std::max(cellWidth, boldMetrics.horizontalAdvance(model.YearsHeader(c)));
+        cellWidth = std::max(cellWidth, boldMetrics.horizontalAdvance(table.columnHeader(c)));
         for (int r = 0; r < rows; ++r) {
-            cellWidth = std::max(cellWidth, boldMetrics.horizontalAdvance(model.CellText(r, c)));
+            cellWidth = std::max(cellWidth, boldMetrics.horizontalAdvance(table.cell(r, c)));
         }
     }
     rateWidth += 2 * padding;
@@ -99,30 +117,27 @@ print::PrintOutcome PaintComparison(QPagedPaintDevice &device, const ComparisonM
 
             const double width = rateWidth + (lastColumn - firstColumn) * cellWidth;
             double y = tableTop;
-            cellText(QRectF(0, y, rateWidth, rowHeight),
-                     QString::fromUtf8(loan::kRatesTitle.data()), true, Qt::AlignRight);
+            cellText(QRectF(0, y, rateWidth, rowHeight), table.corner, true, Qt::AlignRight);
             for (int c = firstColumn; c < lastColumn; ++c) {
                 const QRectF box(rateWidth + (c - firstColumn) * cellWidth, y, cellWidth,
                                  rowHeight);
-                cellText(box, model.YearsHeader(c), true, Qt::AlignRight);
+                cellText(box, table.columnHeader(c), true, Qt::AlignRight);
             }
             y += rowHeight;
             painter.drawLine(QPointF(0, y), QPointF(width, y));
             for (int r = firstRow; r < lastRow; ++r) {
-                const bool ownRow =
-                    model.headerData(r, Qt::Vertical, ComparisonModel::kCurrentPlanRole).toBool();
-                cellText(QRectF(0, y, rateWidth, rowHeight), model.RateHeader(r), ownRow,
+                const bool ownRow = table.ownRow && table.ownRow(r);
+                cellText(QRectF(0, y, rateWidth, rowHeight), table.rowHeader(r), ownRow,
                          Qt::AlignRight);
                 for (int c = firstColumn; c < lastColumn; ++c) {
                     const QRectF box(rateWidth + (c - firstColumn) * cellWidth, y, cellWidth,
                                      rowHeight);
-                    const bool own =
-                        model.data(model.index(r, c), ComparisonModel::kCurrentPlanRole).toBool();
+                    const bool own = table.ownCell && table.ownCell(r, c);
                     if (own) {
                         painter.fillRect(box, QColor(220, 220, 220));
                         painter.drawRect(box);
                     }
-                    cellText(box, model.CellText(r, c), own, Qt::AlignRight);
+                    cellText(box, table.cell(r, c), own, Qt::AlignRight);
                 }
                 y += rowHeight;
             }

@@ -2,7 +2,6 @@
 
 #include "comparison/comparison_pages.h"
 #include "export/comparison_file.h"
-#include "filewrite/careful_file.h"
 #include "qttext/text_style.h"
 #include "qttext/utf8_text.h"
 #include "widgets/message_line.h"
@@ -11,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,9 +21,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPdfWriter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -38,8 +34,6 @@
 namespace comparison {
 
 namespace {
-
-constexpr std::array<widgets::SaveFormat, 1> kPdfFormat = {{{"Documenti PDF (*.pdf)", "pdf"}}};
 
 // How a failure names the document.
 const QString kDocumentName = QStringLiteral("Il confronto");
@@ -68,11 +62,8 @@ ComparisonView::ComparisonView(QWidget *parent)
     , table_(new QTableView(this))
     , warn_([this](const QString &text, const QString &title) { ShowWarning(this, text, title); })
     , chooseFile_(widgets::ChooseExportFile)
-    , choosePdfFile_([this](const QString &proposed) {
-        const std::optional<widgets::SaveChoice> choice =
-            widgets::AskWhereToSave(this, QStringLiteral("Salva come PDF"), proposed, kPdfFormat);
-        return choice ? choice->path : QString();
-    })
+    , choosePdfFile_(
+          [this](const QString &proposed) { return widgets::AskForPdfFile(this, proposed); })
     , choosePrinter_([this](QPrinter &printer) {
         QPrintDialog dialog(&printer, this);
         return dialog.exec() == QDialog::Accepted;
@@ -394,61 +385,27 @@ void ComparisonView::exportTable() {
     }
 }
 
-print::PrintOutcome ComparisonView::PaintWithProgress(QPagedPaintDevice &device) {
-    return Documents().RunWithProgress(
-        kTableName, QStringLiteral("Preparazione del confronto…"),
-        [&](const print::PageProgress &progress) {
-            return PaintComparison(device, model_, PrintTitle(request_, model_.Comparison().value),
-                                   progress);
-        });
+widgets::DocumentService::PagedDocument ComparisonView::Pages() const {
+    return {kTableName, kDocumentName, QStringLiteral("Preparazione del confronto…"),
+            QStringLiteral("Anteprima del confronto"),
+            [this](QPagedPaintDevice &device, const print::PageProgress &progress) {
+                return PaintComparison(device, model_,
+                                       PrintTitle(request_, model_.Comparison().value), progress);
+            }};
 }
 
 void ComparisonView::print() {
-    QPrinter &printer = Documents().Printer();
-    if (!choosePrinter_(printer)) {
-        return;
-    }
-    if (PaintWithProgress(printer) == print::PrintOutcome::Failed) {
-        Documents().WarnPrinterNotReady();
-    }
+    Documents().Print(Pages(), choosePrinter_);
 }
 
 void ComparisonView::preview() {
-    QPrintPreviewDialog dialog(&Documents().Printer(), this);
-    dialog.setWindowTitle(QStringLiteral("Anteprima del confronto"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
-        PaintComparison(*printer, model_, PrintTitle(request_, model_.Comparison().value));
-    });
-    dialog.exec();
+    Documents().Preview(Pages());
 }
 
 void ComparisonView::saveAsPdf() {
-    const QString path = choosePdfFile_(Proposal(kPdfFormat[0].suffix));
-    if (path.isEmpty()) {
-        return;
-    }
-    Documents().Remember(path);
-    // Painted in memory, then written the careful way: a failed write leaves any earlier
-    // file of that name as it was.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    print::PrintOutcome painted = print::PrintOutcome::Failed;
-    {
-        QPdfWriter writer(&buffer);
-        writer.setTitle(kTableName);
-        writer.setResolution(1200);
-        writer.setPageLayout(Documents().Printer().pageLayout());
-        painted = PaintWithProgress(writer);
-    }
-    if (painted == print::PrintOutcome::Cancelled) {
-        return;
-    }
-    filewrite::CarefulFile file(QFile::encodeName(path).toStdString());
-    file.Write(
-        std::string_view(buffer.data().constData(), static_cast<std::size_t>(buffer.size())));
-    if (!file.Commit()) {
-        Documents().WarnNotWritten(kDocumentName, path, filewrite::SystemMessage(file.Error()),
-                                   widgets::kSaveFailedTitle);
+    const QString path = choosePdfFile_(Proposal(widgets::kPdfFormat[0].suffix));
+    if (!path.isEmpty()) {
+        Documents().SaveAsPdf(Pages(), path);
     }
 }
 

@@ -115,8 +115,8 @@ protected:
 private:
     void SetCellWidth();
     void TakeList(bool rates);
-    // Paints the table with the service's progress and its "Annulla".
-    print::PrintOutcome PaintWithProgress(QPagedPaintDevice &device);
+    // The table as a document of pages, for the service's print, preview and PDF.
+    widgets::DocumentService::PagedDocument Pages() const;
     void FillValues();
     void Recompute();
     QString Proposal(const char *suffix);

@@ -1,5 +1,6 @@
 #include "simulation/scenario_comparison_dialog.h"
 
+#include "comparison/comparison_pages.h"
 #include "export/comparison_file.h"
 #include "export/table_text.h"
 #include "qttext/text_style.h"
@@ -16,6 +17,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QMimeData>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStandardItemModel>
@@ -58,7 +60,13 @@ ScenarioComparisonDialog::ScenarioComparisonDialog(widgets::DocumentService &doc
         }};
         return widgets::AskForTarget<widgets::ExportTarget>(
             window, QStringLiteral("Esporta il confronto"), proposed, offered, kFormats);
-    }) {
+    })
+    , choosePrinter_([this](QPrinter &printer) {
+        QPrintDialog dialog(&printer, this);
+        return dialog.exec() == QDialog::Accepted;
+    })
+    , choosePdfFile_(
+          [this](const QString &proposed) { return widgets::AskForPdfFile(this, proposed); }) {
     setWindowTitle(kTitle);
     table_->setModel(model_);
     table_->setAccessibleName(kTitle);
@@ -72,10 +80,20 @@ ScenarioComparisonDialog::ScenarioComparisonDialog(widgets::DocumentService &doc
     connect(save, &QPushButton::clicked, this, &ScenarioComparisonDialog::Export);
     connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this,
             &ScenarioComparisonDialog::Copy);
+    auto *print = new QPushButton(QStringLiteral("&Stampa…"), this);
+    auto *preview = new QPushButton(QStringLiteral("&Anteprima…"), this);
+    auto *pdf = new QPushButton(QStringLiteral("Salva P&DF…"), this);
+    connect(print, &QPushButton::clicked, this, &ScenarioComparisonDialog::Print);
+    connect(preview, &QPushButton::clicked, this, &ScenarioComparisonDialog::Preview);
+    connect(pdf, &QPushButton::clicked, this, &ScenarioComparisonDialog::SaveAsPdf);
+    connect(new QShortcut(QKeySequence::Print, this), &QShortcut::activated, this,
+            &ScenarioComparisonDialog::Print);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(copy);
-    buttons->addWidget(save);
+    for (QPushButton *button : {copy, save, print, preview, pdf}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addWidget(chartView, 1);
@@ -176,7 +194,46 @@ void ScenarioComparisonDialog::Copy() const {
     auto data = std::make_unique<QMimeData>();
     data->setText(QString::fromStdString(exports::TabSeparatedText(table)));
     data->setHtml(QString::fromStdString(exports::HtmlTable(table, true)));
-    QGuiApplication::clipboard()->setMimeData(data.release());
+    documents_.Copy(std::move(data));
+}
+
+widgets::DocumentService::PagedDocument ScenarioComparisonDialog::Pages() const {
+    return {kTitle, QStringLiteral("Il confronto"), QStringLiteral("Preparazione del confronto…"),
+            QStringLiteral("Anteprima del confronto"),
+            [this](QPagedPaintDevice &device, const print::PageProgress &progress) {
+                // The table as shown: the figures down the side, a column per scenario.
+                comparison::PagedTable table;
+                table.rows = model_->rowCount();
+                table.columns = model_->columnCount();
+                table.rowHeader = [this](int r) { return model_->verticalHeaderItem(r)->text(); };
+                table.columnHeader = [this](int c) {
+                    return model_->horizontalHeaderItem(c)->text();
+                };
+                table.cell = [this](int r, int c) { return model_->item(r, c)->text(); };
+                return comparison::PaintTablePages(device, table, kTitle, progress);
+            }};
+}
+
+void ScenarioComparisonDialog::Print() {
+    if (!compared_.plans.empty()) {
+        documents_.Print(Pages(), choosePrinter_);
+    }
+}
+
+void ScenarioComparisonDialog::Preview() {
+    if (!compared_.plans.empty()) {
+        documents_.Preview(Pages());
+    }
+}
+
+void ScenarioComparisonDialog::SaveAsPdf() {
+    if (compared_.plans.empty()) {
+        return;
+    }
+    const QString path = choosePdfFile_(documents_.Proposal(kTitle, "pdf"));
+    if (!path.isEmpty()) {
+        documents_.SaveAsPdf(Pages(), path);
+    }
 }
 
 void ScenarioComparisonDialog::Export() {

@@ -1,7 +1,8 @@
 // "Confronta scenari…": two to four scenario files side by side, as the command line
 // writes them (exports::ScenarioTable): each one's figures and its difference from the
-// first, a chart of their balances over the instalments, copy (Ctrl+C) and export
-// (CSV or an Excel workbook) through the window's document service.
+// first, a chart of their balances over the instalments, copy (Ctrl+C), export (CSV or
+// an Excel workbook), and print (Ctrl+P), preview and PDF of the table in pages
+// (comparison/comparison_pages.h), through the window's document service.
 #pragma once
 
 #include "calc/scenario_figures.h"
@@ -9,6 +10,7 @@
 #include "widgets/grid_actions.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <QStringList>
 
 #include <functional>
@@ -45,14 +47,29 @@ public:
     // Asks for a file and writes the table there.
     void Export();
     void SetFileChooser(widgets::GridActions::FileChooser choose) { choose_ = std::move(choose); }
+    void Print();
+    void Preview();
+    void SaveAsPdf();
+    // Lets the user set up the printer; false when the user cancelled.
+    void SetPrinterChooser(std::function<bool(QPrinter &)> choose) {
+        choosePrinter_ = std::move(choose);
+    }
+    // Asks where to save the PDF, proposing a path; empty when the user cancelled.
+    void SetPdfFileChooser(std::function<QString(const QString &)> choose) {
+        choosePdfFile_ = std::move(choose);
+    }
 
 private:
+    widgets::DocumentService::PagedDocument Pages() const;
+
     widgets::DocumentService &documents_;
     loan::ComparedScenarios compared_;
     QStandardItemModel *model_;
     QTableView *table_;
     QChart *chart_;
     widgets::GridActions::FileChooser choose_;
+    std::function<bool(QPrinter &)> choosePrinter_;
+    std::function<QString(const QString &)> choosePdfFile_;
 };
 
 } // namespace simulation

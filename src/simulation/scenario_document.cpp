@@ -9,12 +9,18 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSettings>
 
 #include <array>
@@ -82,6 +88,7 @@ ScenarioDocument::ScenarioDocument(SimulationWindow *window)
         [this] { SaveAs(); });
     menu_->addSeparator();
     add(kCompareScenariosItem, QKeySequence(), [this] { CompareScenarios(); });
+    add(kPropertiesItem, QKeySequence(), [this] { EditProperties(); });
     window_->GridCommands().AddMenuItem(kFromBalanceItem, [this] { NewFromBalance(); });
     connect(recent_, &QMenu::aboutToShow, this, &ScenarioDocument::FillRecentMenu);
     connect(&window_->Form(), &RequestForm::edited, this, &ScenarioDocument::ShowTitle);
@@ -99,6 +106,8 @@ bool ScenarioDocument::Open(const QString &path) {
         return false;
     }
     saved_ = *read.scenario;
+    name_ = saved_.name;
+    note_ = saved_.note;
     window_->SetRequest(saved_.request);
     // As the window holds it, so that an unchanged scenario is not taken for a changed one.
     saved_.request = window_->Request();
@@ -113,8 +122,7 @@ bool ScenarioDocument::Save() {
 }
 
 bool ScenarioDocument::SaveAs() {
-    const QString name =
-        saved_.name.empty() ? kUntitledScenario : QString::fromStdString(saved_.name);
+    const QString name = name_.empty() ? kUntitledScenario : QString::fromStdString(name_);
     const std::optional<QString> path =
         askSave_(path_.isEmpty() ? folder_.Proposal(name, kScenarioFormat[0].suffix) : path_);
     return path && WriteTo(*path);
@@ -144,6 +152,8 @@ void ScenarioDocument::NewFromBalance() {
     }
     path_.clear();
     saved_ = scenario::Scenario();
+    name_.clear();
+    note_.clear();
     window_->SetRequest(*next);
     saved_.request = window_->Request();
     ShowTitle();
@@ -174,7 +184,8 @@ void ScenarioDocument::AskAndOpen() {
 }
 
 bool ScenarioDocument::IsModified() const {
-    return !path_.isEmpty() && window_->Request() != saved_.request;
+    return !path_.isEmpty() &&
+           (window_->Request() != saved_.request || name_ != saved_.name || note_ != saved_.note);
 }
 
 QStringList ScenarioDocument::RecentFiles() {
@@ -182,8 +193,7 @@ QStringList ScenarioDocument::RecentFiles() {
 }
 
 bool ScenarioDocument::WriteTo(const QString &path) {
-    scenario::Scenario scenario = saved_;
-    scenario.request = window_->Request();
+    scenario::Scenario scenario{name_, note_, window_->Request()};
     // A scenario saved for the first time goes by its file's name.
     if (scenario.name.empty()) {
         scenario.name = QFileInfo(path).completeBaseName().toStdString();
@@ -196,6 +206,7 @@ bool ScenarioDocument::WriteTo(const QString &path) {
         return false;
     }
     saved_ = std::move(scenario);
+    name_ = saved_.name;
     path_ = QFileInfo(path).absoluteFilePath();
     folder_.Remember(path_);
     Remember(path_);
@@ -232,10 +243,42 @@ void ScenarioDocument::ShowTitle() {
         window_->setWindowTitle(kWindowTitle);
         return;
     }
-    const QString name = !saved_.name.empty() ? QString::fromStdString(saved_.name)
-                                              : QFileInfo(path_).completeBaseName();
+    const QString name =
+        !name_.empty() ? QString::fromStdString(name_) : QFileInfo(path_).completeBaseName();
     window_->setWindowTitle(name + QStringLiteral("[*] — ") + kWindowTitle);
     window_->setWindowModified(IsModified());
+}
+
+void ScenarioDocument::SetProperties(std::string name, std::string note) {
+    name_ = std::move(name);
+    note_ = std::move(note);
+    ShowTitle();
+}
+
+void ScenarioDocument::EditProperties() {
+    auto *dialog = new QDialog(window_);
+    dialog->setObjectName(QStringLiteral("scenarioProperties"));
+    dialog->setWindowTitle(QStringLiteral("Proprietà dello scenario"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *name = new QLineEdit(QString::fromStdString(name_), dialog);
+    name->setObjectName(QStringLiteral("scenarioName"));
+    name->setPlaceholderText(kUntitledScenario);
+    auto *note = new QPlainTextEdit(QString::fromStdString(note_), dialog);
+    note->setObjectName(QStringLiteral("scenarioNote"));
+    // Tab leaves the note, as it leaves every other box.
+    note->setTabChangesFocus(true);
+    auto *form = new QFormLayout(dialog);
+    form->addRow(QStringLiteral("&Nome:"), name);
+    form->addRow(QStringLiteral("N&ota:"), note);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    connect(dialog, &QDialog::accepted, this, [this, name, note] {
+        SetProperties(name->text().trimmed().toStdString(), note->toPlainText().toStdString());
+    });
+    dialog->open();
 }
 
 bool ScenarioDocument::eventFilter(QObject *watched, QEvent *event) {

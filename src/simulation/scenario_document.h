@@ -5,6 +5,8 @@
 // - "Nuovo scenario dal debito residuo" in the grid's menu: a new scenario for the
 //   balance after the current row;
 // - "Confronta scenari…": two to four scenario files side by side;
+// - "Proprietà dello scenario…": its name and its note, in a small dialog; a change
+//   is a change of the document, saved with it;
 // - Apri… (Ctrl+O), Salva (Ctrl+S), Salva come… (Ctrl+Maiusc+S) and the files opened or
 //   saved last (kept in the settings, the most recent first), in a menu of their own and
 //   as the window's shortcuts;
@@ -28,6 +30,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -39,6 +42,7 @@ class SimulationWindow;
 inline const QString kUntitledScenario = QStringLiteral("Senza nome");
 // The grid's menu item that starts a new scenario from a row's balance.
 inline const QString kFromBalanceItem = QStringLiteral("Nuovo scenario dal debito residuo");
+inline const QString kPropertiesItem = QStringLiteral("&Proprietà dello scenario…");
 // How many files the recent files' menu lists.
 inline constexpr int kRecentScenarios = 8;
 
@@ -62,6 +66,12 @@ public:
     // Asks for two to four scenario files and shows them side by side
     // (ScenarioComparisonDialog).
     void CompareScenarios();
+    // Opens the dialog of the scenario's name and note; its "OK" takes them.
+    void EditProperties();
+    // The name and the note as the window holds them (saved or not).
+    const std::string &Name() const { return name_; }
+    const std::string &Note() const { return note_; }
+    void SetProperties(std::string name, std::string note);
 
     QString Path() const { return path_; }
     const scenario::Scenario &Saved() const { return saved_; }
@@ -100,8 +110,10 @@ private:
     void FillRecentMenu();
 
     SimulationWindow *window_;
-    QString path_;               // empty until opened or saved
-    scenario::Scenario saved_;   // what the file holds
+    QString path_;             // empty until opened or saved
+    scenario::Scenario saved_; // what the file holds
+    std::string name_;         // the name and note as edited
+    std::string note_;
     widgets::SaveFolder folder_; // where Salva come… proposes a file
     QMenu *menu_;
     QMenu *recent_;

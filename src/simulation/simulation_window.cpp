@@ -10,6 +10,7 @@
 #include "qttext/utf8_text.h"
 #include "simulation/request_form.h"
 #include "simulation/scenario_document.h"
+#include "widgets/context_menu_key.h"
 #include "widgets/date_box.h"
 #include "widgets/grid_actions.h"
 #include "widgets/key_rule.h"
@@ -20,8 +21,11 @@
 #include "widgets/year_model.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDate>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -34,6 +38,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -627,6 +632,17 @@ QWidget *SimulationWindow::BuildPlanPage() {
     // The period is its first column already.
     yearTable_->verticalHeader()->hide();
     yearTable_->hide();
+    // Its copy and export are the grid's, of the plan year by year.
+    yearTable_->installEventFilter(this);
+    yearTable_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *copyYears = new QAction(widgets::kCopyActionText, yearTable_);
+    copyYears->setShortcut(QKeySequence::Copy);
+    copyYears->setShortcutContext(Qt::WidgetShortcut);
+    connect(copyYears, &QAction::triggered, this, &SimulationWindow::CopyYears);
+    auto *exportYears = new QAction(widgets::kExportActionText, yearTable_);
+    connect(exportYears, &QAction::triggered, this,
+            [this] { gridActions_->Export(loan::PlanView::ByYear); });
+    yearTable_->addActions({copyYears, exportYears});
     connect(byYear_, &QCheckBox::toggled, this, [this](bool byYear) {
         grid_->setVisible(!byYear);
         yearTable_->setVisible(byYear);
@@ -642,6 +658,13 @@ QWidget *SimulationWindow::BuildPlanPage() {
 void SimulationWindow::ShowYearsIfVisible() {
     if (byYear_->isChecked() && yearModel_->PlanShown() != plan_) {
         yearModel_->SetPlan(plan_, grid_->Model().Style());
+    }
+}
+
+void SimulationWindow::CopyYears() const {
+    if (const std::shared_ptr<const loan::Plan> &plan = yearModel_->PlanShown()) {
+        documents_.Copy(widgets::PlanViewSelectionData(*yearTable_, *plan, grid_->Model().Style(),
+                                                       loan::PlanView::ByYear, 0));
     }
 }
 
@@ -693,6 +716,26 @@ void SimulationWindow::ShowRequest() {
 }
 
 bool SimulationWindow::eventFilter(QObject *watched, QEvent *event) {
+    // On the plan year by year: Ctrl+C copies its rows, before the table's own copy of
+    // one cell.
+    // Shift+F10 opens its menu, as it opens the grid's.
+    if (watched == yearTable_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool menuKey = widgets::AsksForContextMenu(*key);
+        if (key->matches(QKeySequence::Copy) || menuKey) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress && menuKey) {
+                const QRect cell = yearTable_->visualRect(yearTable_->currentIndex());
+                QContextMenuEvent menu(QContextMenuEvent::Keyboard, cell.bottomLeft(),
+                                       yearTable_->viewport()->mapToGlobal(cell.bottomLeft()));
+                QCoreApplication::sendEvent(yearTable_, &menu);
+            } else if (event->type() == QEvent::KeyPress) {
+                CopyYears();
+            }
+            return true;
+        }
+    }
     // Installed on the inputs: Enter moves on from each of them; the number boxes take
     // their keys by the main window's rule.
     if (event->type() != QEvent::KeyPress) {
@@ -775,6 +818,7 @@ print::PrintStyle SimulationWindow::PrintStyleOf(std::shared_ptr<const loan::Pla
     print::PrintStyle style;
     style.text = grid_->Model().Style();
     style.results = loan::ResultSet::WithBankTerms;
+    style.view = byYear_->isChecked() ? loan::PlanView::ByYear : loan::PlanView::Schedule;
     if (printChart_->isChecked()) {
         // The page keeps the plan printed alive: it is drawn when its page is, perhaps
         // after the inputs have changed.

@@ -36,7 +36,8 @@
 //   (widgets/schedule_grid.h) shows the plan with its "Scadenza" column, its
 //   prepayment and pre-amortisation rows, in the regional style (qttext/text_style.h).
 // - Copy and export (widgets/grid_actions.h) and print, preview and PDF
-//   (widgets/print_actions.h) are the main window's, given the bank's print style.
+//   (widgets/print_actions.h) are the main window's, given the bank's print style; all
+//   of them take the view shown, the plan row by row or year by year.
 // - Opened from the main window, it takes that window's start-up scale factor for its
 //   size (its font is that window's already, ui/dialog_font.h) and opens in the
 //   screen's free area beside or over it (widgets/window_place.h).
@@ -212,6 +213,8 @@ private:
     // The list, then its "Rimuovi" at the right.
     static void AddListRows(QFormLayout &form, QListView *list, QPushButton *remove);
     void ShowYearsIfVisible();
+    // The selection of the plan year by year to the clipboard.
+    void CopyYears() const;
     void SetColumnWidths();
     void ShowChartIfVisible();
     print::PrintStyle PrintStyleOf(std::shared_ptr<const loan::Plan> plan) const;

@@ -28,6 +28,7 @@
 #include <string>
 
 class QMimeData;
+class QPagedPaintDevice;
 class QWidget;
 
 namespace widgets {
@@ -66,6 +67,27 @@ public:
                                         const PageJob &job) const;
     // How long a job runs before its progress shows.
     void SetProgressDelay(int milliseconds) { progressDelayMs_ = milliseconds; }
+
+    // A document of pages of its own (a table): its name on the progress dialog and in
+    // the PDF ("Confronto per tasso e durata"), what a failure calls it ("Il
+    // confronto"), what the progress says until the first page, the preview's title, and
+    // how its pages are painted on a printer or a PDF writer.
+    struct PagedDocument {
+        QString title;
+        QString name;
+        QString preparing;
+        QString previewTitle;
+        std::function<print::PrintOutcome(QPagedPaintDevice &device,
+                                          const print::PageProgress &progress)>
+            paint;
+    };
+    // On the printer chosen last, once `choosePrinter` has let the user set it up (false:
+    // cancelled); says so when the printer refused.
+    void Print(const PagedDocument &document, const std::function<bool(QPrinter &)> &choosePrinter);
+    void Preview(const PagedDocument &document);
+    // Into a PDF at `path`, written the careful way: a failed write leaves any earlier
+    // file of that name as it was, and says why.
+    void SaveAsPdf(const PagedDocument &document, const QString &path);
 
 private:
     QWidget *window_;

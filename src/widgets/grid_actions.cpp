@@ -49,28 +49,28 @@ GridActions::GridActions(ScheduleGrid *grid, DocumentService &documents)
 
 std::unique_ptr<QMimeData> SelectionData(const QTableView &grid,
                                          const std::function<std::string_view(int)> &title,
-                                         const CellWriter &appendCell) {
+                                         const CellWriter &appendCell, int firstRow) {
     const int rowCount = grid.model()->rowCount();
     const int columnCount = grid.model()->columnCount();
     // A whole row: every column but the first, which is never selected.
     const ColumnBits allColumns = (1U << columnCount) - 1;
     const ColumnBits rowBits = allColumns & ~1U;
 
-    // The selection as columns per row; row 0, the empty row, never counts.
+    // The selection as columns per row; the rows above firstRow (the empty row) never count.
     std::vector<ColumnBits> selected(static_cast<std::size_t>(rowCount), 0);
     for (const QItemSelectionRange &range : grid.selectionModel()->selection()) {
         ColumnBits bits = 0;
         for (int c = range.left(); c <= range.right(); ++c) {
             bits |= 1U << c;
         }
-        for (int r = std::max(range.top(), 1); r <= range.bottom() && r < rowCount; ++r) {
+        for (int r = std::max(range.top(), firstRow); r <= range.bottom() && r < rowCount; ++r) {
             selected[static_cast<std::size_t>(r)] |= bits;
         }
     }
     std::vector<int> rows;
     bool wholeRows = true;
     ColumnBits columns = 0;
-    for (int r = 1; r < rowCount; ++r) {
+    for (int r = firstRow; r < rowCount; ++r) {
         const ColumnBits bits = selected[static_cast<std::size_t>(r)];
         if (bits != 0) {
             rows.push_back(r);
@@ -79,7 +79,7 @@ std::unique_ptr<QMimeData> SelectionData(const QTableView &grid,
         }
     }
     const QModelIndex current = grid.currentIndex();
-    if (rows.empty() && current.isValid() && current.row() >= 1) {
+    if (rows.empty() && current.isValid() && current.row() >= firstRow) {
         // Nothing selected: the current cell alone.
         rows.push_back(current.row());
         wholeRows = false;
@@ -115,7 +115,7 @@ std::unique_ptr<QMimeData> SelectionData(const QTableView &grid,
         const ColumnBits bits = wholeRows ? columns : selected[static_cast<std::size_t>(r)];
         for (const int c : columnList) {
             if ((bits & (1U << c)) != 0) {
-                appendCell(texts, r - 1, c);
+                appendCell(texts, r - firstRow, c);
             }
             ends.push_back(texts.size());
         }
@@ -136,8 +136,8 @@ std::unique_ptr<QMimeData> SelectionData(const QTableView &grid,
 }
 
 std::unique_ptr<QMimeData> PlanViewSelectionData(const QTableView &grid, const loan::Plan &plan,
-                                                 const loan::TextStyle &style,
-                                                 loan::PlanView view) {
+                                                 const loan::TextStyle &style, loan::PlanView view,
+                                                 int firstRow) {
     if (view == loan::PlanView::ByYear) {
         const std::vector<loan::YearRow> years = loan::PlanByYear(plan);
         const std::span<const loan::YearColumn> columns = loan::YearColumns(plan);
@@ -151,7 +151,8 @@ std::unique_ptr<QMimeData> PlanViewSelectionData(const QTableView &grid, const l
                     loan::AppendYearCell(out, plan, years[static_cast<std::size_t>(row)],
                                          columns[static_cast<std::size_t>(column)], style);
                 }
-            });
+            },
+            firstRow);
     }
     const std::span<const loan::ScheduleColumn> columns = loan::ScheduleColumns(plan);
     return SelectionData(
@@ -176,7 +177,7 @@ void GridActions::Copy() const {
     documents_.Copy(SelectionData());
 }
 
-void GridActions::Export() {
+void GridActions::Export(loan::PlanView view) {
     const ScheduleModel &model = grid_->Model();
     if (model.InstalmentCount() == 0) {
         return;
@@ -192,7 +193,7 @@ void GridActions::Export() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string error =
         exports::WritePlanFile(QFile::encodeName(target->path).toStdString(), target->format,
-                               *model.PlanShown(), model.Style(), model.Results());
+                               *model.PlanShown(), model.Style(), model.Results(), view);
     QApplication::restoreOverrideCursor();
     if (!error.empty()) {
         documents_.WarnNotWritten(QStringLiteral("Il piano"), target->path, error,
@@ -249,7 +250,7 @@ void GridActions::ShowMenu(const QPoint &globalPosition) {
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
     copy->setEnabled(grid_->currentIndex().row() >= 1 || grid_->selectionModel()->hasSelection());
-    menu.addAction(kExportActionText, this, &GridActions::Export)
+    menu.addAction(kExportActionText, this, [this] { Export(); })
         ->setEnabled(grid_->Model().InstalmentCount() > 0);
 
     if (!extraItems_.empty()) {

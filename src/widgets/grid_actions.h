@@ -69,7 +69,9 @@ public:
     // The clipboard content for the grid's selection; null when there is nothing to copy.
     std::unique_ptr<QMimeData> SelectionData() const;
     void Copy() const;
-    void Export();
+    // Exports the plan the grid shows, in the view given (a window showing the plan
+    // year by year exports that).
+    void Export(loan::PlanView view = loan::PlanView::Schedule);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,16 +98,17 @@ using CellWriter = std::function<void(std::string &out, int row, int column)>;
 // the empty row under the header, column 0 the fixed column, never selected), as
 // GridActions copies it: tab-separated text and an HTML table, whole rows with the
 // column titles first, the current cell alone when nothing is selected. Null when there
-// is nothing to copy.
+// is nothing to copy. A grid without the empty row gives firstRow 0.
 std::unique_ptr<QMimeData> SelectionData(const QTableView &grid,
                                          const std::function<std::string_view(int)> &title,
-                                         const CellWriter &appendCell);
+                                         const CellWriter &appendCell, int firstRow = 1);
 
 // The same for a grid that shows `plan` in one of its views, row for row: the schedule
 // (as the schedule grid shows it) or the plan year by year (loan::PlanByYear, in
-// loan::YearColumns). What a grid of the plan year by year copies.
+// loan::YearColumns). What a grid of the plan year by year copies; firstRow as above.
 std::unique_ptr<QMimeData> PlanViewSelectionData(const QTableView &grid, const loan::Plan &plan,
-                                                 const loan::TextStyle &style, loan::PlanView view);
+                                                 const loan::TextStyle &style, loan::PlanView view,
+                                                 int firstRow = 1);
 
 // The file dialog: Excel workbook or CSV, the name's suffix matching the format.
 std::optional<ExportTarget> ChooseExportFile(QWidget *parent, const QString &proposed);

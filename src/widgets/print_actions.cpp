@@ -22,8 +22,6 @@ namespace {
 
 const char *const kPanelProperty = "printPanel";
 
-constexpr std::array<SaveFormat, 1> kPdfFormat = {{{"Documenti PDF (*.pdf)", "pdf"}}};
-
 } // namespace
 
 PrintActions::PrintActions(QWidget *window, PanelSource panels, std::function<int()> focusedPanel,
@@ -36,11 +34,8 @@ PrintActions::PrintActions(QWidget *window, PanelSource panels, std::function<in
         QPrintDialog dialog(&printer, window);
         return dialog.exec() == QDialog::Accepted;
     })
-    , choosePdfFile_([window](const QString &proposed) {
-        const std::optional<SaveChoice> choice =
-            AskWhereToSave(window, QStringLiteral("Salva come PDF"), proposed, kPdfFormat);
-        return choice ? choice->path : QString();
-    }) {
+    , choosePdfFile_(
+          [window](const QString &proposed) { return AskForPdfFile(window, proposed); }) {
     auto *printKey = new QShortcut(QKeySequence::Print, window);
     connect(printKey, &QShortcut::activated, this,
             [this, focusedPanel = std::move(focusedPanel)] { Print(focusedPanel()); });

@@ -167,4 +167,10 @@ void SaveFolder::Remember(const QString &path) {
     }
 }
 
+QString AskForPdfFile(QWidget *parent, const QString &proposed) {
+    const std::optional<SaveChoice> choice =
+        AskWhereToSave(parent, QStringLiteral("Salva come PDF"), proposed, kPdfFormat);
+    return choice ? choice->path : QString();
+}
+
 } // namespace widgets

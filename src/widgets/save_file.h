@@ -48,6 +48,11 @@ std::optional<SaveChoice> AskWhereToSave(QWidget *parent, const QString &title,
                                          const QString &proposed,
                                          std::span<const SaveFormat> formats);
 
+// A PDF: the one format offered for it, and the dialog asking where to save one ("Salva
+// come PDF"); empty when the user cancelled.
+inline constexpr std::array<SaveFormat, 1> kPdfFormat = {{{"Documenti PDF (*.pdf)", "pdf"}}};
+QString AskForPdfFile(QWidget *parent, const QString &proposed);
+
 // The same for formats that stand for the values of `values`, one each: the path and the
 // value chosen, as a Target {path, value}.
 template <typename Target, typename Value, std::size_t N>
