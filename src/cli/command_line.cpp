@@ -85,33 +85,17 @@ constexpr std::string_view kHelpEnd =
     "Stato di uscita: 0 riuscito; 1 piano non calcolabile o file non scritto;\n"
     "2 errore nelle opzioni.\n";
 
-// The word each choice is given by, from its table of words.
-std::string_view OptionWord(loan::Frequency value) {
-    return loan::WordsOf(value).choice;
-}
-std::string_view OptionWord(loan::PaymentTiming value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::PrepaymentEffect value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::PlanType value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::DayCount value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::ComparedValue value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(exports::FileFormat value) {
+// The word each choice is given by: a request's choices go by their one word, the
+// file format by its option.
+using loan::TermWord;
+std::string_view TermWord(exports::FileFormat value) {
     return exports::WordsOf(value).option;
 }
 
 template <typename Value, std::size_t N>
 std::optional<Value> Chosen(const std::array<Value, N> &choices, const QString &text) {
     for (const Value choice : choices) {
-        if (text == qttext::FromUtf8(OptionWord(choice))) {
+        if (text == qttext::FromUtf8(TermWord(choice))) {
             return choice;
         }
     }
@@ -122,7 +106,7 @@ template <typename Value, std::size_t N>
 QString ChoiceNames(const std::array<Value, N> &choices, const QString &between) {
     QStringList names;
     for (const Value choice : choices) {
-        names << qttext::FromUtf8(OptionWord(choice));
+        names << qttext::FromUtf8(TermWord(choice));
     }
     return names.join(between);
 }
