@@ -40,10 +40,12 @@ namespace {
 
 // The help's prose around the options' lines, which the table of options below writes.
 constexpr std::string_view kHelpStart =
-    "Uso: pianorate [opzioni]\n"
+    "Uso: pianorate [FILE]\n"
+    "     pianorate [opzioni]\n"
     "\n"
     "Calcola il piano di restituzione di un prestito a rate costanti e lo scrive,\n"
-    "senza aprire la finestra. Senza opzioni si apre la finestra.\n"
+    "senza aprire la finestra. Senza opzioni si apre la finestra; con il solo nome\n"
+    "di un file di scenario (FILE) la finestra lo apre in Simulazioni.\n"
     "\n"
     "Opzioni:\n";
 constexpr std::string_view kHelpBankTerms = "\n"
@@ -161,6 +163,17 @@ QString NotAmongText(const QString &option, const QString &text,
                      const std::array<Value, N> &choices) {
     return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
            QStringLiteral(" non è tra ") + ChoiceNames(choices, QStringLiteral(", "));
+}
+
+// The scenario in the file named `file`, as the user wrote its name.
+scenario::ReadScenarioResult ReadScenarioNamed(const QString &file) {
+    return scenario::ReadScenarioFile(QFile::encodeName(file).toStdString());
+}
+
+// Why the scenario in `file` did not open, naming the file.
+QString ScenarioMistake(const QString &file, const scenario::ReadScenarioResult &read) {
+    return QString::fromStdString(
+        scenario::OpeningMistake(Quoted(file).toStdString(), read.mistake));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -300,11 +313,9 @@ QString ReadRateChange(Given &given, const QString &option, const QString &text)
 // Every term from a scenario file, for the options after it to override; the
 // prepayments and rate changes also as the command line writes them, to name one.
 QString ReadScenario(Given &given, const QString &, const QString &file) {
-    scenario::ReadScenarioResult read =
-        scenario::ReadScenarioFile(QFile::encodeName(file).toStdString());
+    scenario::ReadScenarioResult read = ReadScenarioNamed(file);
     if (!read.scenario) {
-        return QString::fromStdString(
-            scenario::OpeningMistake(Quoted(file).toStdString(), read.mistake));
+        return ScenarioMistake(file, read);
     }
     given.scenario = std::move(*read.scenario);
     given.request = given.scenario.request;
@@ -741,6 +752,13 @@ int CompareScenarios(const QCommandLineParser &parser, const QStringList &files)
 }
 
 } // namespace
+
+int CheckScenarioToOpen(int argc, char *argv[]) {
+    const CommandLineApplication app(argc, argv);
+    const QString file = app.Arguments().value(1);
+    const scenario::ReadScenarioResult read = ReadScenarioNamed(file);
+    return read.scenario ? kDone : Fail(kUsageError, ScenarioMistake(file, read));
+}
 
 int RunCommandLine(int argc, char *argv[]) {
     const CommandLineApplication app(argc, argv);
