@@ -63,6 +63,12 @@ int main(int argc, char *argv[]) {
         return cli::RunCommandLine(argc, argv);
     }
     if (!DisplayGiven()) {
+        // A scenario that would not open says why first, as --scenario would.
+        if (ScenarioToOpen(argc, argv)) {
+            if (const int status = cli::CheckScenarioToOpen(argc, argv); status != cli::kDone) {
+                return status;
+            }
+        }
         std::fputs("pianorate: nessuno schermo su cui aprire la finestra (DISPLAY e "
                    "WAYLAND_DISPLAY non sono impostati); il piano senza finestra: "
                    "pianorate --help\n",

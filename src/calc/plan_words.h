@@ -133,6 +133,9 @@ constexpr std::string_view TermWord(PlanType type) {
 constexpr std::string_view TermWord(DayCount count) {
     return WordsOf(count).option;
 }
+constexpr std::string_view TermWord(ComparedValue value) {
+    return WordsOf(value).option;
+}
 
 // Every value of an enum whose values run from 0 to Count - 1, in order: for a reader
 // that lists the choices.

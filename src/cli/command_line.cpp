@@ -40,10 +40,12 @@ namespace {
 
 // The help's prose around the options' lines, which the table of options below writes.
 constexpr std::string_view kHelpStart =
-    "Uso: pianorate [opzioni]\n"
+    "Uso: pianorate [FILE]\n"
+    "     pianorate [opzioni]\n"
     "\n"
     "Calcola il piano di restituzione di un prestito a rate costanti e lo scrive,\n"
-    "senza aprire la finestra. Senza opzioni si apre la finestra.\n"
+    "senza aprire la finestra. Senza opzioni si apre la finestra; con il solo nome\n"
+    "di un file di scenario (FILE) la finestra lo apre in Simulazioni.\n"
     "\n"
     "Opzioni:\n";
 constexpr std::string_view kHelpBankTerms = "\n"
@@ -85,33 +87,17 @@ constexpr std::string_view kHelpEnd =
     "Stato di uscita: 0 riuscito; 1 piano non calcolabile o file non scritto;\n"
     "2 errore nelle opzioni.\n";
 
-// The word each choice is given by, from its table of words.
-std::string_view OptionWord(loan::Frequency value) {
-    return loan::WordsOf(value).choice;
-}
-std::string_view OptionWord(loan::PaymentTiming value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::PrepaymentEffect value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::PlanType value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::DayCount value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(loan::ComparedValue value) {
-    return loan::WordsOf(value).option;
-}
-std::string_view OptionWord(exports::FileFormat value) {
+// The word each choice is given by: a request's choices go by their one word, the
+// file format by its option.
+using loan::TermWord;
+std::string_view TermWord(exports::FileFormat value) {
     return exports::WordsOf(value).option;
 }
 
 template <typename Value, std::size_t N>
 std::optional<Value> Chosen(const std::array<Value, N> &choices, const QString &text) {
     for (const Value choice : choices) {
-        if (text == qttext::FromUtf8(OptionWord(choice))) {
+        if (text == qttext::FromUtf8(TermWord(choice))) {
             return choice;
         }
     }
@@ -122,7 +108,7 @@ template <typename Value, std::size_t N>
 QString ChoiceNames(const std::array<Value, N> &choices, const QString &between) {
     QStringList names;
     for (const Value choice : choices) {
-        names << qttext::FromUtf8(OptionWord(choice));
+        names << qttext::FromUtf8(TermWord(choice));
     }
     return names.join(between);
 }
@@ -177,6 +163,17 @@ QString NotAmongText(const QString &option, const QString &text,
                      const std::array<Value, N> &choices) {
     return QStringLiteral("il valore di --") + option + u' ' + Quoted(text) +
            QStringLiteral(" non è tra ") + ChoiceNames(choices, QStringLiteral(", "));
+}
+
+// The scenario in the file named `file`, as the user wrote its name.
+scenario::ReadScenarioResult ReadScenarioNamed(const QString &file) {
+    return scenario::ReadScenarioFile(QFile::encodeName(file).toStdString());
+}
+
+// Why the scenario in `file` did not open, naming the file.
+QString ScenarioMistake(const QString &file, const scenario::ReadScenarioResult &read) {
+    return QString::fromStdString(
+        scenario::OpeningMistake(Quoted(file).toStdString(), read.mistake));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -316,11 +313,9 @@ QString ReadRateChange(Given &given, const QString &option, const QString &text)
 // Every term from a scenario file, for the options after it to override; the
 // prepayments and rate changes also as the command line writes them, to name one.
 QString ReadScenario(Given &given, const QString &, const QString &file) {
-    scenario::ReadScenarioResult read =
-        scenario::ReadScenarioFile(QFile::encodeName(file).toStdString());
+    scenario::ReadScenarioResult read = ReadScenarioNamed(file);
     if (!read.scenario) {
-        return QString::fromStdString(
-            scenario::OpeningMistake(Quoted(file).toStdString(), read.mistake));
+        return ScenarioMistake(file, read);
     }
     given.scenario = std::move(*read.scenario);
     given.request = given.scenario.request;
@@ -757,6 +752,13 @@ int CompareScenarios(const QCommandLineParser &parser, const QStringList &files)
 }
 
 } // namespace
+
+int CheckScenarioToOpen(int argc, char *argv[]) {
+    const CommandLineApplication app(argc, argv);
+    const QString file = app.Arguments().value(1);
+    const scenario::ReadScenarioResult read = ReadScenarioNamed(file);
+    return read.scenario ? kDone : Fail(kUsageError, ScenarioMistake(file, read));
+}
 
 int RunCommandLine(int argc, char *argv[]) {
     const CommandLineApplication app(argc, argv);

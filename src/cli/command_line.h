@@ -3,7 +3,6 @@
 // and without a display.
 #pragma once
 
-
 namespace cli {
 
 // Exit statuses.
@@ -13,5 +12,9 @@ inline constexpr int kUsageError = 2; // an unknown option, a missing or wrong v
 
 // Runs the command line given to the program; returns the exit status.
 int RunCommandLine(int argc, char *argv[]);
+
+// For `pianorate FILE` where there is no window to say it: whether FILE holds a
+// scenario. kDone if it does; otherwise kUsageError, and why on standard error.
+int CheckScenarioToOpen(int argc, char *argv[]);
 
 } // namespace cli

@@ -201,13 +201,15 @@ class Scenarios(unittest.TestCase):
                 (damaged, f'pianorate: impossibile aprire lo scenario "{damaged}": il testo è '
                           "danneggiato alla riga 2, colonna 16\n"),
                 (self.path("nessuno"), None)]:
-            with self.subTest(file=file):
-                done = run(["--scenario", file])
-                self.assertEqual((done.returncode, done.stdout), (2, b""))
-                if message:
-                    self.assertEqual(done.stderr.decode("utf-8"), message)
-                else:
-                    self.assertIn(b"impossibile aprire lo scenario", done.stderr)
+            # Given to --scenario, or alone as the desktop opens it with no display.
+            for args in (["--scenario", file], [file]):
+                with self.subTest(args=args):
+                    done = run(args)
+                    self.assertEqual((done.returncode, done.stdout), (2, b""))
+                    if message:
+                        self.assertEqual(done.stderr.decode("utf-8"), message)
+                    else:
+                        self.assertIn(b"impossibile aprire lo scenario", done.stderr)
 
 
 if __name__ == "__main__":
