@@ -89,6 +89,7 @@ private slots:
     void closeWithUnsavedChanges();
     void damagedFileKeepsTheWindow();
     void openedFromTheDesktop();
+    void unreadableFileFromTheDesktopShowsNoWindow();
     void newScenarioFromARowsBalance();
     void compareScenarios();
     void nameAndNoteComeBack();
@@ -203,6 +204,20 @@ void TestScenarioWindow::openedFromTheDesktop() {
     QCOMPARE(main.Simulation()->Request(), offer.request);
     QCOMPARE(main.Simulation()->windowTitle(), QStringLiteral("Surroga[*] — Simulazioni"));
     QVERIFY(!main.Simulation()->isWindowModified());
+}
+
+// A file the desktop hands over that cannot be read is said, and no empty window opens.
+void TestScenarioWindow::unreadableFileFromTheDesktopShowsNoWindow() {
+    const QString path = dir_.filePath("nessuno.pianorate");
+    ui::MainWindow main;
+    QStringList warnings;
+    main.SetWarningFunction(
+        [&warnings](const QString &text, const QString &) { warnings.append(text); });
+    main.show();
+    main.OpenScenario(path);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY(warnings.front().contains(path));
+    QVERIFY(main.Simulation() == nullptr || !main.Simulation()->isVisible());
 }
 
 // The grid's menu item: the balance after the row chosen becomes a new scenario, with

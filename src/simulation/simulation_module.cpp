@@ -21,7 +21,7 @@ public:
     void ShowBeside(QWidget &owner, double scaleFactor) override {
         window_->ShowBeside(owner, scaleFactor);
     }
-    void OpenScenario(const QString &file) override { window_->Scenario().Open(file); }
+    bool OpenScenario(const QString &file) override { return window_->Scenario().Open(file); }
 
 private:
     simulation::SimulationWindow *window_;

@@ -33,8 +33,9 @@ public:
     virtual void SetLoan(const loan::RequestTexts &loan) = 0;
     // Shown as a second window opened from `owner` (SimulationWindow::ShowBeside).
     virtual void ShowBeside(QWidget &owner, double scaleFactor) = 0;
-    // Opens a scenario file in the window (ScenarioDocument::Open).
-    virtual void OpenScenario(const QString &file) = 0;
+    // Opens a scenario file in the window (ScenarioDocument::Open); false, the reason
+    // said, when it cannot be read.
+    virtual bool OpenScenario(const QString &file) = 0;
 };
 
 // Makes the window over `parent` (a window of its own, kept above it), with its

@@ -242,6 +242,9 @@ SimulationWindow::SimulationWindow(QWidget *parent)
         QStringLiteral("Stampa il grafico del piano su una pagina propria, dopo il piano"));
 
     scenario_ = new ScenarioDocument(this);
+    // The scenario's messages go where the window's go.
+    scenario_->SetWarningFunction(
+        [this](const QString &text, const QString &title) { warn_(text, title); });
     auto *scenarioButton = new QPushButton(QStringLiteral("Scenario"), this);
     scenarioButton->setMenu(scenario_->Menu());
     auto *printing = new QHBoxLayout;

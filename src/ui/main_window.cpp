@@ -156,8 +156,10 @@ void MainWindow::OpenScenario(const QString &file) {
     if (MadeSimulation() == nullptr) {
         return;
     }
-    simulation_->OpenScenario(file);
-    simulation_->ShowBeside(*this, scaleFactor_);
+    // A file that cannot be read is said, and no empty window is shown for it.
+    if (simulation_->OpenScenario(file)) {
+        simulation_->ShowBeside(*this, scaleFactor_);
+    }
 }
 
 void MainWindow::OpenSimulation(int panel) {
