@@ -17,6 +17,9 @@ packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev libgl-dev fonts-liberation2 qt6-translations-l10n libcups2-dev libxlsxwriter-dev
     libboost-dev zlib1g-dev
+    # The desktop's default sans-serif font on Debian; without it the default falls to
+    # a fixed-width font, wider than every window and chart is laid out for.
+    fonts-dejavu-core
     # Reading and writing scenario files (JSON).
     nlohmann-json3-dev
     # Keeping a file's access control list when it is written again.

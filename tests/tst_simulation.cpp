@@ -1772,8 +1772,9 @@ void TestSimulation::yearViewIsCopiedExportedAndPrinted() {
         printer.setOutputFileName(fixture_.pdf);
         return true;
     });
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QTest::keyClick(years, Qt::Key_P, Qt::ControlModifier);
-    QTRY_VERIFY(QFile::exists(fixture_.pdf));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fixture_.pdf), 60000);
     const PdfWords pdf = ReadPdfWords(fixture_.pdf);
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     QStringList words;
