@@ -1772,9 +1772,24 @@ void TestSimulation::yearViewIsCopiedExportedAndPrinted() {
         printer.setOutputFileName(fixture_.pdf);
         return true;
     });
+    // The menu gone and the window active again, as a shortcut needs.
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    sim_->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(sim_));
+    years->setFocus();
     QTest::keyClick(years, Qt::Key_P, Qt::ControlModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fixture_.pdf), 60000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        QFile::exists(fixture_.pdf),
+        qPrintable(QStringLiteral("no PDF; active window %1, focus %2, modal %3")
+                       .arg(QApplication::activeWindow()
+                                ? QApplication::activeWindow()->objectName()
+                                : QStringLiteral("none"),
+                            QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("none"),
+                            QApplication::activeModalWidget()
+                                ? QApplication::activeModalWidget()->windowTitle()
+                                : QStringLiteral("none"))),
+        60000);
     const PdfWords pdf = ReadPdfWords(fixture_.pdf);
     QVERIFY2(pdf.error.isEmpty(), qPrintable(pdf.error));
     QStringList words;
