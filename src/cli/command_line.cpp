@@ -321,10 +321,12 @@ QString ReadScenario(Given &given, const QString &, const QString &file) {
     given.request = given.scenario.request;
     given.fromScenario = true;
     for (const auto &[amount, instalment] : given.request.prepayments) {
-        given.prepayments << QString::fromStdString(amount + '@' + instalment);
+        given.prepayments << QString::fromStdString(amount) + u'@' +
+                                 QString::fromStdString(instalment);
     }
     for (const auto &[instalment, rate] : given.request.rateChanges) {
-        given.rateChanges << QString::fromStdString(instalment + '@' + rate);
+        given.rateChanges << QString::fromStdString(instalment) + u'@' +
+                                 QString::fromStdString(rate);
     }
     return {};
 }

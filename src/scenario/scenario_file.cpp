@@ -231,7 +231,8 @@ std::string Place(std::string_view text, std::size_t offset) {
 
 // The JSON of a file's text, or why it is not JSON: where it breaks, or the first key
 // repeated within one object.
-struct ParsedText {
+// The JSON library's value does not mark its moves noexcept, though they do not throw.
+struct ParsedText { // NOLINT(bugprone-exception-escape)
     Json json;
     std::string mistake;
 };
@@ -396,7 +397,8 @@ ReadScenarioResult ReadScenarioFile(const std::string &path) {
     if (error != 0) {
         result.mistake = filewrite::SystemMessage(error);
     } else if (text.size() > kLongestFile) {
-        result.mistake = "il file supera i " + std::to_string(kLongestFile / (1024 * 1024)) +
+        result.mistake = "il file supera i " +
+                         std::to_string(kLongestFile / (std::size_t{1024} * 1024)) +
                          " MiB di uno scenario";
     } else {
         result = ReadScenarioText(text);

@@ -853,11 +853,12 @@ void SimulationWindow::ShowResults(const loan::Plan *plan, const loan::TextStyle
         }
         // A TAEG that cannot be computed: the box says why in grey, as a box with no
         // plan does.
-        const bool noTaeg = kBankResultOrder[i] == loan::BankResult::Taeg && plan != nullptr &&
-                            !loan::NoTaegText(*plan).empty();
+        const std::string noTaeg = kBankResultOrder[i] == loan::BankResult::Taeg && plan != nullptr
+                                       ? std::string(loan::NoTaegText(*plan))
+                                       : std::string();
         QLineEdit *box = results_[four.size() + i];
-        box->setPlaceholderText(noTaeg ? FromUtf8(loan::NoTaegText(*plan)) : QString());
-        box->setText(noTaeg ? QString() : FromUtf8(text));
+        box->setPlaceholderText(FromUtf8(noTaeg));
+        box->setText(noTaeg.empty() ? FromUtf8(text) : QString());
     }
     const bool scenario =
         std::find(shown.begin(), shown.end(), loan::BankResult::ScenarioTaeg) != shown.end();

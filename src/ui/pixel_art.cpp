@@ -28,6 +28,7 @@ QImage PixelArt(const QString &path) {
         open = close;
     }
     std::vector<const char *> lines;
+    lines.reserve(rows.size() + 1);
     for (const QByteArray &row : rows) {
         lines.push_back(row.constData());
     }
