@@ -416,12 +416,13 @@ SimulationWindow::OptionalDate(QCheckBox *check, const char *name, const QString
                         .arg(box->text()));
     box->setEnabled(false);
     connect(check, &QCheckBox::toggled, box, &QWidget::setEnabled);
-    const auto writeDate = [this, check, box, write] {
+    // The form, not the window: the connection lives as long as the form does.
+    const auto writeDate = [form = form_, check, box, write] {
         std::optional<std::string> date;
         if (check->isChecked()) {
             date = box->RequestText();
         }
-        (form_->*write)(std::move(date));
+        (form->*write)(std::move(date));
     };
     connect(check, &QCheckBox::toggled, form_, writeDate);
     connect(box, &QLineEdit::textChanged, form_, writeDate);
