@@ -114,6 +114,7 @@ QString ChoiceNames(const std::array<Value, N> &choices, const QString &between)
 }
 
 const QString kScenarioOption = QStringLiteral("scenario");
+const QString kSaveScenarioOption = QStringLiteral("salva-scenario");
 
 const QString kWorkbookNeedsFile =
     QStringLiteral("il formato xlsx va scritto in un file: aggiungere --output FILE");
@@ -376,7 +377,7 @@ const std::vector<OptionSpec> &Options() {
         {kScenarioOption, V::Repeated, QStringLiteral("FILE"), S::Plan, R::Plan, ReadScenario,
          "prende ogni termine dal file di scenario; le altre\nopzioni lo sostituiscono; con "
          "due o più scenari\nscrive il loro confronto invece del piano"},
-        {QStringLiteral("salva-scenario"), V::Once, QStringLiteral("FILE"), S::Plan, R::Plan,
+        {kSaveScenarioOption, V::Once, QStringLiteral("FILE"), S::Plan, R::Plan,
          ReadFileName<&Given::saveScenario>,
          "scrive la richiesta in un file di scenario; il\npiano si scrive solo se si danno "
          "anche --output\no --formato"},
@@ -701,12 +702,13 @@ bool HasBankTerms(const loan::RequestTexts &r) {
 // Two or more scenarios side by side, each with the options beside them applied, written
 // as the plan would be; the program's exit status.
 int CompareScenarios(const QCommandLineParser &parser, const QStringList &files) {
-    for (const QString &option :
-         {QStringLiteral("salva-scenario"), kChartOption, QStringLiteral("per-anno"),
-          QStringLiteral("confronto-tassi"), QStringLiteral("confronto-anni"),
-          QStringLiteral("confronto-valore")}) {
-        if (parser.isSet(option)) {
-            return Fail(kUsageError, QStringLiteral("--") + option +
+    // What makes one plan's files or a table of one plan's neighbours has no place here.
+    for (const OptionSpec &spec : Options()) {
+        const bool refused = spec.name == kSaveScenarioOption ||
+                             spec.role == OptionRole::OneDurationView ||
+                             spec.role == OptionRole::Comparison;
+        if (refused && parser.isSet(spec.name)) {
+            return Fail(kUsageError, QStringLiteral("--") + spec.name +
                                          QStringLiteral(" non si usa con il confronto di "
                                                         "più scenari"));
         }
