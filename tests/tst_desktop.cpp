@@ -32,6 +32,8 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 Q_DECLARE_METATYPE(loan::PlanProblem)
 
@@ -121,7 +123,7 @@ private slots:
     void pictureReadAsQtReadsIt_data();
     void pictureReadAsQtReadsIt();
     void printerPictureKeepsItsPixelsAndTheButtonFace();
-    void windowIconIsCrispAtEverySize();
+    void windowIconIsCrispAtTheSizesDrawn();
     void screenReaderIsToldWhatEachControlIs();
     void scheduleButtonsSpellTheirCaptionsOut();
     void dialogsTakeTheWindowsTextSize_data();
@@ -415,17 +417,21 @@ void TestDesktop::printerPictureKeepsItsPixelsAndTheButtonFace() {
              qPrintable(QStringLiteral("%1 pixels changed").arg(changed)));
 }
 
-void TestDesktop::windowIconIsCrispAtEverySize() {
+void TestDesktop::windowIconIsCrispAtTheSizesDrawn() {
     const QIcon icon = m_fixture.window->windowIcon();
-    const QList<QSize> sizes = icon.availableSizes();
     const QImage art(QStringLiteral(":/pianorate.xpm"));
-    QVERIFY(sizes.contains(QSize(16, 16)));
-    for (int factor = 1; factor <= 8; ++factor) {
-        const QSize size = art.size() * factor;
-        QVERIFY2(sizes.contains(size), qPrintable(QString::number(size.width())));
+    const QImage smallArt(QStringLiteral(":/pianorate-16.xpm"));
+    const std::vector<std::pair<const QImage *, int>> pictures = {
+        {&smallArt, 1}, {&art, 1}, {&smallArt, 3}, {&art, 2}};
+    QList<QSize> expected;
+    for (const auto &[picture, factor] : pictures) {
+        const QSize size = picture->size() * factor;
+        expected << size;
         QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32),
-                 ui::Enlarged(art, factor).convertToFormat(QImage::Format_ARGB32));
+                 ui::Enlarged(*picture, factor).convertToFormat(QImage::Format_ARGB32));
     }
+    // Only these go to the display server as the window opens.
+    QCOMPARE(icon.availableSizes(), expected);
 }
 
 void TestDesktop::screenReaderIsToldWhatEachControlIs() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -50,10 +51,15 @@ QImage Enlarged(const QImage &art, int factor) {
                       Qt::FastTransformation);
 }
 
-QIcon PixelArtIcon(const QImage &art) {
+QIcon PixelArtIcon(const QImage &art, const QImage &smallArt) {
+    // The sizes a desktop draws a window's icon at: title bar, task bar, window switcher.
+    // Every size goes to the display server as the window is made, so larger ones would
+    // only slow its opening; the desktop takes those from the icons installed with the
+    // program.
     QIcon icon;
-    for (int factor = 1; factor <= 8; ++factor) {
-        icon.addPixmap(QPixmap::fromImage(Enlarged(art, factor)));
+    for (const auto &[picture, factor] : {std::pair{&smallArt, 1}, std::pair{&art, 1},
+                                          std::pair{&smallArt, 3}, std::pair{&art, 2}}) {
+        icon.addPixmap(QPixmap::fromImage(Enlarged(*picture, factor)));
     }
     return icon;
 }

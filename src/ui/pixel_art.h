@@ -16,8 +16,8 @@ int WholeFactor(double scaleFactor);
 // Each pixel of the picture as a factor x factor block of its own colour.
 QImage Enlarged(const QImage &art, int factor);
 
-// The window's icon: the pixel art at every whole factor up to eight times its size,
-// so the desktop finds a crisp picture at the size it draws.
-QIcon PixelArtIcon(const QImage &art);
+// The window's icon at 16, 32, 48 and 64 pixels, each crisp: the 32-pixel art once and
+// twice, the 16-pixel drawing once and three times.
+QIcon PixelArtIcon(const QImage &art, const QImage &smallArt);
 
 } // namespace ui
