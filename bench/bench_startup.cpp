@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +108,20 @@ struct Desktop {
     std::string runtime;
 };
 
+// Waits until the process spends no processor time over 50 ms (at most 5 s).
+void WaitUntilIdle(pid_t child) {
+    constexpr auto kQuiet = std::chrono::milliseconds(50);
+    double before = ProcessorMilliseconds(child);
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(kQuiet);
+        const double now = ProcessorMilliseconds(child);
+        if (now == before) {
+            return;
+        }
+        before = now;
+    }
+}
+
 // Starts the program, times its window and its F6 as the head of the file says, and ends
 // it; false with why when a step did not come.
 bool TimeStart(const Program &program, const Desktop &desktop, WindowWatch &watch,
@@ -131,8 +146,11 @@ bool TimeStart(const Program &program, const Desktop &desktop, WindowWatch &watc
               step(watch.Answers(child, *window), "no answer after the window was mapped");
     times.ready = Since(start);
 
-    // F6 with the window given the keyboard and idle, to the second window mapped.
+    // F6 with the window given the keyboard and idle (as a user's first key comes, long
+    // after the window appeared: what the program does once it is painted is done), to
+    // the second window mapped.
     const auto pressF6 = [&](double &took) {
+        WaitUntilIdle(child);
         watch.Focus(*window);
         if (!step(watch.Answers(child, *window), "no answer after the focus was given")) {
             return std::optional<xcb_window_t>();

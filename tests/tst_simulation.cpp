@@ -144,6 +144,7 @@ private slots:
     void placedBesideItsOwner();
     void fitsEveryScreen_data();
     void fitsEveryScreen();
+    void madeAheadOpensAsIfMadeByF6();
     void planTypeChangesTheResults_data();
     void planTypeChangesTheResults();
     void rateChangesUnderACap();
@@ -1436,6 +1437,58 @@ void TestSimulation::placedBesideItsOwner() {
     QCOMPARE(place.size(), frame);
     if (frame.width() <= free.width() && frame.height() <= free.height())
         QVERIFY(free.contains(place));
+}
+
+// The program has the window made while the main window is idle after its first paint;
+// F6 then shows it as a window made by F6 would be: same size, the panel's loan
+// computed, and beside where its owner is now, not where it was when it was made.
+void TestSimulation::madeAheadOpensAsIfMadeByF6() {
+    const auto openedByF6 = [this](ui::MainWindow &window, bool madeAhead) {
+        window.SetWarningFunction([this](const QString &text, const QString &title) {
+            fixture_.warnings << WindowFixture::Warning(text, title);
+        });
+        if (madeAhead)
+            window.PrepareSimulationWhenIdle();
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return static_cast<simulation::SimulationWindow *>(nullptr);
+        if (madeAhead) {
+            // Made once the window was painted, and still hidden.
+            if (!QTest::qWaitFor([&window] { return window.Simulation() != nullptr; }) ||
+                window.Simulation()->isVisible())
+                return static_cast<simulation::SimulationWindow *>(nullptr);
+            window.move(window.pos() + QPoint(120, 60));
+        }
+        for (const auto &[box, text] : {std::pair{"amountBox1", "100000"},
+                                        std::pair{"rateBox1", "5"}, std::pair{"yearsBox1", "20"}}) {
+            auto *edit = window.findChild<QLineEdit *>(QString::fromLatin1(box));
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        simulation::SimulationWindow *sim = window.Simulation();
+        return sim != nullptr && QTest::qWaitForWindowExposed(sim) ? sim : nullptr;
+    };
+    ui::MainWindow byF6(nullptr, ScreenNamed(QStringLiteral("768p-panel")));
+    simulation::SimulationWindow *made = openedByF6(byF6, false);
+    QVERIFY(made);
+    const QSize size = made->size();
+    const int rows = made->Grid().model()->rowCount();
+    QVERIFY(rows > 240);
+    byF6.hide();
+    made->hide();
+
+    ui::MainWindow ahead(nullptr, ScreenNamed(QStringLiteral("768p-panel")));
+    simulation::SimulationWindow *sim = openedByF6(ahead, true);
+    QVERIFY(sim);
+    QCOMPARE(sim->size(), size);
+    const QRect free = ahead.screen()->availableGeometry();
+    const QSize frame = sim->frameGeometry().size();
+    QCOMPARE(sim->frameGeometry().topLeft(),
+             widgets::PlaceBeside(ahead.frameGeometry(), frame, free).topLeft());
+    QCOMPARE(sim->Grid().model()->rowCount(), rows);
+    QVERIFY(fixture_.warnings.isEmpty());
 }
 
 void TestSimulation::fitsEveryScreen_data() {

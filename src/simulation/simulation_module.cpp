@@ -18,6 +18,9 @@ public:
     loan::RequestTexts Request() const override { return window_->Request(); }
     void SetRequest(const loan::RequestTexts &request) override { window_->SetRequest(request); }
     void SetLoan(const loan::RequestTexts &loan) override { window_->SetLoan(loan); }
+    void Prepare(const QWidget &owner, double scaleFactor) override {
+        window_->Prepare(owner, scaleFactor);
+    }
     void ShowBeside(QWidget &owner, double scaleFactor) override {
         window_->ShowBeside(owner, scaleFactor);
     }

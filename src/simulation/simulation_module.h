@@ -31,6 +31,8 @@ public:
     virtual void SetRequest(const loan::RequestTexts &request) = 0;
     // Another window's loan, the window's own terms kept (SimulationWindow::SetLoan).
     virtual void SetLoan(const loan::RequestTexts &loan) = 0;
+    // Made ready to show over `owner`, still hidden (SimulationWindow::Prepare).
+    virtual void Prepare(const QWidget &owner, double scaleFactor) = 0;
     // Shown as a second window opened from `owner` (SimulationWindow::ShowBeside).
     virtual void ShowBeside(QWidget &owner, double scaleFactor) = 0;
     // Opens a scenario file in the window (ScenarioDocument::Open); false, the reason

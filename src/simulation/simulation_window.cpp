@@ -34,6 +34,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
@@ -1034,20 +1035,38 @@ void SimulationWindow::SetLoan(const loan::RequestTexts &loan) {
     }
 }
 
+void SimulationWindow::Prepare(const QWidget &owner, double scaleFactor) {
+    if (prepared_) {
+        return;
+    }
+    prepared_ = true;
+    // The owner's font (ui/dialog_font.h) before the sizes are read.
+    ensurePolished();
+    const QRect free = owner.screen()->availableGeometry();
+    // The frame a window manager adds, as it added it to the owner.
+    const QSize frame = owner.frameGeometry().size() - owner.size();
+    const QSize scaled =
+        (QSizeF(kDesignSize) * (std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1.0))
+            .toSize();
+    resize(scaled.expandedTo(minimumSizeHint()).boundedTo(free.size() - frame));
+    // Shown and drawn once off the screen, so that every control has had its first
+    // showing and every text and picture in it has been drawn once (the longest parts of
+    // opening the window); then on the display, hidden.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    show();
+    grab();
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    winId();
+}
+
 void SimulationWindow::ShowBeside(QWidget &owner, double scaleFactor) {
+    Prepare(owner, scaleFactor);
     if (!placed_) {
         placed_ = true;
-        // The owner's font (ui/dialog_font.h) before the sizes are read.
-        ensurePolished();
         const QRect free = owner.screen()->availableGeometry();
-        // The frame a window manager adds, as it added it to the owner.
         const QSize frame = owner.frameGeometry().size() - owner.size();
-        const QSize scaled = (QSizeF(kDesignSize) *
-                              (std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1.0))
-                                 .toSize();
-        const QSize size = scaled.expandedTo(minimumSizeHint()).boundedTo(free.size() - frame);
-        resize(size);
-        move(widgets::PlaceBeside(owner.frameGeometry(), size + frame, free).topLeft());
+        move(widgets::PlaceBeside(owner.frameGeometry(), size() + frame, free).topLeft());
     }
     show();
     raise();

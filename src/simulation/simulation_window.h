@@ -127,6 +127,9 @@ public:
     // need), inside the screen's free area, beside or over the owner; then where the
     // user left it.
     void ShowBeside(QWidget &owner, double scaleFactor);
+    // What the first ShowBeside does before the window is placed, done ahead while it
+    // stays hidden: polished, sized and laid out, on the display; once.
+    void Prepare(const QWidget &owner, double scaleFactor);
     // The request as the inputs hold it.
     loan::RequestTexts Request() const { return form_->Request(); }
     RequestForm &Form() { return *form_; }
@@ -269,7 +272,8 @@ private:
     QCheckBox *printChart_;
     widgets::PrintActions *printActions_;
     QTimer *computeTimer_;
-    bool placed_ = false; // by ShowBeside, once
+    bool prepared_ = false; // by Prepare, once
+    bool placed_ = false;   // by ShowBeside, once
 
     std::shared_ptr<const loan::Plan> plan_;
     loan::PlanResults previous_;

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -117,17 +118,18 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     setWindowTitle(FromUtf8(loan::kProgramName) + u' ' + FromUtf8(loan::kAuthorCredit) +
                    QStringLiteral("   ") + FromUtf8(loan::kWebAddress));
     InstallWindowAccessibility();
-    QIcon icon = PixelArtIcon(PixelArt(QStringLiteral(":/pianorate.xpm")));
-    icon.addPixmap(QPixmap::fromImage(PixelArt(QStringLiteral(":/pianorate-16.xpm"))));
-    setWindowIcon(icon);
+    setWindowIcon(PixelArtIcon(PixelArt(QStringLiteral(":/pianorate.xpm")),
+                               PixelArt(QStringLiteral(":/pianorate-16.xpm"))));
 
-    BuildPanel(1);
-    BuildPanel(2);
-    SetTabOrder();
     if (screen != nullptr) {
         setScreen(screen);
     }
-    FitToScreen();
+    const StartupLayout layout = LayoutForScreen();
+    SetWindowTextSize(layout);
+    BuildPanel(1);
+    BuildPanel(2);
+    SetTabOrder();
+    FitToScreen(layout);
     new DialogFont(this);
     panels_[0].inputs[kAmount]->setFocus();
 
@@ -138,18 +140,39 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     printActions_->AddMenuItem(kSimulationItem, [this](int panel) { OpenSimulation(panel); });
 }
 
-simulation::WindowControl *MainWindow::MadeSimulation() {
+simulation::WindowControl *MainWindow::MadeSimulation(bool sayWhyNot) {
     if (simulation_ == nullptr) {
         QString why;
         const simulation::MakeWindowFunction make = SimulationMaker(why);
         if (make == nullptr) {
-            warn_(kSimulationMissingText.arg(why), kSimulationMissingTitle);
+            if (sayWhyNot) {
+                warn_(kSimulationMissingText.arg(why), kSimulationMissingTitle);
+            }
             return nullptr;
         }
         simulation_.reset(
             make(this, [this](const QString &text, const QString &title) { warn_(text, title); }));
     }
     return simulation_.get();
+}
+
+void MainWindow::PrepareSimulationWhenIdle() {
+    prepareSimulation_ = true;
+}
+
+bool MainWindow::event(QEvent *event) {
+    // After the window's first paint, once the events waiting then are handled: the
+    // user sees the window as soon as without it.
+    if (event->type() == QEvent::Paint && prepareSimulation_) {
+        prepareSimulation_ = false;
+        QTimer::singleShot(0, this, [this] {
+            // A window that cannot be made is said when the user asks for it.
+            if (MadeSimulation(false) != nullptr) {
+                simulation_->Prepare(*this, scaleFactor_);
+            }
+        });
+    }
+    return QWidget::event(event);
 }
 
 void MainWindow::OpenScenario(const QString &file) {
@@ -310,28 +333,36 @@ void MainWindow::SetTabOrder() {
     }
 }
 
-void MainWindow::FitToScreen() {
+StartupLayout MainWindow::LayoutForScreen() const {
     const QScreen *display = screen();
     const double twipsPerPixel = kTwipsPerInch / display->logicalDotsPerInch();
     // The screen less the desktop's panels: on a screen without any, the whole screen.
     const QRect screenPixels = display->availableGeometry();
-    const auto pixels = [twipsPerPixel](double twips) { return ToPixels(twips, twipsPerPixel); };
-
     // The window is still at its design width here.
-    const StartupLayout layout =
-        ScaleToScreen(static_cast<float>(screenPixels.width() * twipsPerPixel),
-                      static_cast<float>(screenPixels.height() * twipsPerPixel),
-                      kDesignClientWidthTwips, static_cast<float>(font().pointSizeF()));
-    scaleFactor_ = layout.scaleFactor;
+    return ScaleToScreen(static_cast<float>(screenPixels.width() * twipsPerPixel),
+                         static_cast<float>(screenPixels.height() * twipsPerPixel),
+                         kDesignClientWidthTwips, static_cast<float>(font().pointSizeF()));
+}
 
+void MainWindow::SetWindowTextSize(const StartupLayout &layout) {
     // The window's own text size, which what opens over it takes (ui/dialog_font.h): the
     // desktop's, scaled with the window, but never below the desktop's own, which is
-    // what the user reads everywhere else.
+    // what the user reads everywhere else. Set before the controls are made, so that
+    // none of them is told of a change of font it does not use.
     if (layout.windowFontSize > 0) {
         QFont windowFont = font();
         windowFont.setPointSizeF(std::max<double>(layout.windowFontSize, font().pointSizeF()));
         setFont(windowFont);
     }
+}
+
+void MainWindow::FitToScreen(const StartupLayout &layout) {
+    const QScreen *display = screen();
+    const double twipsPerPixel = kTwipsPerInch / display->logicalDotsPerInch();
+    const QRect screenPixels = display->availableGeometry();
+    const auto pixels = [twipsPerPixel](double twips) { return ToPixels(twips, twipsPerPixel); };
+    scaleFactor_ = layout.scaleFactor;
+
     startHeight_ = pixels(layout.window.height);
     resize(pixels(layout.window.width), startHeight_);
     // The window's top-left corner is that of its frame: the title bar starts inside the

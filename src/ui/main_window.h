@@ -34,6 +34,7 @@
 #include "calc/plan.h"
 #include "calc/plan_texts.h"
 #include "simulation/simulation_module.h"
+#include "ui/startup_scaling.h"
 #include "ui/window_design.h"
 #include "widgets/document_service.h"
 #include "widgets/print_actions.h"
@@ -92,14 +93,19 @@ public:
         return simulation_ ? simulation_->Window() : nullptr;
     }
 
+    // Has the "Simulazioni" window made ahead, hidden, once this window has been painted
+    // and is idle, so that opening it only shows it.
+    void PrepareSimulationWhenIdle();
+
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The "Simulazioni" window, made the first time; null (and said) when its module
-    // cannot be loaded.
-    simulation::WindowControl *MadeSimulation();
+    // The "Simulazioni" window, made the first time; null (and said, if `sayWhyNot`)
+    // when its module cannot be loaded.
+    simulation::WindowControl *MadeSimulation(bool sayWhyNot = true);
     // One panel's controls and its plan.
     struct Panel {
         std::array<QLabel *, 7> labels{};         // in the order of PanelDesign::labels
@@ -126,7 +132,12 @@ private:
     void BuildPanel(int panel);
     void Place(QWidget *widget, const QString &name, int panel, TwipsRect design, bool bold);
     void SetTabOrder();
-    void FitToScreen();
+    // The start-up's layout for the window's screen, and its parts: the window's text
+    // size, set before the controls are made; every control's place and font, the
+    // window's size and place, the grids' columns and the printer pictures, after.
+    StartupLayout LayoutForScreen() const;
+    void SetWindowTextSize(const StartupLayout &layout);
+    void FitToScreen(const StartupLayout &layout);
     void PlaceSimulationButton(int panel);
 
     void ComputePlan(int panel, loan::Frequency frequency);
@@ -147,6 +158,7 @@ private:
     widgets::PrintActions *printActions_;
     HelpWindow *help_ = nullptr;                            // made when first asked for
     std::unique_ptr<simulation::WindowControl> simulation_; // made when first asked for
+    bool prepareSimulation_ = false;                        // at the first paint
 };
 
 } // namespace ui

@@ -47,6 +47,8 @@ extern "C" __attribute__((visibility("default"))) int PianoRateWindow(int argc, 
     // `pianorate FILE`: the scenario in the "Simulazioni" window.
     if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1) {
         window.OpenScenario(arguments.at(1));
+    } else {
+        window.PrepareSimulationWhenIdle();
     }
     return QApplication::exec();
 }
