@@ -41,7 +41,7 @@ void *OpenProgramModule(const char *fileName, std::string &why) {
 }
 
 void *ModuleFunctionAddress(void *module, const char *name, std::string &why) {
-    dlerror(); // a null function is told from a missing one by the loader's reason
+    dlerror(); // forgets an earlier failure: the reason read below is this look-up's
     void *address = dlsym(module, name);
     if (address == nullptr) {
         why = LoaderReason((std::string("manca la funzione ") + name).c_str());
