@@ -1,9 +1,8 @@
 # Installs the build into an empty folder and checks that a Linux desktop finds the
 # program there: the binary, its desktop entry (valid, starting the binary, naming the
 # icon, opening scenario files), the scenario files' type and icon, its metainfo, its
-# manual page and the icon at each of the theme's sizes; that the "Simulazioni" window's
-# module lies beside the window's; and that it finds the chart's module where it was
-# installed.
+# manual page and the icon at each of the theme's sizes; that its modules lie together in
+# its library folder; and that it finds the chart's and the workbook's there.
 #   cmake -DBUILD_DIR=<build> -DPREFIX=<empty folder> -P install_layout.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -32,23 +31,28 @@ foreach(path ${paths})
     endif()
 endforeach()
 
-# The "Simulazioni" window's module lies beside the window's, where the window loads it.
+# The program's modules lie together in its own library folder, where it loads them.
 file(GLOB_RECURSE window_module "${PREFIX}/*/pianorate-window.so")
 if(NOT window_module)
     message(FATAL_ERROR "not installed: pianorate-window.so")
 endif()
 get_filename_component(module_dir "${window_module}" DIRECTORY)
-if(NOT EXISTS "${module_dir}/pianorate-simulation.so")
-    message(FATAL_ERROR "pianorate-simulation.so is not beside ${window_module}")
-endif()
+foreach(module pianorate-simulation.so pianorate-chart.so pianorate-workbook.so)
+    if(NOT EXISTS "${module_dir}/${module}")
+        message(FATAL_ERROR "${module} is not beside ${window_module}")
+    endif()
+endforeach()
 
-# The installed program finds the chart's module in its own library folder.
-execute_process(COMMAND "${PREFIX}/bin/pianorate" --importo 1000 --tasso 12 --anni 1
-                        --frequenza mensile --grafico "${PREFIX}/grafico.png"
-                RESULT_VARIABLE failed ERROR_VARIABLE why)
-if(failed OR NOT EXISTS "${PREFIX}/grafico.png")
-    message(FATAL_ERROR "the installed program wrote no chart: ${why}")
-endif()
+# The installed program finds the chart's module and the workbook's there.
+foreach(output "--grafico;${PREFIX}/grafico.png" "--formato;xlsx;--output;${PREFIX}/piano.xlsx")
+    list(GET output -1 file)
+    execute_process(COMMAND "${PREFIX}/bin/pianorate" --importo 1000 --tasso 12 --anni 1
+                            --frequenza mensile ${output}
+                    RESULT_VARIABLE failed ERROR_VARIABLE why)
+    if(failed OR NOT EXISTS "${file}")
+        message(FATAL_ERROR "the installed program did not write ${file}: ${why}")
+    endif()
+endforeach()
 
 file(STRINGS "${entry}" lines)
 # The desktop opens a scenario file with the program, by its type.

@@ -2,13 +2,11 @@
 // the name of a scenario file alone, the window, from the module that holds it
 // (ui/window_main.cpp).
 #include "cli/command_line.h"
-
-#include <dlfcn.h>
+#include "common/program_module.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include <string>
 
 namespace {
 
@@ -23,27 +21,16 @@ bool DisplayGiven() {
     return false;
 }
 
-// The window module sits beside the program in the build folder, and in the program's
-// own library folder once installed.
+// The window's module (common/program_module.h).
 int OpenWindow(int argc, char *argv[]) {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    void *module = nullptr;
-    for (const char *folder : {".", PIANORATE_WINDOW_MODULE_DIR}) {
-        const std::filesystem::path path = program.parent_path() / folder / PIANORATE_WINDOW_MODULE;
-        if (!error && std::filesystem::exists(path)) {
-            module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            break;
-        }
-    }
+    std::string why;
+    void *module = loan::OpenProgramModule(PIANORATE_WINDOW_MODULE, why);
     using WindowMain = int (*)(int, char **);
     const auto windowMain = module != nullptr
-                                ? reinterpret_cast<WindowMain>(dlsym(module, "PianoRateWindow"))
+                                ? loan::ModuleFunction<WindowMain>(module, "PianoRateWindow", why)
                                 : nullptr;
     if (windowMain == nullptr) {
-        const char *why = dlerror();
-        std::fprintf(stderr, "pianorate: la finestra non si apre: %s\n",
-                     why != nullptr ? why : "manca il modulo " PIANORATE_WINDOW_MODULE);
+        std::fprintf(stderr, "pianorate: la finestra non si apre: %s\n", why.c_str());
         return 1;
     }
     return windowMain(argc, argv);

@@ -1,41 +1,19 @@
 #include "cli/chart_option.h"
 
 #include "chart/chart_module.h"
+#include "common/program_module.h"
 #include "filewrite/careful_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include <dlfcn.h>
-
 #include <cerrno>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 namespace cli {
 
 namespace {
-
-// The chart's module: beside the program in the build folder, in the program's own
-// library folder once installed. Null, with why in `why`, when it cannot be loaded.
-void *OpenChartModule(QString &why) {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    for (const char *folder : {".", PIANORATE_MODULE_DIR}) {
-        const std::filesystem::path path = program.parent_path() / folder / PIANORATE_CHART_MODULE;
-        if (!error && std::filesystem::exists(path)) {
-            void *module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-            if (module == nullptr) {
-                why = QString::fromLocal8Bit(dlerror());
-            }
-            return module;
-        }
-    }
-    why = QStringLiteral("manca il modulo " PIANORATE_CHART_MODULE);
-    return nullptr;
-}
 
 // The descriptors the drawing application needs free as it starts and writes the
 // picture: Qt's platform, its fonts and its event loop, and the file's own; with some
@@ -88,16 +66,16 @@ CommandLineApplication::CommandLineApplication(int &argc, char *argv[]) {
         notLoaded_ = QString::fromStdString(filewrite::SystemMessage(EMFILE));
         return;
     }
-    void *module = OpenChartModule(notLoaded_);
-    const auto make = module != nullptr ? reinterpret_cast<chart::MakeApplicationFunction>(
-                                              dlsym(module, chart::kMakeApplicationName))
+    std::string why;
+    void *module = loan::OpenProgramModule(PIANORATE_CHART_MODULE, why);
+    const auto make = module != nullptr ? loan::ModuleFunction<chart::MakeApplicationFunction>(
+                                              module, chart::kMakeApplicationName, why)
                                         : nullptr;
-    write_ = module != nullptr
-                 ? reinterpret_cast<WriteFunction>(dlsym(module, chart::kWriteFileName))
+    write_ = make != nullptr
+                 ? loan::ModuleFunction<WriteFunction>(module, chart::kWriteFileName, why)
                  : nullptr;
-    if (module != nullptr && (make == nullptr || write_ == nullptr)) {
-        notLoaded_ = QString::fromLocal8Bit(dlerror());
-        write_ = nullptr;
+    if (write_ == nullptr) {
+        notLoaded_ = QString::fromLocal8Bit(why);
     }
     if (write_ != nullptr) {
         app_.reset(make(argv[0]));

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +51,18 @@ constexpr const FormatWords &WordsOf(FileFormat format) {
 // schedule, or the plan year by year.
 std::string PlanText(const loan::Plan &plan, FileFormat format, const loan::TextStyle &style,
                      loan::ResultSet results, loan::PlanView view = loan::PlanView::Schedule);
+
+struct WorkbookWriters;
+
+// Writes into `file` and commits it: the text that `text` gives, or for ExcelWorkbook
+// the workbook that `workbook` writes with the workbook's writers
+// (export/workbook_writers.h). The empty text on success, otherwise why it failed, in
+// the user's language: why the writers could not be had, or the system's own message
+// where the system refused.
+std::string
+WriteInFormat(filewrite::CarefulFile &file, FileFormat format,
+              const std::function<std::string()> &text,
+              const std::function<bool(const WorkbookWriters &, std::string &why)> &workbook);
 
 // Writes the plan into `file` and commits it. Returns the empty text on success,
 // otherwise why it failed, in the user's language: the system's own message (such as

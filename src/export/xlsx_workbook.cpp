@@ -1,7 +1,7 @@
 #include "export/xlsx_workbook.h"
 
 #include "calc/plan_texts.h"
-#include "export/comparison_file.h"
+#include "export/comparison_table.h"
 #include "export/workbook_check.h"
 
 #include <fcntl.h>

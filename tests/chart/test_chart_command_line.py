@@ -12,6 +12,7 @@ import sys
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
+import zipfile
 import zlib
 
 PROGRAM = None
@@ -322,19 +323,33 @@ class Chart(unittest.TestCase):
                                   "pianorate-chart.so\n"))
         self.assertFalse(os.path.exists(self.path("piano.png")))
 
-    def test_widgets_are_loaded_only_for_the_chart(self):
+    def test_libraries_are_loaded_only_when_needed(self):
         """The plan alone starts on Qt Core: Qt Widgets and Qt Charts come with the
-        chart's module, loaded only for --grafico."""
-        settings = {"LC_ALL": "C", "LD_DEBUG": "files"}
-        plain = run(SMALL, settings=settings).stderr.decode()
-        self.assertIn("libQt6Core", plain)
-        self.assertNotIn("libQt6Widgets", plain)
-        self.assertNotIn("libQt6Charts", plain)
-        self.assertNotIn("pianorate-chart", plain)
-        charted = run(SMALL + ["--grafico", self.path("piano.png")], settings=settings)
-        self.assertEqual(charted.returncode, 0)
-        for library in ("pianorate-chart", "libQt6Widgets", "libQt6Charts"):
-            self.assertIn(library, charted.stderr.decode())
+        chart's module, loaded only for --grafico; the workbook library, with the zip and
+        cryptography libraries it pulls in, with the workbook's module, loaded only for a
+        workbook."""
+        chart = ("pianorate-chart", "libQt6Widgets", "libQt6Charts")
+        workbook = ("pianorate-workbook", "libxlsxwriter", "libminizip", "libcrypto")
+        cases = {  # name: options, the file they write (none: standard output), loaded
+            "plan": ([], None, ()),
+            "plan as CSV": (["--formato", "csv", "--output"], "piano.csv", ()),
+            "chart": (["--grafico"], "piano.png", chart),
+            "workbook": (["--formato", "xlsx", "--output"], "piano.xlsx", workbook),
+        }
+        for name, (options, file, loaded) in cases.items():
+            with self.subTest(name):
+                target = [self.path(file)] if file else []
+                done = run(SMALL + options + target, settings={"LC_ALL": "C", "LD_DEBUG": "files"})
+                said = done.stderr.decode()
+                self.assertEqual(done.returncode, 0, said)
+                self.assertIn("libQt6Core", said)
+                for library in chart + workbook:
+                    self.assertEqual(library in said, library in loaded, library)
+        # The workbook the module wrote reads back whole, with the plan's sheet.
+        with zipfile.ZipFile(self.path("piano.xlsx")) as book:
+            self.assertIsNone(book.testzip())
+            self.assertIn('name="Piano"', book.read("xl/workbook.xml").decode())
+            self.assertIn("xl/worksheets/sheet1.xml", book.namelist())
 
 
 if __name__ == "__main__":

@@ -286,6 +286,7 @@ class AnyUser(Writing):
                     said = without_blind_type_checks(done.stderr).decode()
                     self.assertEqual(done.returncode, 1, said)
                     self.assertRegex(said, r'^pianorate: [^\n]*: Troppi file aperti\n\Z')
+                    self.assertNotIn(".so", said)  # the loader's words, naming a module
                     self.assertEqual(self.content(path), OLD)
             else:
                 self.fail(f"{name} not written with 39 descriptors")

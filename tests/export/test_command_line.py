@@ -5,9 +5,11 @@ Runs the built program as a process with no display, in every format and with ev
 kind of mistake, and reads what it wrote back with Python's csv module and openpyxl."""
 import calendar
 import datetime
+import json
 import locale
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -940,6 +942,43 @@ class Mistakes(unittest.TestCase):
                              f'pianorate: impossibile scrivere "{missing}": '
                              f'No such file or directory\n')
             self.assertEqual(sorted(os.listdir(d)), ["piano.xlsx"])
+
+    def test_without_the_workbook_module(self):
+        # A program whose workbook module is missing writes no workbook of any kind: one
+        # line names the module, the old file stays as it was and nothing is left beside
+        # it; the text formats are still written.
+        with tempfile.TemporaryDirectory() as d:
+            alone = os.path.join(d, "pianorate")
+            shutil.copy(PROGRAM, alone)
+            scenario = os.path.join(d, "s.pianorate")
+            with open(scenario, "w", encoding="utf-8") as f:
+                json.dump({"formato": "pianorate-scenario", "versione": 1, "nome": "",
+                           "importo": "100000", "tasso": "5", "anni": "20",
+                           "frequenza": "mensile"}, f)
+            target = os.path.join(d, "piano.xlsx")
+            old = b"the workbook written before"
+            cases = {"plan": WORKED, "comparison": Comparison.ASKED,
+                     "scenarios": ["--scenario", scenario, "--scenario", scenario]}
+            for name, args in cases.items():
+                with self.subTest(name):
+                    with open(target, "wb") as f:
+                        f.write(old)
+                    done = subprocess.run([alone] + args + ["--formato", "xlsx", "--output",
+                                                            target],
+                                          env={"LC_ALL": "it_IT.UTF-8"}, capture_output=True,
+                                          timeout=60)
+                    self.assertEqual((done.returncode, done.stdout, done.stderr.decode()),
+                                     (1, b"", f'pianorate: impossibile scrivere "{target}": '
+                                              f'manca il modulo pianorate-workbook.so\n'))
+                    with open(target, "rb") as f:
+                        self.assertEqual(f.read(), old)
+                    self.assertEqual(sorted(os.listdir(d)),
+                                     ["piano.xlsx", "pianorate", "s.pianorate"])
+            done = subprocess.run([alone] + WORKED + ["--formato", "csv"], env={"LC_ALL": "C"},
+                                  capture_output=True, timeout=60)
+            self.assertEqual((done.returncode, done.stderr), (0, b""))
+            self.assertEqual(plan_files.read_csv_text(done.stdout, ".")[1],
+                             ["1", "416.67", "243.29", "243.29", "99756.71"])
 
     def test_window_without_a_display(self):
         # None named; one named that nothing answers on; a platform Qt does not have.

@@ -20,7 +20,7 @@ echo "package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for lib in libqt6widgets6 libqt6printsupport6 libqt6charts6 libqt6svg6 libc6 libacl1 \
-    qt6-translations-l10n; do
+    libxlsxwriter qt6-translations-l10n; do
     grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib"
 done
 
@@ -40,8 +40,9 @@ for path in "${paths[@]}"; do
 done
 
 # The modules the program loads: the window, the "Simulazioni" window (which the window
-# loads from its own folder), and the chart for --grafico.
-for module in pianorate-window.so pianorate-simulation.so pianorate-chart.so; do
+# loads), the chart for --grafico, and the workbook's writer.
+for module in pianorate-window.so pianorate-simulation.so pianorate-chart.so \
+    pianorate-workbook.so; do
     grep -qE " \./usr/lib/[^/]+/pianorate/$module\$" <<<"$contents" ||
         fail "the package lacks $module in the program's library folder"
 done
