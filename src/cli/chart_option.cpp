@@ -71,15 +71,14 @@ CommandLineApplication::CommandLineApplication(int &argc, char *argv[]) {
     const auto make = module != nullptr ? loan::ModuleFunction<chart::MakeApplicationFunction>(
                                               module, chart::kMakeApplicationName, why)
                                         : nullptr;
-    write_ = make != nullptr
-                 ? loan::ModuleFunction<WriteFunction>(module, chart::kWriteFileName, why)
-                 : nullptr;
-    if (write_ == nullptr) {
-        notLoaded_ = QString::fromLocal8Bit(why);
+    if (make != nullptr) {
+        write_ = loan::ModuleFunction<WriteFunction>(module, chart::kWriteFileName, why);
     }
-    if (write_ != nullptr) {
+    if (make != nullptr && write_ != nullptr) {
         app_.reset(make(argv[0]));
     } else {
+        write_ = nullptr;
+        notLoaded_ = QString::fromLocal8Bit(why);
         app_ = std::make_unique<QCoreApplication>(argc, argv);
     }
     // The module stays loaded to the end: Qt's objects and plugins come from it.

@@ -165,12 +165,16 @@ bool MainWindow::event(QEvent *event) {
     // user sees the window as soon as without it.
     if (event->type() == QEvent::Paint && prepareSimulation_) {
         prepareSimulation_ = false;
-        QTimer::singleShot(0, this, [this] {
+        auto *idle = new QTimer(this);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, this, [this, idle] {
+            idle->deleteLater();
             // A window that cannot be made is said when the user asks for it.
             if (MadeSimulation(false) != nullptr) {
                 simulation_->Prepare(*this, scaleFactor_);
             }
         });
+        idle->start(0);
     }
     return QWidget::event(event);
 }
