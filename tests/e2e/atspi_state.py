@@ -12,6 +12,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 from atspi_read import find_app, walk
 
@@ -39,7 +40,13 @@ def main():
                 continue
             if wanted is None:
                 return 0
-            focus = focused_names(window)
+            try:
+                focus = focused_names(window)
+            except GLib.GError as error:
+                # An object went away while the window was read (the focus moving
+                # rebuilds what it leaves): read it again on the next round.
+                seen += f", changed while read ({error.message})"
+                continue
             if wanted in focus:
                 return 0
             seen += f", focus on {' / '.join(focus)}"
