@@ -16,6 +16,7 @@
 #include "widgets/read_only_box.h"
 #include "widgets/schedule_grid.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,9 +126,14 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
         setScreen(screen);
     }
     const StartupLayout layout = LayoutForScreen();
-    SetWindowTextSize(layout);
+    scaleFactor_ = layout.scaleFactor;
+    // While the controls are made, the window carries their face: each lays out its text
+    // in the face it shows from the first, and no face the window never shows is loaded
+    // at its start.
+    setFont(ControlFont(true));
     BuildPanel(1);
     BuildPanel(2);
+    SetWindowTextSize(layout);
     SetTabOrder();
     FitToScreen(layout);
     new DialogFont(this);
@@ -219,9 +225,10 @@ void MainWindow::ShowHelp() {
 void MainWindow::Place(QWidget *widget, const QString &name, int panel, TwipsRect design,
                        bool bold) {
     widget->setObjectName(name);
-    // Its font comes with its place, scaled to the screen (FitToScreen): set at the
-    // design size first, every text in it would be laid out once more for nothing.
-    placed_.push_back({widget, design, kDesignFontSize, bold, panel});
+    // Its own font, at the screen's scale, so that the window's text size (set once the
+    // controls are made) leaves it as it is.
+    widget->setFont(ControlFont(bold));
+    placed_.push_back({widget, design, panel});
 }
 
 void MainWindow::BuildPanel(int panel) {
@@ -348,16 +355,21 @@ StartupLayout MainWindow::LayoutForScreen() const {
                          kDesignClientWidthTwips, static_cast<float>(font().pointSizeF()));
 }
 
+QFont MainWindow::ControlFont(bool bold) const {
+    return FormFont(ScaledFontSize(kDesignFontSize, scaleFactor_), bold);
+}
+
 void MainWindow::SetWindowTextSize(const StartupLayout &layout) {
     // The window's own text size, which what opens over it takes (ui/dialog_font.h): the
     // desktop's, scaled with the window, but never below the desktop's own, which is
-    // what the user reads everywhere else. Set before the controls are made, so that
-    // none of them is told of a change of font it does not use.
+    // what the user reads everywhere else. Without a size of its own, the window takes
+    // the desktop's font as it is (an empty font sets nothing).
+    QFont windowFont;
     if (layout.windowFontSize > 0) {
-        QFont windowFont = font();
-        windowFont.setPointSizeF(std::max<double>(layout.windowFontSize, font().pointSizeF()));
-        setFont(windowFont);
+        windowFont = QApplication::font(this);
+        windowFont.setPointSizeF(std::max<double>(layout.windowFontSize, windowFont.pointSizeF()));
     }
+    setFont(windowFont);
 }
 
 void MainWindow::FitToScreen(const StartupLayout &layout) {
@@ -365,7 +377,6 @@ void MainWindow::FitToScreen(const StartupLayout &layout) {
     const double twipsPerPixel = kTwipsPerInch / display->logicalDotsPerInch();
     const QRect screenPixels = display->availableGeometry();
     const auto pixels = [twipsPerPixel](double twips) { return ToPixels(twips, twipsPerPixel); };
-    scaleFactor_ = layout.scaleFactor;
 
     startHeight_ = pixels(layout.window.height);
     resize(pixels(layout.window.width), startHeight_);
@@ -378,8 +389,6 @@ void MainWindow::FitToScreen(const StartupLayout &layout) {
         const TwipsRect r = Scaled(placed.design, scaleFactor_);
         placed.start = QRect(pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height));
         placed.widget->setGeometry(placed.start);
-        placed.widget->setFont(
-            FormFont(ScaledFontSize(placed.fontSize, scaleFactor_), placed.bold));
     }
 
     for (const int panel : {1, 2}) {
@@ -416,7 +425,7 @@ void MainWindow::PlaceSimulationButton(int panel) {
     const QRect place(left, caption->y(), right - left, captionMetrics.height());
     controls.simulate->setFont(FormFont(static_cast<float>(font().pointSizeF()), false));
     controls.simulate->setGeometry(place);
-    placed_.push_back({controls.simulate, {}, 0, false, panel, place});
+    placed_.push_back({controls.simulate, {}, panel, place});
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event) {

@@ -122,8 +122,6 @@ private:
     struct Placed {
         QWidget *widget;
         TwipsRect design;
-        float fontSize;
-        bool bold;
         int panel;
         QRect start{}; // pixels
     };
@@ -132,10 +130,12 @@ private:
     void BuildPanel(int panel);
     void Place(QWidget *widget, const QString &name, int panel, TwipsRect design, bool bold);
     void SetTabOrder();
-    // The start-up's layout for the window's screen, and its parts: the window's text
-    // size, set before the controls are made; every control's place and font, the
-    // window's size and place, the grids' columns and the printer pictures, after.
+    // The start-up's layout for the window's screen, and its parts: the controls' font
+    // at the screen's scale, regular or bold; the window's text size, set once the
+    // controls are made; every control's place, the window's size and place, the grids'
+    // columns and the printer pictures, after.
     StartupLayout LayoutForScreen() const;
+    QFont ControlFont(bool bold) const;
     void SetWindowTextSize(const StartupLayout &layout);
     void FitToScreen(const StartupLayout &layout);
     void PlaceSimulationButton(int panel);
