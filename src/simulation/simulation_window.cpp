@@ -1042,13 +1042,11 @@ void SimulationWindow::Prepare(const QWidget &owner, double scaleFactor) {
     prepared_ = true;
     // The owner's font (ui/dialog_font.h) before the sizes are read.
     ensurePolished();
-    const QRect free = owner.screen()->availableGeometry();
-    // The frame a window manager adds, as it added it to the owner.
-    const QSize frame = owner.frameGeometry().size() - owner.size();
+    const widgets::OwnerRoom room = widgets::RoomBeside(owner);
     const QSize scaled =
         (QSizeF(kDesignSize) * (std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1.0))
             .toSize();
-    resize(scaled.expandedTo(minimumSizeHint()).boundedTo(free.size() - frame));
+    resize(scaled.expandedTo(minimumSizeHint()).boundedTo(room.free.size() - room.frame));
     // Shown and drawn once off the screen, so that every control has had its first
     // showing and every text and picture in it has been drawn once (the longest parts of
     // opening the window); then on the display, hidden.
@@ -1064,9 +1062,8 @@ void SimulationWindow::ShowBeside(QWidget &owner, double scaleFactor) {
     Prepare(owner, scaleFactor);
     if (!placed_) {
         placed_ = true;
-        const QRect free = owner.screen()->availableGeometry();
-        const QSize frame = owner.frameGeometry().size() - owner.size();
-        move(widgets::PlaceBeside(owner.frameGeometry(), size() + frame, free).topLeft());
+        const widgets::OwnerRoom room = widgets::RoomBeside(owner);
+        move(widgets::PlaceBeside(owner.frameGeometry(), size() + room.frame, room.free).topLeft());
     }
     show();
     raise();

@@ -344,14 +344,17 @@ void MainWindow::SetTabOrder() {
     }
 }
 
-StartupLayout MainWindow::LayoutForScreen() const {
+MainWindow::ScreenMeasures MainWindow::MeasureScreen() const {
     const QScreen *display = screen();
-    const double twipsPerPixel = kTwipsPerInch / display->logicalDotsPerInch();
     // The screen less the desktop's panels: on a screen without any, the whole screen.
-    const QRect screenPixels = display->availableGeometry();
+    return {kTwipsPerInch / display->logicalDotsPerInch(), display->availableGeometry()};
+}
+
+StartupLayout MainWindow::LayoutForScreen() const {
+    const ScreenMeasures measures = MeasureScreen();
     // The window is still at its design width here.
-    return ScaleToScreen(static_cast<float>(screenPixels.width() * twipsPerPixel),
-                         static_cast<float>(screenPixels.height() * twipsPerPixel),
+    return ScaleToScreen(static_cast<float>(measures.free.width() * measures.twipsPerPixel),
+                         static_cast<float>(measures.free.height() * measures.twipsPerPixel),
                          kDesignClientWidthTwips, static_cast<float>(font().pointSizeF()));
 }
 
@@ -373,17 +376,17 @@ void MainWindow::SetWindowTextSize(const StartupLayout &layout) {
 }
 
 void MainWindow::FitToScreen(const StartupLayout &layout) {
-    const QScreen *display = screen();
-    const double twipsPerPixel = kTwipsPerInch / display->logicalDotsPerInch();
-    const QRect screenPixels = display->availableGeometry();
-    const auto pixels = [twipsPerPixel](double twips) { return ToPixels(twips, twipsPerPixel); };
+    const ScreenMeasures measures = MeasureScreen();
+    const auto pixels = [&measures](double twips) {
+        return ToPixels(twips, measures.twipsPerPixel);
+    };
 
     startHeight_ = pixels(layout.window.height);
     resize(pixels(layout.window.width), startHeight_);
     // The window's top-left corner is that of its frame: the title bar starts inside the
     // free area, below a panel at the top.
-    move(screenPixels.x() + pixels(layout.window.left),
-         screenPixels.y() + pixels(layout.window.top));
+    move(measures.free.x() + pixels(layout.window.left),
+         measures.free.y() + pixels(layout.window.top));
 
     for (Placed &placed : placed_) {
         const TwipsRect r = Scaled(placed.design, scaleFactor_);

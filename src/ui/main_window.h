@@ -130,6 +130,13 @@ private:
     void BuildPanel(int panel);
     void Place(QWidget *widget, const QString &name, int panel, TwipsRect design, bool bold);
     void SetTabOrder();
+    // What the start-up measures of the window's screen: its twips per pixel, and its
+    // free area (what the desktop's panels leave).
+    struct ScreenMeasures {
+        double twipsPerPixel;
+        QRect free; // pixels
+    };
+    ScreenMeasures MeasureScreen() const;
     // The start-up's layout for the window's screen, and its parts: the controls' font
     // at the screen's scale, regular or bold; the window's text size, set once the
     // controls are made; every control's place, the window's size and place, the grids'

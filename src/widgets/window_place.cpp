@@ -1,5 +1,8 @@
 #include "widgets/window_place.h"
 
+#include <QScreen>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace widgets {
@@ -12,6 +15,10 @@ int Within(int start, int size, int low, int high) {
 }
 
 } // namespace
+
+OwnerRoom RoomBeside(const QWidget &owner) {
+    return {owner.screen()->availableGeometry(), owner.frameGeometry().size() - owner.size()};
+}
 
 QRect PlaceBeside(const QRect &owner, const QSize &frame, const QRect &free) {
     const int top = Within(owner.top(), frame.height(), free.top(), free.bottom());

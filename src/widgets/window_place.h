@@ -6,7 +6,17 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace widgets {
+
+// What a second window opened from `owner` has to fit in: the free area of the owner's
+// screen, and the frame a window manager adds to a window, as it added it to the owner.
+struct OwnerRoom {
+    QRect free;
+    QSize frame;
+};
+OwnerRoom RoomBeside(const QWidget &owner);
 
 // The frame of a window of `frame` size opened from the window whose frame is `owner`:
 // right of the owner, else left of it, where it fits whole in `free` beside it, level
