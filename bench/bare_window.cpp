@@ -1,7 +1,8 @@
 // The yardstick of the program's start-up: a bare Qt Widgets program, a main window with
 // three line edits and a table, and on F6 a second window just as bare, opened as the
 // program opens its second window (shown, raised, activated; hidden again on close).
-// It does nothing else, and links Qt Widgets alone.
+// It does nothing else, and links Qt Widgets alone. Built twice: as a program, and as a
+// module that bench/bare_window_host.cpp loads as the program loads its window.
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -26,7 +27,7 @@ QWidget *BareContent(QWidget *parent) {
 
 } // namespace
 
-int main(int argc, char *argv[]) {
+extern "C" __attribute__((visibility("default"))) int BareWindowMain(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Bare window"));
@@ -48,3 +49,9 @@ int main(int argc, char *argv[]) {
     window.show();
     return QApplication::exec();
 }
+
+#ifndef BARE_WINDOW_MODULE
+int main(int argc, char *argv[]) {
+    return BareWindowMain(argc, argv);
+}
+#endif

@@ -3,7 +3,10 @@
 // as whole processes on a virtual X server of the benchmark's own (Xvfb, 1920 x 1080), in
 // alternating pairs (bare first, then the program first, and so on), so that a change in
 // the machine's load falls on both alike. Each runs in a session of the benchmark's own,
-// as on a desktop: a session bus and a runtime folder besides the display.
+// as on a desktop: a session bus and a runtime folder besides the display. A third
+// program runs in turn with each pair: the same bare window loaded as the program loads
+// its window, from a module (bench/bare_window_host.cpp), which shows what that way of
+// loading costs by itself.
 // - mapped: from starting the process to its main window mapped on the X server;
 //   target: the program within 1.1 times the bare window's time;
 // - ready: to the program's answer to a ping after that, its window's first paint done;
@@ -49,6 +52,10 @@ Program &Bare() {
 }
 Program &PianoRate() {
     static Program program{"pianorate", PIANORATE_PROGRAM, {}};
+    return program;
+}
+Program &BareModule() {
+    static Program program{"bare module", BARE_WINDOW_HOST, {}};
     return program;
 }
 
@@ -148,13 +155,15 @@ bool TimeStart(const Program &program, const Desktop &desktop, WindowWatch &watc
 
     // F6 with the window given the keyboard and idle (as a user's first key comes, long
     // after the window appeared: what the program does once it is painted is done), to
-    // the second window mapped.
+    // the second window mapped. On a desktop the window manager gives the window the
+    // keyboard as it appears; here, without one, the benchmark gives it, and waits for
+    // what that sets off (the window drawn again as the active one) to be done.
     const auto pressF6 = [&](double &took) {
-        WaitUntilIdle(child);
         watch.Focus(*window);
         if (!step(watch.Answers(child, *window), "no answer after the focus was given")) {
             return std::optional<xcb_window_t>();
         }
+        WaitUntilIdle(child);
         const auto pressed = BenchClock::now();
         watch.PressF6(*window);
         const std::optional<xcb_window_t> second = watch.NextMapped(child);
@@ -189,7 +198,7 @@ void startupSideBySide(benchmark::State &state) {
     }
     static bool bareFirst = true;
     for (auto _ : state) {
-        std::array<Program *, 2> order = {&Bare(), &PianoRate()};
+        std::array<Program *, 3> order = {&Bare(), &PianoRate(), &BareModule()};
         if (!bareFirst) {
             std::swap(order[0], order[1]);
         }
@@ -206,7 +215,7 @@ void startupSideBySide(benchmark::State &state) {
         state.SetIterationTime(PianoRate().runs.back().mapped / 1000);
     }
 }
-BENCHMARK(startupSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(startupSideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -221,12 +230,13 @@ double MedianOf(const Program &program, double StartTimes::*field) {
     return Median(values);
 }
 
-// The median of the pairs' own ratios, program over bare: each pair ran at one load.
-double MedianPairRatio(double StartTimes::*field) {
+// The median of the pairs' own ratios, `program` over the bare window: each pair ran at
+// one load.
+double MedianPairRatio(const Program &program, double StartTimes::*field) {
     std::vector<double> ratios;
-    const std::size_t pairs = std::min(Bare().runs.size(), PianoRate().runs.size());
+    const std::size_t pairs = std::min(Bare().runs.size(), program.runs.size());
     for (std::size_t i = 0; i < pairs; ++i) {
-        ratios.push_back(PianoRate().runs[i].*field / Bare().runs[i].*field);
+        ratios.push_back(program.runs[i].*field / Bare().runs[i].*field);
     }
     return Median(ratios);
 }
@@ -240,25 +250,34 @@ void Report() {
                 std::min(Bare().runs.size(), PianoRate().runs.size()));
     std::printf("  %-12s %8s %10s %8s %9s %12s\n", "", "mapped", "processor", "ready", "first F6",
                 "repeated F6");
-    for (const Program *program : {&Bare(), &PianoRate()}) {
+    for (const Program *program : {&Bare(), &PianoRate(), &BareModule()}) {
         std::printf(
             "  %-12s %8.1f %10.1f %8.1f %9.1f %12.1f\n", program->name,
             MedianOf(*program, &StartTimes::mapped),
             MedianOf(*program, &StartTimes::processorAtMap), MedianOf(*program, &StartTimes::ready),
             MedianOf(*program, &StartTimes::firstF6), MedianOf(*program, &StartTimes::repeatedF6));
     }
-    const auto ratio = [](double StartTimes::*field) {
-        return MedianOf(PianoRate(), field) / MedianOf(Bare(), field);
+    const auto ratio = [](const Program &program, double StartTimes::*field) {
+        return MedianOf(program, field) / MedianOf(Bare(), field);
     };
-    std::printf("  pianorate over the bare window:\n"
-                "    mapped     %.2f (target at most 1.10; median of the pairs' ratios %.2f)\n"
-                "    processor  %.2f (median of the pairs' ratios %.2f)\n"
-                "    ready      %.2f (median of the pairs' ratios %.2f)\n"
-                "    first F6   %.2f times the bare program's second window\n",
-                ratio(&StartTimes::mapped), MedianPairRatio(&StartTimes::mapped),
-                ratio(&StartTimes::processorAtMap), MedianPairRatio(&StartTimes::processorAtMap),
-                ratio(&StartTimes::ready), MedianPairRatio(&StartTimes::ready),
-                ratio(&StartTimes::firstF6));
+    std::printf(
+        "  pianorate over the bare window:\n"
+        "    mapped     %.2f (target at most 1.10; median of the pairs' ratios %.2f)\n"
+        "    processor  %.2f (median of the pairs' ratios %.2f)\n"
+        "    ready      %.2f (median of the pairs' ratios %.2f)\n"
+        "    first F6   %.2f times the bare program's second window\n",
+        ratio(PianoRate(), &StartTimes::mapped), MedianPairRatio(PianoRate(), &StartTimes::mapped),
+        ratio(PianoRate(), &StartTimes::processorAtMap),
+        MedianPairRatio(PianoRate(), &StartTimes::processorAtMap),
+        ratio(PianoRate(), &StartTimes::ready), MedianPairRatio(PianoRate(), &StartTimes::ready),
+        ratio(PianoRate(), &StartTimes::firstF6));
+    std::printf("  the bare window loaded as a module, over the bare window:\n"
+                "    mapped     %.2f (median of the pairs' ratios %.2f)\n"
+                "    processor  %.2f (median of the pairs' ratios %.2f)\n",
+                ratio(BareModule(), &StartTimes::mapped),
+                MedianPairRatio(BareModule(), &StartTimes::mapped),
+                ratio(BareModule(), &StartTimes::processorAtMap),
+                MedianPairRatio(BareModule(), &StartTimes::processorAtMap));
     std::vector<double> firstOverRepeated;
     for (const StartTimes &times : PianoRate().runs) {
         firstOverRepeated.push_back(times.firstF6 / times.repeatedF6);
