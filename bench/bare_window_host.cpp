@@ -15,11 +15,9 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     std::string why;
-    void *module = loan::OpenProgramModule("bare-window.so", why);
     using WindowMain = int (*)(int, char **);
-    const auto windowMain = module != nullptr
-                                ? loan::ModuleFunction<WindowMain>(module, "BareWindowMain", why)
-                                : nullptr;
+    const auto windowMain =
+        loan::ProgramModuleFunction<WindowMain>("bare-window.so", "BareWindowMain", why);
     if (windowMain == nullptr) {
         std::fprintf(stderr, "bare_window_host: %s\n", why.c_str());
         return 1;

@@ -24,11 +24,9 @@ bool DisplayGiven() {
 // The window's module (common/program_module.h).
 int OpenWindow(int argc, char *argv[]) {
     std::string why;
-    void *module = loan::OpenProgramModule(PIANORATE_WINDOW_MODULE, why);
     using WindowMain = int (*)(int, char **);
-    const auto windowMain = module != nullptr
-                                ? loan::ModuleFunction<WindowMain>(module, "PianoRateWindow", why)
-                                : nullptr;
+    const auto windowMain =
+        loan::ProgramModuleFunction<WindowMain>(PIANORATE_WINDOW_MODULE, "PianoRateWindow", why);
     if (windowMain == nullptr) {
         std::fprintf(stderr, "pianorate: la finestra non si apre: %s\n", why.c_str());
         return 1;

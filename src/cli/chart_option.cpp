@@ -77,7 +77,6 @@ CommandLineApplication::CommandLineApplication(int &argc, char *argv[]) {
     if (make != nullptr && write_ != nullptr) {
         app_.reset(make(argv[0]));
     } else {
-        write_ = nullptr;
         notLoaded_ = QString::fromLocal8Bit(why);
         app_ = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -25,4 +25,12 @@ Function ModuleFunction(void *module, const char *name, std::string &why) {
     return reinterpret_cast<Function>(ModuleFunctionAddress(module, name, why));
 }
 
+// The function named `name` in the module `fileName`, which it loads first (both as
+// above); null, with why, when either cannot be had.
+template <typename Function>
+Function ProgramModuleFunction(const char *fileName, const char *name, std::string &why) {
+    void *module = OpenProgramModule(fileName, why);
+    return module != nullptr ? ModuleFunction<Function>(module, name, why) : nullptr;
+}
+
 } // namespace loan

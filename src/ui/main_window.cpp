@@ -125,7 +125,8 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     if (screen != nullptr) {
         setScreen(screen);
     }
-    const StartupLayout layout = LayoutForScreen();
+    const ScreenMeasures measures = MeasureScreen();
+    const StartupLayout layout = LayoutForScreen(measures);
     scaleFactor_ = layout.scaleFactor;
     // While the controls are made, the window carries their face: each lays out its text
     // in the face it shows from the first, and no face the window never shows is loaded
@@ -135,7 +136,7 @@ MainWindow::MainWindow(QWidget *parent, QScreen *screen)
     BuildPanel(2);
     SetWindowTextSize(layout);
     SetTabOrder();
-    FitToScreen(layout);
+    FitToScreen(layout, measures);
     new DialogFont(this);
     panels_[0].inputs[kAmount]->setFocus();
 
@@ -350,8 +351,7 @@ MainWindow::ScreenMeasures MainWindow::MeasureScreen() const {
     return {kTwipsPerInch / display->logicalDotsPerInch(), display->availableGeometry()};
 }
 
-StartupLayout MainWindow::LayoutForScreen() const {
-    const ScreenMeasures measures = MeasureScreen();
+StartupLayout MainWindow::LayoutForScreen(const ScreenMeasures &measures) const {
     // The window is still at its design width here.
     return ScaleToScreen(static_cast<float>(measures.free.width() * measures.twipsPerPixel),
                          static_cast<float>(measures.free.height() * measures.twipsPerPixel),
@@ -375,8 +375,7 @@ void MainWindow::SetWindowTextSize(const StartupLayout &layout) {
     setFont(windowFont);
 }
 
-void MainWindow::FitToScreen(const StartupLayout &layout) {
-    const ScreenMeasures measures = MeasureScreen();
+void MainWindow::FitToScreen(const StartupLayout &layout, const ScreenMeasures &measures) {
     const auto pixels = [&measures](double twips) {
         return ToPixels(twips, measures.twipsPerPixel);
     };

@@ -141,10 +141,10 @@ private:
     // at the screen's scale, regular or bold; the window's text size, set once the
     // controls are made; every control's place, the window's size and place, the grids'
     // columns and the printer pictures, after.
-    StartupLayout LayoutForScreen() const;
+    StartupLayout LayoutForScreen(const ScreenMeasures &measures) const;
     QFont ControlFont(bool bold) const;
     void SetWindowTextSize(const StartupLayout &layout);
-    void FitToScreen(const StartupLayout &layout);
+    void FitToScreen(const StartupLayout &layout, const ScreenMeasures &measures);
     void PlaceSimulationButton(int panel);
 
     void ComputePlan(int panel, loan::Frequency frequency);

@@ -11,10 +11,8 @@ namespace ui {
 simulation::MakeWindowFunction SimulationMaker(QString &why) {
     std::string reason;
     // The module stays loaded to the end: the window and its objects come from it.
-    void *module = loan::OpenProgramModule(PIANORATE_SIMULATION_MODULE, reason);
-    const auto make = module != nullptr ? loan::ModuleFunction<simulation::MakeWindowFunction>(
-                                              module, simulation::kMakeWindowName, reason)
-                                        : nullptr;
+    const auto make = loan::ProgramModuleFunction<simulation::MakeWindowFunction>(
+        PIANORATE_SIMULATION_MODULE, simulation::kMakeWindowName, reason);
     if (make == nullptr) {
         why = QString::fromLocal8Bit(reason);
     }
