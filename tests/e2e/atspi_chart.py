@@ -21,7 +21,7 @@ import time
 
 import pyatspi
 
-from atspi_read import find_app, walk
+from atspi_read import find_app, unless_gone, walk
 from atspi_tip import tooltip
 
 # How long the figures must stay while the pointer rests: Qt asks for its own tooltip
@@ -79,8 +79,9 @@ def main():
     deadline = time.monotonic() + seconds
     canvas = None
     while canvas is None and time.monotonic() < deadline:
-        canvas = next((node for node in walk(app) if node.name == "Grafico del piano"
-                       and node.getState().contains(pyatspi.STATE_SHOWING)), None)
+        canvas = unless_gone(lambda: next(
+            (node for node in walk(app) if node.name == "Grafico del piano"
+             and node.getState().contains(pyatspi.STATE_SHOWING)), None))
         if canvas is None:
             time.sleep(0.2)
     if canvas is None:

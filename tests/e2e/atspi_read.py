@@ -11,6 +11,17 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+
+def unless_gone(read, otherwise=None):
+    """What read() gives, or `otherwise` when an object it reads went away meanwhile: the
+    program rebuilds what changes (the focus moving, a tooltip hiding), and a poll reads
+    it again on its next round."""
+    try:
+        return read()
+    except GLib.GError:
+        return otherwise
 
 
 def find_app(name, seconds):

@@ -12,9 +12,8 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-from atspi_read import find_app, walk
+from atspi_read import find_app, unless_gone, walk
 
 
 def focused_names(window):
@@ -40,12 +39,9 @@ def main():
                 continue
             if wanted is None:
                 return 0
-            try:
-                focus = focused_names(window)
-            except GLib.GError as error:
-                # An object went away while the window was read (the focus moving
-                # rebuilds what it leaves): read it again on the next round.
-                seen += f", changed while read ({error.message})"
+            focus = unless_gone(lambda: focused_names(window))
+            if focus is None:
+                seen += ", changed while read"
                 continue
             if wanted in focus:
                 return 0

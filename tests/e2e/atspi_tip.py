@@ -10,15 +10,17 @@ import sys
 
 import pyatspi
 
-from atspi_read import find_app
+from atspi_read import find_app, unless_gone
 
 
 def tooltip(app):
-    """The text of the tooltip the application shows, or None."""
+    """The text of the tooltip the application shows, or None. A window that went away
+    while it was read (a tooltip hiding) shows nothing."""
     for i in range(app.childCount):
         window = app.getChildAtIndex(i)
-        if window is not None and window.getRole() == pyatspi.ROLE_TOOL_TIP:
-            return window.name
+        if window is not None and unless_gone(
+                lambda: window.getRole() == pyatspi.ROLE_TOOL_TIP, False):
+            return unless_gone(lambda: window.name)
     return None
 
 
